@@ -1,0 +1,84 @@
+#pragma once
+
+#include "APIError.h"
+#include "HTTPTransport.h"
+#include "JSON.h"
+
+#include "Account.h"
+#include "Booking.h"
+#include "GoogleStatus.h"
+#include "HostSettings.h"
+#include "Poll.h"
+#include "SlotList.h"
+
+#include <QMap>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+// The client of the scheduling service: one operation per endpoint. A plain
+// value; build one for every use.
+//
+// Every operation throws APIError or CancelledError; saveSettings also lets
+// the coder's JSON::DecodingError through.
+class BrindaroAPI {
+public:
+    using TokenProvider = std::function<std::optional<QString>()>;
+
+    struct Changes {
+        QList<Booking> changes;
+        std::optional<QDateTime> serverTime;
+    };
+
+    BrindaroAPI(QUrl base, TokenProvider token, std::shared_ptr<HTTPTransport> transport);
+
+    QUrl base() const { return m_base; }
+
+    // Cancelling ends the request (or the pause between tries) at once.
+    void setCancelToken(CancelToken token) { m_cancel = std::move(token); }
+    // Pause unit between tries (k × unit after try k); tests scale it down.
+    void setRetryPause(std::chrono::milliseconds unit) { m_retryPause = unit; }
+
+    // "Brindaro-Mac/" + the short version ("dev" when unset).
+    static QByteArray userAgent();
+
+    QCoro::Task<QByteArray> request(QString path, QString method, QMap<QString, QString> query,
+                                    std::optional<QByteArray> body, int attempts) const;
+    template <class T> QCoro::Task<T> get(QString path, QMap<QString, QString> query = {}) const;
+    QCoro::Task<QByteArray> post(QString path, QJsonObject body, QString method = QStringLiteral("POST")) const;
+
+    QCoro::Task<Account> me() const;
+    QCoro::Task<HostSettings> settings() const;
+    QCoro::Task<HostSettings> saveSettings(HostSettings settings) const;
+    QCoro::Task<QList<Booking>> upcoming() const;
+    QCoro::Task<QList<Booking>> history(QDateTime from) const;
+    QCoro::Task<Changes> changes(QDateTime since) const;
+    QCoro::Task<GoogleStatus> google() const;
+    QCoro::Task<QList<Poll>> polls() const;
+    QCoro::Task<SlotList> slots(QString type, int days, QString tz) const;
+    QCoro::Task<void> cancel(QString id) const;
+    QCoro::Task<void> setNoShow(QString id, bool value) const;
+    QCoro::Task<std::optional<QString>> createPoll(QString title, QString type) const;
+    QCoro::Task<void> deletePoll(QString id) const;
+    QCoro::Task<std::optional<QUrl>> connectLink() const;
+    QCoro::Task<void> disconnectGoogle() const;
+
+private:
+    QUrl m_base;
+    TokenProvider m_token;
+    std::shared_ptr<HTTPTransport> m_transport;
+    CancelToken m_cancel;
+    std::chrono::milliseconds m_retryPause{600};
+};
+
+template <class T> QCoro::Task<T> BrindaroAPI::get(QString path, QMap<QString, QString> query) const
+{
+    const QByteArray body = co_await request(std::move(path), QStringLiteral("GET"), std::move(query), std::nullopt, 2);
+    try {
+        co_return JSON::decode<T>(body);
+    } catch (const JSON::DecodingError &error) {
+        throw APIError::decoding(error.description().left(160));
+    }
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "CalendarItem.h"
+
+#include <QList>
+
+// The calendar connection as its own document. `connectedAt` is kept verbatim.
+struct GoogleStatus {
+    bool connected = false;
+    std::optional<QString> email;
+    std::optional<QString> connectedAt;
+    std::optional<QString> lastError;
+    std::optional<QString> error;
+    std::optional<QList<CalendarItem>> calendars;
+
+    bool operator==(const GoogleStatus &) const = default;
+
+    static GoogleStatus fromJson(const QJsonValue &value, const JSON::Path &path = {});
+    QJsonObject toJson() const;
+};
+
+size_t qHash(const GoogleStatus &status, size_t seed = 0) noexcept;

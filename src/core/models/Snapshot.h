@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Account.h"
+#include "Booking.h"
+#include "GoogleStatus.h"
+#include "HostSettings.h"
+#include "Poll.h"
+
+// The app's whole picture of the service at one moment.
+struct Snapshot {
+    std::optional<Account> account;
+    std::optional<HostSettings> settings;
+    QList<Booking> upcoming;
+    QList<Booking> history;
+    QList<Poll> polls;
+    std::optional<GoogleStatus> google;
+    QDateTime savedAt;
+
+    // The empty snapshot: no account, settings or calendar status, empty lists,
+    // `savedAt` the distant past.
+    Snapshot();
+
+    static Snapshot fromJson(const QJsonValue &value, const JSON::Path &path = {});
+    QJsonObject toJson() const;
+};
