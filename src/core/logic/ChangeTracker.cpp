@@ -1,0 +1,171 @@
+#include "ChangeTracker.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QDateTime &referenceDate()
+{
+    static const QDateTime date(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+    return date;
+}
+
+// Larger magnitudes cannot be a real cursor and would overflow milliseconds.
+constexpr double maxCursorSeconds = 1e13;
+
+QDateTime changeKey(const Booking &booking)
+{
+    return booking.updated ? *booking.updated : booking.start;
+}
+
+void cut(QSet<QString> &seen)
+{
+    if (seen.size() <= ChangeTracker::maxSeen)
+        return;
+    QSet<QString> kept;
+    kept.reserve(ChangeTracker::keptAfterCut);
+    for (const QString &id : std::as_const(seen)) {
+        if (kept.size() == ChangeTracker::keptAfterCut)
+            break;
+        kept.insert(id);
+    }
+    seen = std::move(kept);
+}
+
+QJsonArray sortedArray(const QSet<QString> &set)
+{
+    QStringList list(set.begin(), set.end());
+    list.sort();
+    return QJsonArray::fromStringList(list);
+}
+
+std::optional<QSet<QString>> readSet(const QJsonObject &object, const QString &key)
+{
+    const QJsonValue value = object.value(key);
+    if (!value.isArray())
+        return std::nullopt;
+    const QJsonArray array = value.toArray();
+    QSet<QString> set;
+    set.reserve(array.size());
+    for (const QJsonValue &element : array) {
+        if (!element.isString())
+            return std::nullopt;
+        set.insert(element.toString());
+    }
+    return set;
+}
+
+} // namespace
+
+ChangeTracker::ChangeTracker(QDateTime cursor) : cursor(std::move(cursor)) {}
+
+QList<ChangeEvent> ChangeTracker::ingest(const QList<Booking> &changes, std::optional<QDateTime> serverTime,
+                                         bool prime)
+{
+    QList<const Booking *> ordered;
+    ordered.reserve(changes.size());
+    for (const Booking &booking : changes)
+        ordered.append(&booking);
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const Booking *a, const Booking *b) { return changeKey(*a) < changeKey(*b); });
+
+    QList<ChangeEvent> events;
+    for (const Booking *booking : std::as_const(ordered)) {
+        switch (booking->status.value()) {
+        case BookingStatus::pending:
+        case BookingStatus::confirmed: {
+            const bool isNew = !seenActive.contains(booking->id);
+            seenActive.insert(booking->id);
+            if (isNew && !prime)
+                events.append(ChangeEvent{ChangeEvent::Kind::booked, *booking});
+            break;
+        }
+        case BookingStatus::cancelled: {
+            seenActive.insert(booking->id);
+            const bool isNew = !seenCancelled.contains(booking->id);
+            seenCancelled.insert(booking->id);
+            if (isNew && !prime)
+                events.append(ChangeEvent{ChangeEvent::Kind::cancelled, *booking});
+            break;
+        }
+        case BookingStatus::rejected:
+        case BookingStatus::unknown:
+            break;
+        }
+    }
+
+    if (serverTime)
+        cursor = serverTime->addSecs(-overlapSeconds);
+
+    cut(seenActive);
+    cut(seenCancelled);
+    return events;
+}
+
+QByteArray ChangeTracker::toFileJson() const
+{
+    QJsonObject object;
+    object.insert(QStringLiteral("seenActive"), sortedArray(seenActive));
+    object.insert(QStringLiteral("seenCancelled"), sortedArray(seenCancelled));
+    object.insert(QStringLiteral("cursor"), double(referenceDate().msecsTo(cursor)) / 1000.0);
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+ChangeTracker ChangeTracker::fromFileJson(const QByteArray &bytes)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return ChangeTracker();
+    const QJsonObject object = document.object();
+
+    std::optional<QSet<QString>> active = readSet(object, QStringLiteral("seenActive"));
+    std::optional<QSet<QString>> cancelled = readSet(object, QStringLiteral("seenCancelled"));
+    const QJsonValue cursorValue = object.value(QStringLiteral("cursor"));
+    if (!active || !cancelled || !cursorValue.isDouble())
+        return ChangeTracker();
+    const double seconds = cursorValue.toDouble();
+    if (!std::isfinite(seconds) || std::fabs(seconds) > maxCursorSeconds)
+        return ChangeTracker();
+    const QDateTime cursor = referenceDate().addMSecs(std::llround(seconds * 1000.0));
+    if (!cursor.isValid())
+        return ChangeTracker();
+
+    ChangeTracker tracker(cursor);
+    tracker.seenActive = std::move(*active);
+    tracker.seenCancelled = std::move(*cancelled);
+    return tracker;
+}
+
+ChangeTracker ChangeTracker::load(const QString &filePath)
+{
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return ChangeTracker();
+    return fromFileJson(file.readAll());
+}
+
+bool ChangeTracker::save(const QString &filePath) const
+{
+    QSaveFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    // Set on the temporary file, so the data is never readable by others.
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        file.cancelWriting();
+        return false;
+    }
+    const QByteArray bytes = toFileJson();
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}

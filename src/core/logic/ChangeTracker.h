@@ -1,0 +1,45 @@
+#pragma once
+
+#include "ChangeEvent.h"
+#include "JSON.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+// Remembers which bookings were already announced, so each one is announced
+// at most once as booked and once as cancelled, and where the next poll starts.
+struct ChangeTracker {
+    QSet<QString> seenActive;
+    QSet<QString> seenCancelled;
+    QDateTime cursor;
+
+    // Past this size a seen set shrinks to `keptAfterCut` identifiers.
+    static constexpr qsizetype maxSeen = 5000;
+    static constexpr qsizetype keptAfterCut = 2000;
+    // The next poll overlaps the last one by this much, so nothing changed
+    // right at the service's time slips between two polls.
+    static constexpr qint64 overlapSeconds = 5;
+
+    explicit ChangeTracker(QDateTime cursor = ISO::distantPast());
+
+    // Learns one answer of the service and gives the events to announce, in
+    // the order the bookings changed. With `prime` it learns without events.
+    QList<ChangeEvent> ingest(const QList<Booking> &changes, std::optional<QDateTime> serverTime, bool prime);
+
+    // The tracker file: {"seenActive": [...], "seenCancelled": [...], "cursor": seconds since 2001-01-01Z}.
+    QByteArray toFileJson() const;
+    // Any fault in the bytes gives a new tracker at the distant past.
+    static ChangeTracker fromFileJson(const QByteArray &bytes);
+
+    // A missing or unreadable file gives a new tracker at the distant past.
+    static ChangeTracker load(const QString &filePath);
+    // Atomic replace, file mode 0600; the folder must exist already.
+    bool save(const QString &filePath) const;
+
+    bool operator==(const ChangeTracker &) const = default;
+};

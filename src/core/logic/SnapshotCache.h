@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Snapshot.h"
+
+#include <QString>
+
+#include <optional>
+
+// Reads, writes and deletes the snapshot cache file "cache-v2.json" in one folder.
+class SnapshotCache {
+public:
+    static constexpr const char *fileName = "cache-v2.json";
+
+    explicit SnapshotCache(QString folder);
+
+    QString folder() const { return m_folder; }
+    QString filePath() const;
+
+    // The cached snapshot; nothing when the file is missing, unreadable or does not decode.
+    std::optional<Snapshot> load() const;
+    // Creates the folder (0700) when missing and replaces the file atomically
+    // (0600): it holds guests' names and addresses. False on any failure, and
+    // then the previous file, or none, stays as it was.
+    bool save(const Snapshot &snapshot) const;
+    // Deletes the file; a missing file is fine.
+    void clear() const;
+
+private:
+    QString m_folder;
+};
