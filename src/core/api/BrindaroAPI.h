@@ -44,9 +44,14 @@ public:
     // "Brindaro-Mac/" + the short version ("dev" when unset).
     static QByteArray userAgent();
 
+    // The running task keeps its own copy of the client, so a temporary client
+    // may go away while the task is still pending.
     QCoro::Task<QByteArray> request(QString path, QString method, QMap<QString, QString> query,
                                     std::optional<QByteArray> body, int attempts) const;
-    template <class T> QCoro::Task<T> get(QString path, QMap<QString, QString> query = {}) const;
+    template <class T> QCoro::Task<T> get(QString path, QMap<QString, QString> query = {}) const
+    {
+        return getTask<T>(*this, std::move(path), std::move(query));
+    }
     QCoro::Task<QByteArray> post(QString path, QJsonObject body, QString method = QStringLiteral("POST")) const;
 
     QCoro::Task<Account> me() const;
@@ -65,7 +70,17 @@ public:
     QCoro::Task<std::optional<QUrl>> connectLink() const;
     QCoro::Task<void> disconnectGoogle() const;
 
+    // The address a request for `path` and `query` goes to (query items sorted by name).
+    QUrl address(const QString &path, const QMap<QString, QString> &query) const;
+    // The headers of every request; `hasBody` adds the JSON content type.
+    QList<QPair<QByteArray, QByteArray>> headers(const QString &token, bool hasBody) const;
+
 private:
+    template <class T> static QCoro::Task<T> getTask(BrindaroAPI api, QString path, QMap<QString, QString> query);
+    static QCoro::Task<QByteArray> requestTask(BrindaroAPI api, QString path, QString method,
+                                               QMap<QString, QString> query, std::optional<QByteArray> body,
+                                               int attempts);
+
     QUrl m_base;
     TokenProvider m_token;
     std::shared_ptr<HTTPTransport> m_transport;
@@ -73,9 +88,10 @@ private:
     std::chrono::milliseconds m_retryPause{600};
 };
 
-template <class T> QCoro::Task<T> BrindaroAPI::get(QString path, QMap<QString, QString> query) const
+template <class T>
+QCoro::Task<T> BrindaroAPI::getTask(BrindaroAPI api, QString path, QMap<QString, QString> query)
 {
-    const QByteArray body = co_await request(std::move(path), QStringLiteral("GET"), std::move(query), std::nullopt, 2);
+    const QByteArray body = co_await api.request(std::move(path), QStringLiteral("GET"), std::move(query), std::nullopt, 2);
     try {
         co_return JSON::decode<T>(body);
     } catch (const JSON::DecodingError &error) {

@@ -1,0 +1,10 @@
+#include "HTTPTransport.h"
+
+QByteArray HTTPRequest::header(const QByteArray &name) const
+{
+    for (const auto &[key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
