@@ -5,7 +5,9 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <exception>
@@ -27,7 +29,7 @@ struct Path {
 };
 
 // A document that does not have the expected shape. The description says
-// where and why ("upcoming[3].email: key is missing").
+// where and why ("upcoming[3].email: key not found").
 class DecodingError : public std::exception {
 public:
     DecodingError(const Path &path, const QString &reason);
@@ -38,6 +40,10 @@ private:
     QString m_description;
     QByteArray m_utf8;
 };
+
+// Failure helpers; each throws DecodingError.
+[[noreturn]] void fail(const Path &path, const QString &reason);
+[[noreturn]] void typeMismatch(const Path &path, const char *expected, const QJsonValue &found);
 
 // Parses bytes into a JSON value; a syntax error throws DecodingError.
 QJsonValue parse(const QByteArray &bytes);
@@ -53,6 +59,20 @@ template <class T> T decode(const QByteArray &bytes)
     return T::fromJson(root, Path{});
 }
 
+// Conversions of one value at `path`; the wrong type throws DecodingError.
+QJsonObject asObject(const QJsonValue &value, const Path &path);
+QJsonArray asArray(const QJsonValue &value, const Path &path);
+QString asString(const QJsonValue &value, const Path &path);
+// Exact: only a whole number that fits in 64 bits (never a text or a bool).
+qint64 asInteger(const QJsonValue &value, const Path &path);
+bool asBool(const QJsonValue &value, const Path &path);
+// An ISO 8601 text; an unreadable one fails with "Bad date " and the text.
+QDateTime asDate(const QJsonValue &value, const Path &path);
+QStringList asStringList(const QJsonValue &value, const Path &path);
+
+// The value of a required key: missing or null throws DecodingError.
+QJsonValue require(const QJsonObject &object, QStringView key, const Path &path);
+
 // Strict readers: a missing key, null or wrong type throws DecodingError.
 const QJsonObject &requireObject(const QJsonValue &value, const Path &path, QJsonObject &storage);
 QString readString(const QJsonObject &object, QStringView key, const Path &path);
@@ -64,17 +84,82 @@ QStringList readStringList(const QJsonObject &object, QStringView key, const Pat
 
 // Optional readers: missing or null gives none; a present value of the wrong type throws.
 std::optional<QString> readOptionalString(const QJsonObject &object, QStringView key, const Path &path);
+std::optional<qint64> readOptionalInteger(const QJsonObject &object, QStringView key, const Path &path);
 std::optional<bool> readOptionalBool(const QJsonObject &object, QStringView key, const Path &path);
 std::optional<QDateTime> readOptionalDate(const QJsonObject &object, QStringView key, const Path &path);
+std::optional<QStringList> readOptionalStringList(const QJsonObject &object, QStringView key, const Path &path);
+
+// Lists and nested records (T::fromJson); one failing element fails the list.
+template <class T> QList<T> asList(const QJsonValue &value, const Path &path)
+{
+    const QJsonArray array = asArray(value, path);
+    QList<T> list;
+    list.reserve(array.size());
+    qsizetype i = 0;
+    for (const auto &element : array) {
+        list.append(T::fromJson(QJsonValue(element), path.at(i)));
+        ++i;
+    }
+    return list;
+}
+
+template <class T> T readRecord(const QJsonObject &object, QStringView key, const Path &path)
+{
+    return T::fromJson(require(object, key, path), path.child(key));
+}
+
+template <class T> std::optional<T> readOptionalRecord(const QJsonObject &object, QStringView key, const Path &path)
+{
+    const QJsonValue value = object.value(key);
+    if (value.isUndefined() || value.isNull())
+        return std::nullopt;
+    return T::fromJson(value, path.child(key));
+}
+
+template <class T> QList<T> readList(const QJsonObject &object, QStringView key, const Path &path)
+{
+    return asList<T>(require(object, key, path), path.child(key));
+}
+
+template <class T>
+std::optional<QList<T>> readOptionalList(const QJsonObject &object, QStringView key, const Path &path)
+{
+    const QJsonValue value = object.value(key);
+    if (value.isUndefined() || value.isNull())
+        return std::nullopt;
+    return asList<T>(value, path.child(key));
+}
+
+// Tolerant readers: anything unreadable gives none, nothing throws.
+std::optional<QString> tryString(const QJsonValue &value);
+std::optional<qint64> tryInteger(const QJsonValue &value);
+std::optional<bool> tryBool(const QJsonValue &value);
+std::optional<QStringList> tryStringList(const QJsonValue &value);
 
 // Date value of a document: the whole-second UTC form with "Z".
 QJsonValue writeDate(const QDateTime &date);
+
+template <class T> QJsonArray writeList(const QList<T> &list)
+{
+    QJsonArray array;
+    for (const T &element : list)
+        array.append(element.toJson());
+    return array;
+}
+
+inline QJsonArray writeStringList(const QStringList &list)
+{
+    return QJsonArray::fromStringList(list);
+}
 
 } // namespace JSON
 
 // ISO 8601 internet date-times.
 namespace ISO {
-// Accepts fractional seconds or none, and "Z" or a +hh:mm / -hh:mm offset.
+// Accepts fractional seconds (any number of digits, read to the millisecond)
+// or none, and "Z" or a +hh:mm / -hh:mm offset; gives a UTC date. Instants
+// outside the years 1 to 9999 (UTC) give none, so every date read can be
+// written back in the same form.
 std::optional<QDateTime> parse(QStringView text);
 // UTC with three fraction digits and "Z" (yyyy-MM-ddTHH:mm:ss.SSSZ).
 QString string(const QDateTime &date);

@@ -1,0 +1,408 @@
+#include "JSON.h"
+
+#include <QDate>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QVarLengthArray>
+
+#include <cstdio>
+
+namespace {
+
+constexpr qint64 msPerDay = 86400000;
+constexpr qint64 unixEpochJulianDay = 2440588;
+// 0001-01-01T00:00:00Z and 9999-12-31T23:59:59.999Z in the proleptic Gregorian calendar.
+constexpr qint64 firstMs = (1721426 - unixEpochJulianDay) * msPerDay;
+constexpr qint64 lastMs = (5373485 - unixEpochJulianDay) * msPerDay - 1;
+
+QString describe(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::Null:
+        return QStringLiteral("null");
+    case QJsonValue::Bool:
+        return QStringLiteral("a bool");
+    case QJsonValue::Double: {
+        const qint64 whole = value.toInteger(0);
+        if (whole != 0 || value.toInteger(1) == 0)
+            return QStringLiteral("the number %1").arg(whole);
+        return QStringLiteral("the number %1").arg(value.toDouble(), 0, 'g', 17);
+    }
+    case QJsonValue::String:
+        return QStringLiteral("a string");
+    case QJsonValue::Array:
+        return QStringLiteral("an array");
+    case QJsonValue::Object:
+        return QStringLiteral("an object");
+    case QJsonValue::Undefined:
+        break;
+    }
+    return QStringLiteral("nothing");
+}
+
+qint64 floorDiv(qint64 a, qint64 b)
+{
+    const qint64 q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+// Formats a UTC instant by hand: this runs for every date of a cache write.
+QString format(const QDateTime &date, bool milliseconds)
+{
+    const qint64 ms = date.isValid() ? date.toMSecsSinceEpoch() : firstMs;
+    const qint64 days = floorDiv(ms, msPerDay);
+    const qint64 msOfDay = ms - days * msPerDay;
+    const QDate day = QDate::fromJulianDay(days + unixEpochJulianDay);
+    const int secondOfDay = int(msOfDay / 1000);
+    char buffer[64];
+    int length;
+    if (milliseconds) {
+        length = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", day.year(), day.month(),
+                               day.day(), secondOfDay / 3600, secondOfDay / 60 % 60, secondOfDay % 60,
+                               int(msOfDay % 1000));
+    } else {
+        length = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02dZ", day.year(), day.month(),
+                               day.day(), secondOfDay / 3600, secondOfDay / 60 % 60, secondOfDay % 60);
+    }
+    return QString::fromLatin1(buffer, qBound(0, length, int(sizeof buffer) - 1));
+}
+
+} // namespace
+
+namespace JSON {
+
+QString Path::toString() const
+{
+    QVarLengthArray<const Path *, 16> chain;
+    for (const Path *p = this; p; p = p->parent)
+        chain.append(p);
+    QString text;
+    for (qsizetype i = chain.size() - 1; i >= 0; --i) {
+        const Path *p = chain[i];
+        if (p->index >= 0) {
+            text += u'[' + QString::number(p->index) + u']';
+        } else if (!p->key.isEmpty()) {
+            if (!text.isEmpty())
+                text += u'.';
+            text += p->key;
+        }
+    }
+    return text.isEmpty() ? QStringLiteral("(root)") : text;
+}
+
+DecodingError::DecodingError(const Path &path, const QString &reason)
+    : m_description(path.toString() + QStringLiteral(": ") + reason), m_utf8(m_description.toUtf8())
+{
+}
+
+void fail(const Path &path, const QString &reason)
+{
+    throw DecodingError(path, reason);
+}
+
+void typeMismatch(const Path &path, const char *expected, const QJsonValue &found)
+{
+    fail(path, QStringLiteral("type mismatch: expected %1 but found %2").arg(QLatin1StringView(expected), describe(found)));
+}
+
+QJsonValue parse(const QByteArray &bytes)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError)
+        fail(Path{}, QStringLiteral("invalid JSON: %1 at offset %2").arg(error.errorString()).arg(error.offset));
+    if (document.isObject())
+        return document.object();
+    if (document.isArray())
+        return document.array();
+    fail(Path{}, QStringLiteral("invalid JSON: no object or array"));
+}
+
+QByteArray encode(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+QByteArray encode(const QJsonValue &value)
+{
+    if (value.isObject())
+        return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+    if (value.isArray())
+        return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+    // A lone scalar: write it inside an array and take the brackets off.
+    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return wrapped.mid(1, wrapped.size() - 2);
+}
+
+QJsonObject asObject(const QJsonValue &value, const Path &path)
+{
+    if (!value.isObject())
+        typeMismatch(path, "an object", value);
+    return value.toObject();
+}
+
+QJsonArray asArray(const QJsonValue &value, const Path &path)
+{
+    if (!value.isArray())
+        typeMismatch(path, "an array", value);
+    return value.toArray();
+}
+
+QString asString(const QJsonValue &value, const Path &path)
+{
+    if (!value.isString())
+        typeMismatch(path, "a string", value);
+    return value.toString();
+}
+
+qint64 asInteger(const QJsonValue &value, const Path &path)
+{
+    if (const auto integer = tryInteger(value))
+        return *integer;
+    typeMismatch(path, "a 64-bit integer", value);
+}
+
+bool asBool(const QJsonValue &value, const Path &path)
+{
+    if (!value.isBool())
+        typeMismatch(path, "a bool", value);
+    return value.toBool();
+}
+
+QDateTime asDate(const QJsonValue &value, const Path &path)
+{
+    if (!value.isString())
+        typeMismatch(path, "a date string", value);
+    const QString text = value.toString();
+    if (auto date = ISO::parse(text))
+        return *std::move(date);
+    fail(path, QStringLiteral("Bad date ") + text);
+}
+
+QStringList asStringList(const QJsonValue &value, const Path &path)
+{
+    const QJsonArray array = asArray(value, path);
+    QStringList list;
+    list.reserve(array.size());
+    for (qsizetype i = 0; i < array.size(); ++i)
+        list.append(asString(array.at(i), path.at(i)));
+    return list;
+}
+
+QJsonValue require(const QJsonObject &object, QStringView key, const Path &path)
+{
+    QJsonValue value = object.value(key);
+    if (value.isUndefined())
+        fail(path.child(key), QStringLiteral("key not found"));
+    if (value.isNull())
+        fail(path.child(key), QStringLiteral("value is null"));
+    return value;
+}
+
+const QJsonObject &requireObject(const QJsonValue &value, const Path &path, QJsonObject &storage)
+{
+    storage = asObject(value, path);
+    return storage;
+}
+
+QString readString(const QJsonObject &object, QStringView key, const Path &path)
+{
+    return asString(require(object, key, path), path.child(key));
+}
+
+qint64 readInteger(const QJsonObject &object, QStringView key, const Path &path)
+{
+    return asInteger(require(object, key, path), path.child(key));
+}
+
+bool readBool(const QJsonObject &object, QStringView key, const Path &path)
+{
+    return asBool(require(object, key, path), path.child(key));
+}
+
+QDateTime readDate(const QJsonObject &object, QStringView key, const Path &path)
+{
+    return asDate(require(object, key, path), path.child(key));
+}
+
+QJsonArray readArray(const QJsonObject &object, QStringView key, const Path &path)
+{
+    return asArray(require(object, key, path), path.child(key));
+}
+
+QStringList readStringList(const QJsonObject &object, QStringView key, const Path &path)
+{
+    return asStringList(require(object, key, path), path.child(key));
+}
+
+std::optional<QString> readOptionalString(const QJsonObject &object, QStringView key, const Path &path)
+{
+    const QJsonValue value = object.value(key);
+    if (value.isUndefined() || value.isNull())
+        return std::nullopt;
+    return asString(value, path.child(key));
+}
+
+std::optional<qint64> readOptionalInteger(const QJsonObject &object, QStringView key, const Path &path)
+{
+    const QJsonValue value = object.value(key);
+    if (value.isUndefined() || value.isNull())
+        return std::nullopt;
+    return asInteger(value, path.child(key));
+}
+
+std::optional<bool> readOptionalBool(const QJsonObject &object, QStringView key, const Path &path)
+{
+    const QJsonValue value = object.value(key);
+    if (value.isUndefined() || value.isNull())
+        return std::nullopt;
+    return asBool(value, path.child(key));
+}
+
+std::optional<QDateTime> readOptionalDate(const QJsonObject &object, QStringView key, const Path &path)
+{
+    const QJsonValue value = object.value(key);
+    if (value.isUndefined() || value.isNull())
+        return std::nullopt;
+    return asDate(value, path.child(key));
+}
+
+std::optional<QStringList> readOptionalStringList(const QJsonObject &object, QStringView key, const Path &path)
+{
+    const QJsonValue value = object.value(key);
+    if (value.isUndefined() || value.isNull())
+        return std::nullopt;
+    return asStringList(value, path.child(key));
+}
+
+std::optional<QString> tryString(const QJsonValue &value)
+{
+    if (!value.isString())
+        return std::nullopt;
+    return value.toString();
+}
+
+std::optional<qint64> tryInteger(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    // toInteger gives its default for a fraction or anything beyond 64 bits;
+    // asking with two defaults tells a real 0 from a refusal.
+    const qint64 integer = value.toInteger(0);
+    if (integer == 0 && value.toInteger(1) != 0)
+        return std::nullopt;
+    return integer;
+}
+
+std::optional<bool> tryBool(const QJsonValue &value)
+{
+    if (!value.isBool())
+        return std::nullopt;
+    return value.toBool();
+}
+
+std::optional<QStringList> tryStringList(const QJsonValue &value)
+{
+    if (!value.isArray())
+        return std::nullopt;
+    const QJsonArray array = value.toArray();
+    QStringList list;
+    list.reserve(array.size());
+    for (const auto &element : array) {
+        if (!element.isString())
+            return std::nullopt;
+        list.append(element.toString());
+    }
+    return list;
+}
+
+QJsonValue writeDate(const QDateTime &date)
+{
+    return ISO::wholeSeconds(date);
+}
+
+} // namespace JSON
+
+namespace ISO {
+
+// Hand-written: dates are the hottest part of decoding a snapshot, and the
+// accepted form is narrow enough that a general parser buys nothing.
+std::optional<QDateTime> parse(QStringView text)
+{
+    const qsizetype size = text.size();
+    if (size < 20)
+        return std::nullopt;
+    const auto number = [&](qsizetype from, int digits, int &out) {
+        int value = 0;
+        for (int i = 0; i < digits; ++i) {
+            const char16_t c = text[from + i].unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            value = value * 10 + (c - u'0');
+        }
+        out = value;
+        return true;
+    };
+    int year, month, day, hour, minute, second;
+    if (!number(0, 4, year) || text[4] != u'-' || !number(5, 2, month) || text[7] != u'-' || !number(8, 2, day)
+        || text[10] != u'T' || !number(11, 2, hour) || text[13] != u':' || !number(14, 2, minute)
+        || text[16] != u':' || !number(17, 2, second))
+        return std::nullopt;
+    if (hour > 23 || minute > 59 || second > 59 || !QDate::isValid(year, month, day))
+        return std::nullopt;
+
+    qsizetype pos = 19;
+    int fraction = 0;
+    if (text[pos] == u'.') {
+        ++pos;
+        const qsizetype first = pos;
+        int scale = 100;
+        while (pos < size && text[pos] >= u'0' && text[pos] <= u'9') {
+            fraction += (text[pos].unicode() - u'0') * scale;
+            scale /= 10;
+            ++pos;
+        }
+        if (pos == first)
+            return std::nullopt;
+    }
+    if (pos >= size)
+        return std::nullopt;
+
+    int offsetSeconds = 0;
+    const QChar zone = text[pos];
+    if (zone == u'Z') {
+        if (pos + 1 != size)
+            return std::nullopt;
+    } else if (zone == u'+' || zone == u'-') {
+        int offsetHours, offsetMinutes;
+        if (pos + 6 != size || !number(pos + 1, 2, offsetHours) || text[pos + 3] != u':'
+            || !number(pos + 4, 2, offsetMinutes) || offsetHours > 23 || offsetMinutes > 59)
+            return std::nullopt;
+        offsetSeconds = (offsetHours * 3600 + offsetMinutes * 60) * (zone == u'-' ? -1 : 1);
+    } else {
+        return std::nullopt;
+    }
+
+    const qint64 days = QDate(year, month, day).toJulianDay() - unixEpochJulianDay;
+    const qint64 ms = (days * 86400 + hour * 3600 + minute * 60 + second - offsetSeconds) * 1000 + fraction;
+    if (ms < firstMs || ms > lastMs)
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+}
+
+QString string(const QDateTime &date)
+{
+    return format(date, true);
+}
+
+QString wholeSeconds(const QDateTime &date)
+{
+    return format(date, false);
+}
+
+QDateTime distantPast()
+{
+    return QDateTime::fromMSecsSinceEpoch(firstMs, Qt::UTC);
+}
+
+} // namespace ISO
