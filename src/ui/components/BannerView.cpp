@@ -1,0 +1,131 @@
+#include "BannerView.h"
+
+#include "Icons.h"
+#include "Style.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QToolButton>
+
+BannerView::BannerView(const AppModel::Banner &banner, QWidget *parent)
+    : QWidget(parent)
+    , m_icon(new QLabel(this))
+    , m_message(new QLabel(this))
+    , m_retry(new QPushButton(QStringLiteral("Retry"), this))
+    , m_retryShortcut(new QAction(this))
+    , m_dismiss(new QToolButton(this))
+{
+    setObjectName(QStringLiteral("banner"));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(14, 9, 14, 9);
+    layout->setSpacing(10);
+
+    m_icon->setObjectName(QStringLiteral("bannerIcon"));
+    layout->addWidget(m_icon);
+
+    m_message->setObjectName(QStringLiteral("bannerMessage"));
+    // Messages come from the service or the platform: never rich text.
+    m_message->setTextFormat(Qt::PlainText);
+    m_message->setWordWrap(true);
+    m_message->setFont(Style::callout());
+    m_message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_message->setMaximumHeight(2 * QFontMetrics(m_message->font()).lineSpacing());
+    m_message->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    layout->addWidget(m_message, 1);
+    layout->addSpacing(8);
+
+    m_retry->setObjectName(QStringLiteral("bannerRetry"));
+    m_retry->setFont(Style::callout());
+    layout->addWidget(m_retry);
+    connect(m_retry, &QPushButton::clicked, this, &BannerView::retryRequested);
+
+    m_retryShortcut->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
+    m_retryShortcut->setShortcutContext(Qt::WindowShortcut);
+    connect(m_retryShortcut, &QAction::triggered, this, &BannerView::retryRequested);
+
+    m_dismiss->setObjectName(QStringLiteral("bannerDismiss"));
+    m_dismiss->setAutoRaise(true);
+    m_dismiss->setAccessibleName(QStringLiteral("Dismiss"));
+    m_dismiss->setToolTip(QStringLiteral("Dismiss"));
+    m_dismiss->setIcon(Icons::icon(QStringLiteral("xmark"), Style::secondaryText(this), 24));
+    m_dismiss->setIconSize(QSize(12, 12));
+    layout->addWidget(m_dismiss);
+    connect(m_dismiss, &QToolButton::clicked, this, &BannerView::dismissRequested);
+
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_banner = banner;
+    apply();
+}
+
+QString BannerView::icon(AppModel::Banner::Kind kind)
+{
+    switch (kind) {
+    case AppModel::Banner::Kind::error:
+        return QStringLiteral("exclamationmark.triangle.fill");
+    case AppModel::Banner::Kind::offline:
+        return QStringLiteral("wifi.slash");
+    case AppModel::Banner::Kind::info:
+        break;
+    }
+    return QStringLiteral("checkmark.circle.fill");
+}
+
+QColor BannerView::tint(AppModel::Banner::Kind kind)
+{
+    switch (kind) {
+    case AppModel::Banner::Kind::error:
+        return Style::orange();
+    case AppModel::Banner::Kind::offline:
+        return Style::gray();
+    case AppModel::Banner::Kind::info:
+        break;
+    }
+    return Style::green();
+}
+
+void BannerView::setBanner(const AppModel::Banner &banner)
+{
+    if (m_banner == banner)
+        return;
+    m_banner = banner;
+    apply();
+}
+
+void BannerView::apply()
+{
+    Icons::apply(m_icon, icon(m_banner.kind), Style::title3().pointSizeF() + 2, tint(m_banner.kind));
+    m_message->setText(m_banner.message);
+    m_retry->setVisible(m_banner.retry);
+    // The shortcut exists only while a retry is offered.
+    if (m_banner.retry)
+        addAction(m_retryShortcut);
+    else
+        removeAction(m_retryShortcut);
+    setAccessibleName(m_banner.message);
+    update();
+}
+
+void BannerView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        m_message->setMaximumHeight(2 * QFontMetrics(m_message->font()).lineSpacing());
+}
+
+void BannerView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor t = tint(m_banner.kind);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath shape;
+    shape.addRoundedRect(r, 10, 10);
+    painter.fillPath(shape, Style::withAlpha(t, 0.12));
+    painter.setPen(QPen(Style::withAlpha(t, 0.25), 1));
+    painter.drawPath(shape);
+}

@@ -1,0 +1,22 @@
+#include "Card.h"
+
+#include "Style.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+Card::Card(QWidget *parent)
+    : QFrame(parent)
+{
+    setContentsMargins(padding, padding, padding, padding);
+    setFrameShape(QFrame::NoFrame);
+}
+
+void Card::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), radius, radius);
+    painter.fillPath(path, Style::secondaryBackground(this));
+}

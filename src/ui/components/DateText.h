@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+#include <QTimeZone>
+
+// Dates and times as the locale writes them, without the year, shared by every view.
+// Patterns come from ICU's pattern generator, so a skeleton like "EEEEjmm" gives each
+// locale its own order, hour cycle and day-period marker.
+namespace DateText {
+
+// The locale's best pattern for an ICU skeleton (e.g. "MMMd", "EEEEjmm"), applied in `zone`.
+QString fromSkeleton(const QDateTime &moment, const QString &skeleton, const QLocale &locale = QLocale(),
+                     const QTimeZone &zone = QTimeZone::systemTimeZone());
+
+// Time only, in the locale's short time style (9:30 AM, 09:30).
+QString shortTime(const QDateTime &moment, const QLocale &locale = QLocale(),
+                  const QTimeZone &zone = QTimeZone::systemTimeZone());
+
+// Wide weekday with hour and minute (Monday 3:00 PM).
+QString weekdayTime(const QDateTime &moment, const QLocale &locale = QLocale(),
+                    const QTimeZone &zone = QTimeZone::systemTimeZone());
+
+// Two texts joined by a spaced en dash.
+QString range(const QString &from, const QString &to);
+
+// Short start and end times joined by a spaced en dash.
+QString timeRange(const QDateTime &start, const QDateTime &end, const QLocale &locale = QLocale(),
+                  const QTimeZone &zone = QTimeZone::systemTimeZone());
+
+} // namespace DateText
