@@ -1,0 +1,272 @@
+#pragma once
+
+#include "AppSection.h"
+#include "BrindaroAPI.h"
+#include "Clock.h"
+#include "DesktopServices.h"
+#include "NotificationCenter.h"
+#include "Snapshot.h"
+#include "StoredSettings.h"
+#include "Timings.h"
+#include "TokenStore.h"
+#include "TransportFactory.h"
+#include "WakeSource.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QSettings>
+#include <QString>
+#include <QUrl>
+
+#include <QCoro/QCoroTask>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+struct ChangeTracker;
+class SnapshotCache;
+struct Insights;
+class QTimer;
+
+// The one application model: the synced snapshot, the draft settings, the
+// flags the windows show, the banner, navigation and stored preferences.
+// Lives on the main thread; every signal is emitted there.
+class AppModel : public QObject {
+    Q_OBJECT
+
+public:
+    struct Banner {
+        enum class Kind { error, offline, info };
+
+        QString message;
+        Kind kind = Kind::error;
+        bool retry = false;
+
+        bool operator==(const Banner &) const = default;
+    };
+
+    // The platform seams. A missing one takes the system's own, except the
+    // token store (none: nobody is signed in) and the notification centre
+    // (none: nothing is announced or scheduled).
+    struct Services {
+        std::shared_ptr<TokenStore> tokens;
+        std::shared_ptr<NotificationCenter> notifications;
+        std::shared_ptr<DesktopServices> desktop;
+        std::shared_ptr<WakeSource> wake;
+        std::shared_ptr<TransportFactory> transports;
+        std::shared_ptr<Clock> clock;
+        // None: the application's QSettings().
+        std::shared_ptr<QSettings> settings;
+        Timings timings;
+        // Empty: GenericDataLocation + "/Brindaro".
+        QString dataFolder;
+    };
+
+    Q_PROPERTY(Snapshot snapshot READ snapshot NOTIFY snapshotChanged)
+    Q_PROPERTY(std::optional<HostSettings> draftSettings READ draftSettings NOTIFY draftSettingsChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    Q_PROPERTY(bool firstLoadDone READ firstLoadDone NOTIFY firstLoadDoneChanged)
+    Q_PROPERTY(std::optional<AppModel::Banner> banner READ banner WRITE setBanner NOTIFY bannerChanged)
+    Q_PROPERTY(bool offline READ offline NOTIFY offlineChanged)
+    Q_PROPERTY(bool needsSignIn READ needsSignIn NOTIFY needsSignInChanged)
+    Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
+    Q_PROPERTY(std::optional<QDateTime> lastRefresh READ lastRefresh NOTIFY lastRefreshChanged)
+    Q_PROPERTY(AppSection section READ section WRITE setSection NOTIFY sectionChanged)
+    Q_PROPERTY(std::optional<QString> selectedBooking READ selectedBooking WRITE setSelectedBooking NOTIFY selectedBookingChanged)
+    Q_PROPERTY(bool showPalette READ showPalette WRITE setShowPalette NOTIFY showPaletteChanged)
+    Q_PROPERTY(bool showNewPoll READ showNewPoll WRITE setShowNewPoll NOTIFY showNewPollChanged)
+
+    Q_PROPERTY(bool menuBarShowsNext READ menuBarShowsNext WRITE setMenuBarShowsNext NOTIFY menuBarShowsNextChanged)
+    Q_PROPERTY(bool notifyBookings READ notifyBookings WRITE setNotifyBookings NOTIFY notifyBookingsChanged)
+    Q_PROPERTY(bool notifyReminders READ notifyReminders WRITE setNotifyReminders NOTIFY notifyRemindersChanged)
+    Q_PROPERTY(int reminderMinutes READ reminderMinutes WRITE setReminderMinutes NOTIFY reminderMinutesChanged)
+    Q_PROPERTY(QString serverURL READ serverURL WRITE setServerURL NOTIFY serverURLChanged)
+
+    explicit AppModel(Services services = {}, QObject *parent = nullptr);
+    ~AppModel() override;
+
+    // Published state.
+    const Snapshot &snapshot() const { return m_snapshot; }
+    const std::optional<HostSettings> &draftSettings() const { return m_draftSettings; }
+    bool loading() const { return m_loading; }
+    bool firstLoadDone() const { return m_firstLoadDone; }
+    const std::optional<Banner> &banner() const { return m_banner; }
+    bool offline() const { return m_offline; }
+    bool needsSignIn() const { return m_needsSignIn; }
+    bool saving() const { return m_saving; }
+    std::optional<QDateTime> lastRefresh() const { return m_lastRefresh; }
+    AppSection section() const { return m_section; }
+    std::optional<QString> selectedBooking() const { return m_selectedBooking; }
+    bool showPalette() const { return m_showPalette; }
+    bool showNewPoll() const { return m_showNewPoll; }
+
+    // Views write these directly (a dismissed banner becomes none).
+    void setBanner(const std::optional<Banner> &banner);
+    void setSection(AppSection section);
+    void setSelectedBooking(const std::optional<QString> &id);
+    void setShowPalette(bool shown);
+    void setShowNewPoll(bool shown);
+
+    // Stored settings.
+    bool menuBarShowsNext() const;
+    bool notifyBookings() const;
+    bool notifyReminders() const;
+    int reminderMinutes() const;
+    QString serverURL() const;
+    void setMenuBarShowsNext(bool value);
+    void setNotifyBookings(bool value);
+    void setNotifyReminders(bool value);
+    void setReminderMinutes(int value);
+    void setServerURL(const QString &value);
+
+    // Derived values, computed on every read.
+    BrindaroAPI api() const;
+    // `serverURL` when it is an absolute https address or http on a loopback
+    // host; otherwise the default service address.
+    QUrl baseURL() const;
+    std::optional<Account> account() const { return m_snapshot.account; }
+    std::optional<HostSettings> settings() const { return m_snapshot.settings; }
+    QList<EventType> eventTypes() const;
+    QList<EventType> activeTypes() const;
+    // Active bookings that end after now, earliest start first.
+    QList<Booking> upcoming() const;
+    std::optional<Booking> next() const;
+    // The upcoming bookings that start on the current local day.
+    QList<Booking> today() const;
+    // History and upcoming merged by id (upcoming wins), latest start first.
+    QList<Booking> allBookings() const;
+    bool googleConnected() const;
+    std::optional<EventType> type(const QString &slug) const;
+    // "Meeting" for a slug that names no event type.
+    QString typeTitle(const QString &slug) const;
+    // The type's colour as hex text; "#8E8E93" for a slug that names no event type.
+    QString color(const QString &slug) const;
+    QString link(const EventType &type) const;
+    QString pageLink() const;
+    Insights insights() const;
+    // Puts plain text on the clipboard of the most recently created model's
+    // desktop services (the system clipboard when there is none).
+    static void copy(const QString &text);
+
+    // The seams views share with the model (mail links, bringing to front).
+    DesktopServices &desktop() const { return *m_services.desktop; }
+    Clock &clock() const { return *m_services.clock; }
+    const Timings &timings() const { return m_services.timings; }
+    const ChangeTracker &tracker() const { return *m_tracker; }
+    QString dataFolder() const { return m_dataFolder; }
+
+    // Refresh loop and change polling.
+    void start();
+    QCoro::Task<void> tick();
+    QCoro::Task<void> refresh(bool silent);
+    // Starts a refresh nobody waits for.
+    void refreshInBackground(bool silent);
+    QCoro::Task<void> pollChanges(bool prime);
+
+    // Failures and confirmations.
+    void handle(std::exception_ptr error, bool silent);
+    void toast(const QString &text);
+
+    // Host actions; each returns at once and reports through the banner.
+    void signedIn();
+    void signOut();
+    void cancel(const Booking &booking);
+    void setNoShow(const Booking &booking, bool value);
+    void deletePoll(const Poll &poll);
+    void createPoll(const QString &title, const QString &type);
+    void connectGoogle();
+    void copyLink(const EventType &type);
+    void rescheduleMessage(const Booking &booking);
+    void join(const Booking &booking);
+    // Applies `change` to the draft at once and sends the draft after a pause;
+    // a newer edit replaces the pending save.
+    void editSettings(const std::function<void(HostSettings &)> &change);
+    void scheduleReminders();
+
+    // The text `rescheduleMessage` copies.
+    QString rescheduleText(const Booking &booking) const;
+
+Q_SIGNALS:
+    void snapshotChanged();
+    void draftSettingsChanged();
+    void loadingChanged();
+    void firstLoadDoneChanged();
+    void bannerChanged();
+    void offlineChanged();
+    void needsSignInChanged();
+    void savingChanged();
+    void lastRefreshChanged();
+    void sectionChanged();
+    void selectedBookingChanged();
+    void showPaletteChanged();
+    void showNewPollChanged();
+    void menuBarShowsNextChanged();
+    void notifyBookingsChanged();
+    void notifyRemindersChanged();
+    void reminderMinutesChanged();
+    void serverURLChanged();
+    // After any change above, and once a minute from the tick.
+    void changed();
+
+private:
+    struct Work;
+    struct SaveRun;
+
+    void setSnapshot(Snapshot snapshot);
+    void setDraftSettings(std::optional<HostSettings> settings);
+    void setLoading(bool value);
+    void setFirstLoadDone(bool value);
+    void setOffline(bool value);
+    void setNeedsSignIn(bool value);
+    void setSaving(bool value);
+    void setLastRefresh(std::optional<QDateTime> value);
+
+    bool hasToken() const;
+    BrindaroAPI apiFor(const CancelToken &cancel) const;
+    CancelToken beginWork();
+    void endWork(const CancelToken &token);
+    void saveTracker();
+    QString offlineText() const;
+
+    QCoro::Task<void> perform(std::function<QCoro::Task<void>(const BrindaroAPI &)> operation, QString confirmation);
+    QCoro::Task<void> runConnectGoogle();
+    QCoro::Task<void> runSave(std::shared_ptr<SaveRun> run, std::shared_ptr<SaveRun> previous, HostSettings settings);
+
+    Services m_services;
+    std::unique_ptr<StoredSettings> m_stored;
+    QString m_dataFolder;
+    QString m_trackerPath;
+    std::unique_ptr<SnapshotCache> m_cache;
+    std::unique_ptr<ChangeTracker> m_tracker;
+
+    Snapshot m_snapshot;
+    std::optional<HostSettings> m_draftSettings;
+    bool m_loading = false;
+    bool m_firstLoadDone = false;
+    std::optional<Banner> m_banner;
+    bool m_offline = false;
+    bool m_needsSignIn = true;
+    bool m_saving = false;
+    std::optional<QDateTime> m_lastRefresh;
+    AppSection m_section = AppSection::today;
+    std::optional<QString> m_selectedBooking;
+    bool m_showPalette = false;
+    bool m_showNewPoll = false;
+
+    QTimer *m_timer = nullptr;
+    QMetaObject::Connection m_wakeConnection;
+    std::shared_ptr<SaveRun> m_saveRun;
+    // Sign-out moves to a new generation; work of an older one changes nothing.
+    quint64 m_generation = 0;
+    QList<CancelToken> m_work;
+
+    static QPointer<AppModel> s_current;
+};
+
+Q_DECLARE_METATYPE(AppModel::Banner)

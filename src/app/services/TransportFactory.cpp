@@ -1,0 +1,16 @@
+#include "TransportFactory.h"
+
+#include "NetworkTransport.h"
+
+namespace {
+class SharedNetworkTransport final : public TransportFactory {
+public:
+    std::shared_ptr<HTTPTransport> transport() override { return NetworkTransport::shared(); }
+};
+} // namespace
+
+std::shared_ptr<TransportFactory> TransportFactory::system()
+{
+    static const std::shared_ptr<TransportFactory> factory = std::make_shared<SharedNetworkTransport>();
+    return factory;
+}
