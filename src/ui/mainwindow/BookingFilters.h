@@ -1,0 +1,70 @@
+#pragma once
+
+#include "Booking.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QLocale>
+#include <QTimeZone>
+
+#include <functional>
+#include <optional>
+
+// What the bookings page lists: the filter, the type menu and the search, and
+// the grouping by day. Pure: every function takes "now" and the data.
+namespace BookingFilters {
+
+enum class Filter { upcoming, past, cancelled, all };
+
+// The four filters in picker order.
+QList<Filter> allFilters();
+// "Upcoming", "Past", "Cancelled", "All": also the picker text.
+QString rawValue(Filter filter);
+// Exactly one of the four raw values (case-sensitive), else none.
+std::optional<Filter> fromRawValue(const QString &raw);
+
+// Title of an event type by slug ("Meeting" for a slug that names none).
+using TypeTitle = std::function<QString(const QString &slug)>;
+
+// End later than now: still to come. End earlier than now: over. A booking
+// that ends exactly now is neither.
+inline bool notOver(const Booking &b, const QDateTime &now) { return b.end > now; }
+inline bool isOver(const Booking &b, const QDateTime &now) { return b.end < now; }
+
+// Whether a booking belongs under a filter at `now`.
+bool belongs(const Booking &b, Filter filter, const QDateTime &now);
+
+// Name, e-mail, notes and type title joined by single spaces.
+QString searchText(const Booking &b, const QString &typeTitle);
+// Localized case-insensitive containment; the query is used as typed.
+bool contains(const QString &text, const QString &query, const QLocale &locale = QLocale());
+
+struct Query {
+    Filter filter = Filter::upcoming;
+    std::optional<QString> typeFilter;
+    QString text;
+};
+
+// The bookings to list, from `all` (latest start first): the filter, then the
+// type, then the search. Upcoming is re-sorted by start, earliest first (stable).
+QList<Booking> filtered(const QList<Booking> &all, const Query &query, const QDateTime &now,
+                        const TypeTitle &typeTitle, const QLocale &locale = QLocale());
+
+struct DayGroup {
+    QDate day;
+    QList<Booking> bookings;
+    bool operator==(const DayGroup &) const = default;
+};
+
+// Groups by the local day of each start (in `zone`), keeping the order within a
+// day; days earliest first for Upcoming, latest first for the others.
+QList<DayGroup> grouped(const QList<Booking> &filtered, Filter filter,
+                        const QTimeZone &zone = QTimeZone::systemTimeZone());
+
+// Title of the list's empty state ("No upcoming bookings", "No results for “x”").
+QString emptyTitle(Filter filter, const QString &query);
+QString emptySymbol(const QString &query);
+QString emptyDescription(const QString &query);
+
+} // namespace BookingFilters

@@ -1,0 +1,243 @@
+#include "BookingListModel.h"
+
+#include "BookingMenu.h"
+#include "BookingRow.h"
+#include "DateText.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+namespace {
+
+QString dayKey(const QDate &day)
+{
+    return QStringLiteral("d:") + day.toString(Qt::ISODate);
+}
+
+// Positions (into `seq`) of one longest strictly increasing subsequence.
+std::vector<bool> longestIncreasing(const std::vector<int> &seq)
+{
+    std::vector<int> tailIndex; // index into seq of the smallest tail of each length
+    std::vector<int> prev(seq.size(), -1);
+    for (int i = 0; i < int(seq.size()); ++i) {
+        auto it = std::lower_bound(tailIndex.begin(), tailIndex.end(), seq[i],
+                                   [&seq](int idx, int value) { return seq[idx] < value; });
+        if (it != tailIndex.begin())
+            prev[i] = *(it - 1);
+        if (it == tailIndex.end())
+            tailIndex.push_back(i);
+        else
+            *it = i;
+    }
+    std::vector<bool> keep(seq.size(), false);
+    for (int i = tailIndex.empty() ? -1 : tailIndex.back(); i >= 0; i = prev[i])
+        keep[i] = true;
+    return keep;
+}
+
+} // namespace
+
+BookingListModel::BookingListModel(QObject *parent) : QAbstractListModel(parent) {}
+
+bool BookingListModel::Row::sameContent(const Row &other) const
+{
+    return kind == other.kind && day == other.day && camera == other.camera && over == other.over &&
+           look == other.look && booking == other.booking;
+}
+
+void BookingListModel::update(const QList<BookingFilters::DayGroup> &groups, const QDateTime &now,
+                              const TypeLookup &look)
+{
+    m_now = now;
+
+    // The rows wanted, each with a key unique in the list.
+    std::vector<Row> next;
+    qsizetype total = groups.size();
+    for (const auto &g : groups)
+        total += g.bookings.size();
+    next.reserve(total);
+    QHash<QString, TypeLook> looks;
+    QHash<QString, int> nextPos;
+    nextPos.reserve(total);
+    for (const auto &g : groups) {
+        Row day;
+        day.kind = Kind::day;
+        day.key = dayKey(g.day);
+        day.day = g.day;
+        nextPos.insert(day.key, int(next.size()));
+        next.push_back(std::move(day));
+        for (const Booking &b : g.bookings) {
+            Row r;
+            r.kind = Kind::booking;
+            r.key = QStringLiteral("b:") + b.id;
+            // The merged list holds each id once; a repeat still gets its own row.
+            for (int n = 2; nextPos.contains(r.key); ++n)
+                r.key = QStringLiteral("b:%1#%2").arg(b.id).arg(n);
+            r.day = g.day;
+            r.booking = b;
+            auto it = looks.constFind(b.type);
+            if (it == looks.cend())
+                it = looks.insert(b.type, look(b.type));
+            r.look = *it;
+            r.camera = BookingMenu::showsCamera(b, now);
+            r.over = BookingFilters::isOver(b, now);
+            nextPos.insert(r.key, int(next.size()));
+            next.push_back(std::move(r));
+        }
+    }
+
+    // Rows that stay where they are: the longest run of kept rows already in the
+    // new order. Everything else is removed, then inserted where it belongs.
+    std::vector<int> keptPos;
+    std::vector<int> keptRow;
+    for (int i = 0; i < int(m_rows.size()); ++i) {
+        auto it = nextPos.constFind(m_rows[i].key);
+        if (it != nextPos.cend()) {
+            keptPos.push_back(*it);
+            keptRow.push_back(i);
+        }
+    }
+    const std::vector<bool> inOrder = longestIncreasing(keptPos);
+    std::vector<bool> stays(m_rows.size(), false);
+    for (size_t k = 0; k < keptRow.size(); ++k)
+        if (inOrder[k])
+            stays[keptRow[k]] = true;
+
+    for (int end = int(m_rows.size()) - 1; end >= 0;) {
+        if (stays[end]) {
+            --end;
+            continue;
+        }
+        int first = end;
+        while (first > 0 && !stays[first - 1])
+            --first;
+        beginRemoveRows({}, first, end);
+        m_rows.erase(m_rows.begin() + first, m_rows.begin() + end + 1);
+        endRemoveRows();
+        end = first - 1;
+    }
+
+    // m_rows is now a subsequence of `next` in the same order.
+    std::vector<std::pair<int, int>> changed;
+    int at = 0;
+    for (int i = 0; i < int(next.size());) {
+        if (at < int(m_rows.size()) && m_rows[at].key == next[i].key) {
+            if (!m_rows[at].sameContent(next[i])) {
+                m_rows[at] = std::move(next[i]);
+                if (!changed.empty() && changed.back().second == at - 1)
+                    changed.back().second = at;
+                else
+                    changed.emplace_back(at, at);
+            }
+            ++at;
+            ++i;
+            continue;
+        }
+        int last = i;
+        while (last + 1 < int(next.size()) && !(at < int(m_rows.size()) && m_rows[at].key == next[last + 1].key))
+            ++last;
+        beginInsertRows({}, at, at + (last - i));
+        m_rows.insert(m_rows.begin() + at, std::make_move_iterator(next.begin() + i),
+                      std::make_move_iterator(next.begin() + last + 1));
+        endInsertRows();
+        at += last - i + 1;
+        i = last + 1;
+    }
+    rebuildIndex();
+    for (const auto &[first, last] : changed)
+        Q_EMIT dataChanged(index(first), index(last));
+}
+
+void BookingListModel::rebuildIndex()
+{
+    m_index.clear();
+    m_index.reserve(qsizetype(m_rows.size()));
+    for (int i = 0; i < int(m_rows.size()); ++i)
+        if (m_rows[i].kind == Kind::booking && !m_index.contains(m_rows[i].booking.id))
+            m_index.insert(m_rows[i].booking.id, i);
+}
+
+int BookingListModel::rowOf(const QString &id) const
+{
+    return m_index.value(id, -1);
+}
+
+QString BookingListModel::idAt(int row) const
+{
+    if (row < 0 || row >= int(m_rows.size()) || m_rows[row].kind != Kind::booking)
+        return {};
+    return m_rows[row].booking.id;
+}
+
+int BookingListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant BookingListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const Row &r = m_rows[index.row()];
+    switch (role) {
+    case Qt::DisplayRole:
+        if (r.kind == Kind::day)
+            return dayTitle(r.day);
+        return r.booking.name;
+    case Qt::AccessibleTextRole:
+        if (r.kind == Kind::day)
+            return dayTitle(r.day);
+        return BookingRow::accessibleText(r.booking, r.look.title, r.camera, m_now);
+    case KindRole:
+        return QVariant::fromValue(r.kind);
+    case IdRole:
+        return r.kind == Kind::booking ? r.booking.id : QString();
+    case BookingRole:
+        if (r.kind == Kind::booking)
+            return QVariant::fromValue(r.booking);
+        return {};
+    case DayRole:
+        return r.day;
+    case TypeTitleRole:
+        return r.kind == Kind::booking ? r.look.title : QString();
+    case TypeColorRole:
+        return r.kind == Kind::booking ? r.look.color : QString();
+    case CameraRole:
+        return r.camera;
+    case NowRole:
+        return m_now;
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags BookingListModel::flags(const QModelIndex &index) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return Qt::NoItemFlags;
+    if (m_rows[index.row()].kind == Kind::day)
+        return Qt::ItemIsEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+QHash<int, QByteArray> BookingListModel::roleNames() const
+{
+    auto names = QAbstractListModel::roleNames();
+    names.insert(KindRole, "kind");
+    names.insert(IdRole, "bookingId");
+    names.insert(BookingRole, "booking");
+    names.insert(DayRole, "day");
+    names.insert(TypeTitleRole, "typeTitle");
+    names.insert(TypeColorRole, "typeColor");
+    names.insert(CameraRole, "camera");
+    names.insert(NowRole, "now");
+    return names;
+}
+
+QString BookingListModel::dayTitle(const QDate &day)
+{
+    // Midday keeps the date whatever the zone's daylight-saving jumps.
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    return DateText::fromSkeleton(QDateTime(day, QTime(12, 0), zone), QStringLiteral("EEEEMMMMd"), QLocale(), zone);
+}

@@ -1,0 +1,165 @@
+#include "BookingRow.h"
+
+#include "BookingListModel.h"
+#include "DateText.h"
+#include "Icons.h"
+#include "StatusLabel.h"
+#include "Style.h"
+#include "ViewColor.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+constexpr int kInset = 8;      // list inset on either side
+constexpr int kBarWidth = 4;
+constexpr int kBarHeight = 34;
+constexpr int kSpacing = 10;
+
+QColor secondary(const QStyleOptionViewItem &option)
+{
+    QColor c = option.palette.color(QPalette::WindowText);
+    c.setAlphaF(0.55);
+    return c;
+}
+
+// Draws `text` elided into `rect`; returns the width drawn.
+qreal drawText(QPainter *p, const QRectF &rect, const QFont &font, const QColor &color, const QString &text,
+               bool strike, const QColor &strikeColor)
+{
+    const QFontMetricsF fm(font);
+    const QString shown = fm.elidedText(text, Qt::ElideRight, rect.width());
+    p->setFont(font);
+    p->setPen(color);
+    p->drawText(rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    const qreal width = fm.horizontalAdvance(shown);
+    if (strike && width > 0) {
+        const qreal y = rect.center().y() + (fm.ascent() - fm.descent()) / 2.0 - fm.strikeOutPos();
+        p->setPen(QPen(strikeColor, std::max<qreal>(1.0, fm.lineWidth())));
+        p->drawLine(QPointF(rect.left(), y), QPointF(rect.left() + width, y));
+    }
+    return width;
+}
+
+} // namespace
+
+BookingRow::BookingRow(QObject *parent) : QStyledItemDelegate(parent) {}
+
+QString BookingRow::lineText(const Booking &b, const QString &typeTitle)
+{
+    return QCoreApplication::translate("BookingRow", "%1 \u00B7 %2").arg(DateText::shortTime(b.start), typeTitle);
+}
+
+QString BookingRow::accessibleText(const Booking &b, const QString &typeTitle, bool camera, const QDateTime &now)
+{
+    QStringList parts{b.name};
+    if (const auto label = statusLabel(b, now))
+        parts << label->text;
+    parts << lineText(b, typeTitle);
+    if (camera)
+        parts << QCoreApplication::translate("BookingRow", "Has Google Meet link");
+    return parts.join(QStringLiteral(", "));
+}
+
+QSize BookingRow::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
+{
+    const auto kind = index.data(BookingListModel::KindRole).value<BookingListModel::Kind>();
+    return {200, kind == BookingListModel::Kind::day ? dayHeight : bookingHeight};
+}
+
+void BookingRow::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    const QRectF area = QRectF(option.rect).adjusted(kInset, 0, -kInset, 0);
+    const QColor dim = secondary(option);
+    const auto kind = index.data(BookingListModel::KindRole).value<BookingListModel::Kind>();
+
+    if (kind == BookingListModel::Kind::day) {
+        QFont font = Style::weighted(Style::callout(), QFont::DemiBold);
+        const QRectF text = area.adjusted(4, 6, -4, -2);
+        drawText(p, text, font, dim, index.data(Qt::DisplayRole).toString(), false, dim);
+        p->restore();
+        return;
+    }
+
+    const Booking b = index.data(BookingListModel::BookingRole).value<Booking>();
+    const QDateTime now = index.data(BookingListModel::NowRole).toDateTime();
+    const QString typeTitle = index.data(BookingListModel::TypeTitleRole).toString();
+    const QColor typeColor = viewColor(index.data(BookingListModel::TypeColorRole).toString());
+    const bool camera = index.data(BookingListModel::CameraRole).toBool();
+    const bool struck = b.status == BookingStatus::cancelled;
+    const bool selected = option.state.testFlag(QStyle::State_Selected);
+
+    if (selected) {
+        QPainterPath back;
+        back.addRoundedRect(area.adjusted(0, 1, 0, -1), 8, 8);
+        QColor fill = option.palette.color(QPalette::Highlight);
+        if (!option.state.testFlag(QStyle::State_Active))
+            fill.setAlphaF(0.55);
+        p->fillPath(back, fill);
+    } else if (option.state.testFlag(QStyle::State_MouseOver)) {
+        QPainterPath back;
+        back.addRoundedRect(area.adjusted(0, 1, 0, -1), 8, 8);
+        p->fillPath(back, Style::withAlpha(option.palette.color(QPalette::WindowText), 0.05));
+    }
+    const QColor text = selected ? option.palette.color(QPalette::HighlightedText)
+                                 : option.palette.color(QPalette::WindowText);
+    const QColor faint = selected ? Style::withAlpha(text, 0.75) : dim;
+
+    const QRectF content = area.adjusted(8, 3, -8, -3);
+    // Colour bar.
+    const QRectF bar(content.left(), content.center().y() - kBarHeight / 2.0, kBarWidth, kBarHeight);
+    QLinearGradient gradient(bar.topLeft(), bar.bottomLeft());
+    gradient.setColorAt(0, typeColor.lighter(118));
+    gradient.setColorAt(1, typeColor);
+    QPainterPath barPath;
+    barPath.addRoundedRect(bar, 2, 2);
+    p->fillPath(barPath, gradient);
+
+    // Camera at the trailing edge.
+    qreal right = content.right();
+    if (camera) {
+        const QFont iconFont = Icons::font(Style::body().pointSizeF() * 1.15);
+        const QFontMetricsF fm(iconFont);
+        const QString glyph = Icons::text(QStringLiteral("video.fill"));
+        const qreal w = fm.horizontalAdvance(glyph);
+        p->setFont(iconFont);
+        p->setPen(selected ? text : Style::green());
+        p->drawText(QRectF(right - w, content.top(), w, content.height()), Qt::AlignCenter, glyph);
+        right -= w + kSpacing;
+    }
+
+    // Texts.
+    const qreal left = bar.right() + kSpacing;
+    const QFont nameFont = Style::weighted(Style::body(), QFont::Medium);
+    const QFont lineFont = Style::caption();
+    const qreal nameHeight = QFontMetricsF(nameFont).height();
+    const qreal lineHeight = QFontMetricsF(lineFont).height();
+    const qreal top = content.center().y() - (nameHeight + 2 + lineHeight) / 2.0;
+
+    const auto label = statusLabel(b, now);
+    qreal pillWidth = 0;
+    const QFont pillFont = Style::weighted(Style::caption2(), QFont::DemiBold);
+    if (label)
+        pillWidth = QFontMetricsF(pillFont).horizontalAdvance(label->text) + 14;
+    const qreal nameRoom = std::max<qreal>(0, right - left - (label ? pillWidth + 6 : 0));
+    const qreal nameWidth = drawText(p, QRectF(left, top, nameRoom, nameHeight), nameFont, text, b.name, struck, faint);
+
+    if (label) {
+        const QFontMetricsF fm(pillFont);
+        const QRectF pill(left + nameWidth + 6, top + (nameHeight - fm.height() - 4) / 2.0, pillWidth, fm.height() + 4);
+        QPainterPath capsule;
+        capsule.addRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+        p->fillPath(capsule, Style::withAlpha(selected ? text : label->color, selected ? 0.25 : 0.15));
+        drawText(p, pill.adjusted(7, 0, -7, 0), pillFont, selected ? text : label->color, label->text, struck, faint);
+    }
+
+    drawText(p, QRectF(left, top + nameHeight + 2, right - left, lineHeight), lineFont, faint,
+             lineText(b, typeTitle), struck, faint);
+    p->restore();
+}
