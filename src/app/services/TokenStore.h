@@ -28,3 +28,6 @@ public:
         write(QString(), QStringLiteral("sync-token"));
     }
 };
+
+// The name the rest of the app knows the store by.
+using Keychain = TokenStore;

@@ -1,0 +1,153 @@
+#include "KeyringTokenStore.h"
+
+#include <QtTest>
+
+namespace {
+
+// The keyring as a table, with switches for the failures a real one shows.
+struct MemoryBackend : SecretBackend {
+    QHash<QString, QByteArray> items;
+    bool locked = false;
+    bool failWrites = false;
+    int reads = 0;
+
+    ReadResult read(const QString &account) override
+    {
+        ++reads;
+        if (locked)
+            return {ReadStatus::failed, {}};
+        if (!items.contains(account))
+            return {ReadStatus::notFound, {}};
+        return {ReadStatus::found, items.value(account)};
+    }
+    bool write(const QString &account, const QByteArray &data) override
+    {
+        if (locked || failWrites)
+            return false;
+        items.insert(account, data);
+        return true;
+    }
+    bool remove(const QString &account) override
+    {
+        if (locked)
+            return false;
+        items.remove(account);
+        return true;
+    }
+};
+
+} // namespace
+
+class TestTokenStore : public QObject {
+    Q_OBJECT
+private:
+    MemoryBackend *m_backend = nullptr;
+    std::unique_ptr<KeyringTokenStore> m_store;
+
+    void make(QHash<QString, QByteArray> items = {})
+    {
+        auto backend = std::make_unique<MemoryBackend>();
+        backend->items = std::move(items);
+        m_backend = backend.get();
+        m_store = std::make_unique<KeyringTokenStore>(std::move(backend));
+    }
+
+private Q_SLOTS:
+    void tokenChoice_data()
+    {
+        QTest::addColumn<QByteArray>("api");
+        QTest::addColumn<QByteArray>("sync");
+        QTest::addColumn<QString>("expected"); // null: no token
+        QTest::newRow("both") << QByteArray("A") << QByteArray("S") << "A";
+        QTest::newRow("only sync") << QByteArray() << QByteArray("S") << "S";
+        QTest::newRow("empty api falls to sync") << QByteArray("") << QByteArray("S") << "S";
+        QTest::newRow("invalid utf8 falls to sync") << QByteArray("\xff\xfe") << QByteArray("S") << "S";
+        QTest::newRow("none") << QByteArray() << QByteArray() << QString();
+    }
+    void tokenChoice()
+    {
+        QFETCH(QByteArray, api);
+        QFETCH(QByteArray, sync);
+        QFETCH(QString, expected);
+        QHash<QString, QByteArray> items;
+        if (!api.isNull())
+            items.insert(QStringLiteral("api-token"), api);
+        if (!sync.isNull())
+            items.insert(QStringLiteral("sync-token"), sync);
+        make(items);
+        m_store->load();
+        const auto token = m_store->token();
+        QCOMPARE(token.has_value(), !expected.isNull());
+        if (token)
+            QCOMPARE(*token, expected);
+    }
+
+    void readsOnceThenServesMemory()
+    {
+        make({{QStringLiteral("api-token"), "A"}});
+        m_store->load();
+        const int afterLoad = m_backend->reads;
+        QCOMPARE(m_store->token(), std::optional<QString>(QStringLiteral("A")));
+        QCOMPARE(m_store->read(QStringLiteral("sync-token")), std::nullopt);
+        QCOMPARE(m_backend->reads, afterLoad);
+    }
+
+    void writeReplacesAndUpdatesMemory()
+    {
+        make({{QStringLiteral("api-token"), "old"}});
+        QVERIFY(m_store->write(QStringLiteral("new"), QStringLiteral("api-token")));
+        QCOMPARE(m_store->token(), std::optional<QString>(QStringLiteral("new")));
+        QCOMPARE(m_backend->items.value(QStringLiteral("api-token")), QByteArray("new"));
+        QCOMPARE(m_backend->items.size(), 1);
+    }
+
+    void failedWriteKeepsOldToken()
+    {
+        make({{QStringLiteral("api-token"), "old"}});
+        m_store->load();
+        m_backend->failWrites = true;
+        QVERIFY(!m_store->write(QStringLiteral("new"), QStringLiteral("api-token")));
+        QCOMPARE(m_store->token(), std::optional<QString>(QStringLiteral("old")));
+        QCOMPARE(m_backend->items.value(QStringLiteral("api-token")), QByteArray("old"));
+    }
+
+    void emptyWriteDeletes()
+    {
+        make();
+        QVERIFY(m_store->write(QString(), QStringLiteral("api-token"))); // nothing there: still true
+        make({{QStringLiteral("api-token"), "A"}});
+        QVERIFY(m_store->write(QString(), QStringLiteral("api-token")));
+        QVERIFY(!m_backend->items.contains(QStringLiteral("api-token")));
+        QCOMPARE(m_store->token(), std::nullopt);
+    }
+
+    void signOutForgetsBoth()
+    {
+        make({{QStringLiteral("api-token"), "A"}, {QStringLiteral("sync-token"), "S"}});
+        m_store->load();
+        m_store->signOut();
+        QCOMPARE(m_store->token(), std::nullopt);
+        QVERIFY(m_backend->items.isEmpty());
+    }
+
+    void signOutWithLockedKeyringStillSignsOutInMemory()
+    {
+        make({{QStringLiteral("api-token"), "A"}});
+        m_store->load();
+        m_backend->locked = true;
+        m_store->signOut();
+        QCOMPARE(m_store->token(), std::nullopt);
+    }
+
+    void lockedKeyringMeansNoToken()
+    {
+        make({{QStringLiteral("api-token"), "A"}});
+        m_backend->locked = true;
+        m_store->load();
+        QCOMPARE(m_store->token(), std::nullopt);
+        QVERIFY(!m_store->write(QStringLiteral("B"), QStringLiteral("api-token")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTokenStore)
+#include "tst_tokenstore.moc"
