@@ -158,6 +158,10 @@ public:
     DesktopServices &desktop() const { return *m_services.desktop; }
     Clock &clock() const { return *m_services.clock; }
     const Timings &timings() const { return m_services.timings; }
+    // What a sign-in panel needs to run its own device-code exchange.
+    std::shared_ptr<TokenStore> tokenStore() const { return m_services.tokens; }
+    std::shared_ptr<DesktopServices> desktopServices() const { return m_services.desktop; }
+    std::shared_ptr<HTTPTransport> transport() const { return m_services.transports->transport(); }
     const ChangeTracker &tracker() const { return *m_tracker; }
     QString dataFolder() const { return m_dataFolder; }
 
