@@ -177,7 +177,7 @@ int BookingListModel::rowCount(const QModelIndex &parent) const
 
 QVariant BookingListModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!index.isValid() || index.model() != this || index.row() >= int(m_rows.size()) || index.column() != 0)
         return {};
     const Row &r = m_rows[index.row()];
     switch (role) {
@@ -214,7 +214,7 @@ QVariant BookingListModel::data(const QModelIndex &index, int role) const
 
 Qt::ItemFlags BookingListModel::flags(const QModelIndex &index) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!index.isValid() || index.model() != this || index.row() >= int(m_rows.size()) || index.column() != 0)
         return Qt::NoItemFlags;
     if (m_rows[index.row()].kind == Kind::day)
         return Qt::ItemIsEnabled;
