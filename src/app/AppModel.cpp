@@ -2,6 +2,7 @@
 
 #include "BuildInfo.h"
 #include "ChangeTracker.h"
+#include "Insights.h"
 #include "SnapshotCache.h"
 
 #include <QCoro/QCoroSignal>
@@ -380,6 +381,11 @@ QString AppModel::pageLink() const
     if (m_snapshot.account && m_snapshot.account->handle)
         handle = *m_snapshot.account->handle;
     return baseURL().toString() + QLatin1Char('/') + handle;
+}
+
+Insights AppModel::insights() const
+{
+    return Insights::compute(allBookings(), m_services.clock->now(), 12, Insights::Calendar::current());
 }
 
 void AppModel::copy(const QString &text)
