@@ -1,0 +1,52 @@
+#include "AppModel.h"
+#include "BuildInfo.h"
+#include "KeyringTokenStore.h"
+#include "WindowManager.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+
+#include <memory>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Brindaro"));
+    QCoreApplication::setApplicationName(QStringLiteral("Brindaro"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(BuildInfo::version));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Brindaro"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("brindaro"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Companion for your Brindaro booking page."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption server(QStringLiteral("server"),
+                                    QStringLiteral("Use this service address from now on (stored as the server URL)."),
+                                    QStringLiteral("url"));
+    // A separate keyring service keeps a demo's or a test account's token apart from the real one.
+    const QCommandLineOption keyringService(QStringLiteral("keyring-service"),
+                                            QStringLiteral("Keyring service name of the token items (default %1).")
+                                                .arg(QString::fromLatin1(KeyringTokenStore::serviceName)),
+                                            QStringLiteral("name"), QString::fromLatin1(KeyringTokenStore::serviceName));
+    parser.addOptions({server, keyringService});
+    parser.process(app);
+
+    auto tokens = std::make_shared<KeyringTokenStore>(
+        std::make_unique<QtKeychainBackend>(parser.value(keyringService)));
+    // Read once before the first window: the model decides at once whether sign-in is needed.
+    tokens->load();
+
+    AppModel::Services services;
+    services.tokens = tokens;
+    services.desktop = DesktopServices::system();
+    services.wake = WakeSource::system();
+    services.transports = TransportFactory::system();
+    AppModel model(std::move(services));
+    if (parser.isSet(server))
+        model.setServerURL(parser.value(server));
+
+    WindowManager windows(&model);
+    windows.open(QStringLiteral("main"));
+    return app.exec();
+}

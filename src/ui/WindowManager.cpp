@@ -1,0 +1,70 @@
+#include "WindowManager.h"
+
+#include "AppModel.h"
+#include "MainWindow.h"
+
+#include <QVBoxLayout>
+
+WindowManager::WindowManager(AppModel *model, QObject *parent)
+    : QObject(parent)
+    , m_model(model)
+{
+    setFactory(QStringLiteral("main"), [](WindowManager &manager) -> QWidget * {
+        auto *window = new MainWindow(manager.model(), &manager);
+        window->resize(1180, 760);
+        // Each time the window comes on screen the model (re)starts its refresh loop.
+        QPointer<AppModel> model = manager.model();
+        connect(window, &MainWindow::appeared, window, [model] {
+            if (model)
+                model->start();
+        });
+        return window;
+    });
+    // The quick-share window's content arrives with its own view; until then an empty window.
+    setFactory(QStringLiteral("share"), [](WindowManager &) -> QWidget * {
+        auto *window = new QWidget;
+        window->setWindowTitle(QStringLiteral("Share Times"));
+        window->setMinimumSize(520, 480);
+        window->resize(560, 560);
+        return window;
+    });
+}
+
+WindowManager::~WindowManager()
+{
+    for (const QPointer<QWidget> &window : std::as_const(m_windows))
+        delete window.data();
+}
+
+void WindowManager::setFactory(const QString &id, Factory factory)
+{
+    m_factories.insert(id, std::move(factory));
+}
+
+QWidget *WindowManager::open(const QString &id)
+{
+    QWidget *window = m_windows.value(id);
+    if (!window) {
+        const auto factory = m_factories.constFind(id);
+        if (factory == m_factories.constEnd())
+            return nullptr;
+        window = (*factory)(*this);
+        if (!window)
+            return nullptr;
+        window->setObjectName(id + QStringLiteral("Window"));
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        m_windows.insert(id, window);
+    }
+    if (window->isMinimized())
+        window->showNormal();
+    else
+        window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+QWidget *WindowManager::window(const QString &id) const
+{
+    return m_windows.value(id);
+}

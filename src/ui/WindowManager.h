@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class AppModel;
+
+// Opens the application's windows by identifier ("main", "share", ...): creates one
+// the first time and brings the existing one to the front afterwards.
+class WindowManager : public QObject {
+    Q_OBJECT
+public:
+    explicit WindowManager(AppModel *model, QObject *parent = nullptr);
+    ~WindowManager() override;
+
+    using Factory = std::function<QWidget *(WindowManager &)>;
+    // Replaces how the window with this identifier is made.
+    void setFactory(const QString &id, Factory factory);
+
+    // The open window, created when needed; nullptr for an unknown identifier.
+    QWidget *open(const QString &id);
+    // The open window or nullptr.
+    QWidget *window(const QString &id) const;
+
+    AppModel *model() const { return m_model; }
+
+private:
+    AppModel *m_model;
+    QHash<QString, Factory> m_factories;
+    QHash<QString, QPointer<QWidget>> m_windows;
+};

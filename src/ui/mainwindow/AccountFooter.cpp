@@ -1,0 +1,164 @@
+#include "AccountFooter.h"
+
+#include "AppModel.h"
+#include "ElidedLabel.h"
+#include "Graphemes.h"
+#include "Style.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace {
+
+class Avatar : public QWidget {
+public:
+    explicit Avatar(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFixedSize(26, 26);
+    }
+    void setInitials(const QString &initials)
+    {
+        m_initials = initials;
+        update();
+    }
+    QString initials() const { return m_initials; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
+        gradient.setColorAt(0, Style::orange());
+        gradient.setColorAt(1, Style::pink());
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(gradient);
+        painter.drawEllipse(QRectF(rect()));
+        painter.setPen(Qt::white);
+        painter.setFont(Style::weighted(Style::caption(), QFont::Bold));
+        painter.drawText(rect(), Qt::AlignCenter, m_initials);
+    }
+
+private:
+    QString m_initials;
+};
+
+class Dot : public QWidget {
+public:
+    explicit Dot(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFixedSize(6, 6);
+    }
+    void setColor(const QColor &color)
+    {
+        m_color = color;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_color);
+        painter.drawEllipse(QRectF(rect()));
+    }
+
+private:
+    QColor m_color;
+};
+
+} // namespace
+
+AccountFooter::AccountFooter(AppModel *model, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_avatar(new Avatar(this))
+    , m_name(new ElidedLabel(this))
+    , m_statusDot(new Dot(this))
+    , m_status(new QLabel(this))
+{
+    setObjectName(QStringLiteral("accountFooter"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 8, 8, 8);
+    row->setSpacing(8);
+    m_avatar->setObjectName(QStringLiteral("accountAvatar"));
+    row->addWidget(m_avatar);
+
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    m_name->setObjectName(QStringLiteral("accountName"));
+    m_name->setFont(Style::weighted(Style::caption(), QFont::DemiBold));
+    texts->addWidget(m_name);
+    auto *statusRow = new QHBoxLayout;
+    statusRow->setSpacing(4);
+    statusRow->addWidget(m_statusDot);
+    m_status->setObjectName(QStringLiteral("accountStatus"));
+    m_status->setTextFormat(Qt::PlainText);
+    m_status->setFont(Style::caption2());
+    Style::setForeground(m_status, Style::secondaryText(this));
+    statusRow->addWidget(m_status, 1);
+    texts->addLayout(statusRow);
+    row->addLayout(texts, 1);
+
+    connect(model, &AppModel::changed, this, &AccountFooter::refresh);
+    refresh();
+}
+
+QString AccountFooter::initials(const std::optional<Account> &account)
+{
+    const QString name = account && account->name ? *account->name : QStringLiteral("?");
+    const QStringList words = name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QString result;
+    for (qsizetype i = 0; i < words.size() && i < 2; ++i) {
+        // A whole user-perceived character (accents, emoji, surrogate pairs).
+        const QList<QStringView> clusters = Graphemes::split(words.at(i));
+        if (!clusters.isEmpty())
+            result += clusters.first().toString();
+    }
+    return result;
+}
+
+QString AccountFooter::nameLine(const std::optional<Account> &account)
+{
+    if (account && account->name)
+        return *account->name;
+    return QStringLiteral("Not signed in");
+}
+
+AccountFooter::Status AccountFooter::status(bool offline, bool googleConnected)
+{
+    if (offline)
+        return {QStringLiteral("Offline"), Style::gray()};
+    if (googleConnected)
+        return {QStringLiteral("Live on Google Calendar"), Style::green()};
+    return {QStringLiteral("Calendar not connected"), Style::orange()};
+}
+
+void AccountFooter::refresh()
+{
+    const std::optional<Account> account = m_model->account();
+    static_cast<Avatar *>(m_avatar)->setInitials(initials(account));
+    m_avatar->setProperty("initials", initials(account));
+    m_name->setFullText(nameLine(account));
+    const Status s = status(m_model->offline(), m_model->googleConnected());
+    static_cast<Dot *>(m_statusDot)->setColor(s.color);
+    m_status->setText(s.text);
+    setAccessibleName(m_name->fullText() + QStringLiteral(", ") + s.text);
+}
+
+void AccountFooter::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), 10, 10);
+    painter.fillPath(shape, Style::secondaryBackground(this));
+}

@@ -1,0 +1,472 @@
+#include "MainWindow.h"
+
+#include "AppModel.h"
+#include "BannerView.h"
+#include "DateText.h"
+#include "EmptyState.h"
+#include "Icons.h"
+#include "Sidebar.h"
+#include "SignInHero.h"
+#include "Style.h"
+#include "TodayView.h"
+#include "WindowManager.h"
+
+#if __has_include("BookingsView.h")
+#include "BookingsView.h"
+#define BRINDARO_HAVE_BOOKINGS_VIEW 1
+#endif
+
+#include <QAction>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace {
+
+constexpr int SignedOutKey = -1;
+constexpr int BannerMillis = 350;
+constexpr int PageMillis = 250;
+constexpr int PaletteMillis = 160;
+
+// The dimmed layer the command palette floats on.
+class Backdrop : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(0, 0, 0, 40));
+    }
+};
+
+// Fades `widget` from `from` to `to`; the effect is dropped at the end so the widget draws directly again.
+QPropertyAnimation *fade(QWidget *widget, qreal from, qreal to, int millis)
+{
+    auto *effect = new QGraphicsOpacityEffect(widget);
+    effect->setOpacity(from);
+    widget->setGraphicsEffect(effect);
+    auto *animation = new QPropertyAnimation(effect, "opacity", widget);
+    animation->setStartValue(from);
+    animation->setEndValue(to);
+    animation->setDuration(millis);
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    if (to >= 1.0) {
+        QObject::connect(animation, &QAbstractAnimation::finished, widget,
+                         [widget] { widget->setGraphicsEffect(nullptr); });
+    }
+    return animation;
+}
+
+} // namespace
+
+MainWindow::MainWindow(AppModel *model, WindowManager *windows, QWidget *parent)
+    : QMainWindow(parent)
+    , m_model(model)
+    , m_windows(windows)
+    , m_splitter(new QSplitter(Qt::Horizontal, this))
+    , m_sidebar(new Sidebar(model, m_splitter))
+    , m_title(new QLabel(this))
+    , m_subtitle(new QLabel(this))
+    , m_quickShare(new QAction(this))
+    , m_palette(new QAction(this))
+    , m_refresh(new QAction(this))
+    , m_pulse(new QVariantAnimation(this))
+    , m_overlay(new Backdrop(nullptr))
+{
+    setObjectName(QStringLiteral("mainWindow"));
+    setMinimumSize(940, 620);
+    setUnifiedTitleAndToolBarOnMac(true);
+
+    auto *central = new QWidget(this);
+    auto *centralLayout = new QVBoxLayout(central);
+    centralLayout->setContentsMargins(0, 0, 0, 0);
+    centralLayout->addWidget(m_splitter);
+    setCentralWidget(central);
+    central->installEventFilter(this);
+
+    m_sidebar->setMinimumWidth(190);
+    m_sidebar->setMaximumWidth(260);
+    auto *detail = new QWidget(m_splitter);
+    detail->setObjectName(QStringLiteral("detailColumn"));
+    m_detail = new QVBoxLayout(detail);
+    m_detail->setContentsMargins(0, 0, 0, 0);
+    m_detail->setSpacing(0);
+    m_splitter->addWidget(m_sidebar);
+    m_splitter->addWidget(detail);
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setCollapsible(1, false);
+    m_splitter->setSizes({210, 970});
+
+    // Toolbar: title and subtitle on the leading side, the three actions on the trailing side.
+    auto *toolbar = addToolBar(QStringLiteral("Main"));
+    toolbar->setObjectName(QStringLiteral("mainToolbar"));
+    toolbar->setMovable(false);
+    toolbar->setFloatable(false);
+    toolbar->toggleViewAction()->setVisible(false);
+    toolbar->setIconSize(QSize(20, 20));
+    toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    auto *heading = new QWidget(toolbar);
+    auto *headingLayout = new QVBoxLayout(heading);
+    headingLayout->setContentsMargins(10, 2, 10, 2);
+    headingLayout->setSpacing(0);
+    m_title->setObjectName(QStringLiteral("windowHeading"));
+    m_title->setFont(Style::headline());
+    m_subtitle->setObjectName(QStringLiteral("windowSubtitle"));
+    m_subtitle->setFont(Style::caption());
+    Style::setForeground(m_subtitle, Style::secondaryText(this));
+    headingLayout->addWidget(m_title);
+    headingLayout->addWidget(m_subtitle);
+    toolbar->addWidget(heading);
+    auto *spacer = new QWidget(toolbar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    toolbar->addWidget(spacer);
+
+    m_quickShare->setObjectName(QStringLiteral("quickShareAction"));
+    m_quickShare->setText(QStringLiteral("Quick Share"));
+    m_quickShare->setIcon(Icons::icon(QStringLiteral("paperplane")));
+    m_quickShare->setToolTip(QStringLiteral("Share a few open times (Ctrl+Alt+Super+S anywhere)"));
+    connect(m_quickShare, &QAction::triggered, this, [this] {
+        if (m_windows)
+            m_windows->open(QStringLiteral("share"));
+    });
+
+    m_palette->setObjectName(QStringLiteral("paletteAction"));
+    m_palette->setText(QStringLiteral("Command Palette"));
+    m_palette->setIcon(Icons::icon(QStringLiteral("command")));
+    m_palette->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+    m_palette->setToolTip(QStringLiteral("Command palette (Ctrl+K)"));
+    // Only ever opens: closing is the palette's own business.
+    connect(m_palette, &QAction::triggered, this, [this] { m_model->setShowPalette(true); });
+
+    m_refresh->setObjectName(QStringLiteral("refreshAction"));
+    m_refresh->setText(QStringLiteral("Refresh"));
+    m_refresh->setIcon(Icons::icon(QStringLiteral("arrow.clockwise")));
+    m_refresh->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    m_refresh->setToolTip(QStringLiteral("Refresh (Ctrl+R)"));
+    connect(m_refresh, &QAction::triggered, this, [this] { m_model->refreshInBackground(false); });
+    toolbar->addAction(m_quickShare);
+    toolbar->addAction(m_palette);
+    toolbar->addAction(m_refresh);
+
+    // The Refresh symbol pulses while a refresh runs.
+    m_pulse->setStartValue(1.0);
+    m_pulse->setKeyValueAt(0.5, 0.3);
+    m_pulse->setEndValue(1.0);
+    m_pulse->setDuration(1000);
+    m_pulse->setLoopCount(-1);
+    connect(m_pulse, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        const QColor ink = Style::withAlpha(palette().color(QPalette::WindowText), value.toReal());
+        const QPixmap pixmap = Icons::icon(QStringLiteral("arrow.clockwise"), ink).pixmap(32, 32);
+        QIcon icon;
+        icon.addPixmap(pixmap, QIcon::Normal);
+        icon.addPixmap(pixmap, QIcon::Disabled);
+        m_refresh->setIcon(icon);
+    });
+
+    // The palette overlay covers the whole window content.
+    m_overlay->setParent(central);
+    m_overlay->setObjectName(QStringLiteral("paletteOverlay"));
+    m_overlay->hide();
+    m_overlay->installEventFilter(this);
+    m_overlay->setFocusPolicy(Qt::StrongFocus);
+    auto *overlayLayout = new QVBoxLayout(m_overlay);
+    overlayLayout->setContentsMargins(0, 80, 0, 0);
+    overlayLayout->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+
+    connect(model, &AppModel::sectionChanged, this, [this] {
+        updateTitle();
+        updatePage(true);
+    });
+    connect(model, &AppModel::needsSignInChanged, this, [this] { updatePage(true); });
+    connect(model, &AppModel::snapshotChanged, this, [this] { updatePage(true); });
+    connect(model, &AppModel::bannerChanged, this, &MainWindow::updateBanner);
+    connect(model, &AppModel::offlineChanged, this, &MainWindow::updateTitle);
+    connect(model, &AppModel::savingChanged, this, &MainWindow::updateTitle);
+    connect(model, &AppModel::lastRefreshChanged, this, &MainWindow::updateTitle);
+    connect(model, &AppModel::loadingChanged, this, &MainWindow::updateLoading);
+    connect(model, &AppModel::showPaletteChanged, this, &MainWindow::updatePalette);
+    connect(model, &AppModel::showNewPollChanged, this, &MainWindow::updateSheet);
+
+    updateTitle();
+    updateBanner();
+    updatePage(false);
+    updateLoading();
+    updatePalette();
+    updateSheet();
+}
+
+MainWindow::~MainWindow()
+{
+    // Pages and the sheet may still hold closures over the model; take them down first.
+    if (m_sheet)
+        delete m_sheet.data();
+}
+
+QString MainWindow::subtitle(bool offline, bool saving, const std::optional<QDateTime> &lastRefresh,
+                             const QLocale &locale, const QTimeZone &zone)
+{
+    if (offline)
+        return QStringLiteral("Offline");
+    if (saving)
+        return QStringLiteral("Saving\u2026");
+    if (lastRefresh)
+        return QStringLiteral("Updated ") + DateText::shortTime(*lastRefresh, locale, zone);
+    return QString();
+}
+
+bool MainWindow::showsSignedOutPage(bool needsSignIn, bool hasAccount)
+{
+    return needsSignIn && !hasAccount;
+}
+
+QString MainWindow::subtitleText() const
+{
+    return m_subtitle->text();
+}
+
+bool MainWindow::isRefreshPulsing() const
+{
+    return m_pulse->state() == QAbstractAnimation::Running;
+}
+
+void MainWindow::setPaletteContent(ContentFactory factory)
+{
+    m_paletteFactory = std::move(factory);
+    updatePalette();
+}
+
+void MainWindow::setNewPollContent(ContentFactory factory)
+{
+    m_newPollFactory = std::move(factory);
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous())
+        Q_EMIT appeared();
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == centralWidget() && event->type() == QEvent::Resize) {
+        m_overlay->setGeometry(centralWidget()->rect());
+    } else if (watched == m_overlay) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            // A click on the backdrop itself (not on the palette) closes it.
+            m_model->setShowPalette(false);
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+            m_model->setShowPalette(false);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::updateTitle()
+{
+    const QString title = m_model->section().title();
+    setWindowTitle(title);
+    m_title->setText(title);
+    const QString sub = subtitle(m_model->offline(), m_model->saving(), m_model->lastRefresh());
+    m_subtitle->setText(sub);
+    m_subtitle->setVisible(!sub.isEmpty());
+}
+
+void MainWindow::updateBanner()
+{
+    const std::optional<AppModel::Banner> banner = m_model->banner();
+    if (banner && m_bannerView) {
+        m_bannerView->setBanner(*banner);
+        return;
+    }
+    if (banner) {
+        m_bannerBox = new QWidget(centralWidget());
+        m_bannerBox->setObjectName(QStringLiteral("bannerBox"));
+        auto *boxLayout = new QVBoxLayout(m_bannerBox);
+        boxLayout->setContentsMargins(14, 14, 14, 0);
+        m_bannerView = new BannerView(*banner, m_bannerBox);
+        boxLayout->addWidget(m_bannerView);
+        connect(m_bannerView, &BannerView::retryRequested, this, [this] { m_model->refreshInBackground(false); });
+        connect(m_bannerView, &BannerView::dismissRequested, this, [this] { m_model->setBanner(std::nullopt); });
+        m_detail->insertWidget(0, m_bannerBox);
+        // Slides down from the top edge while fading in.
+        const int height = m_bannerBox->sizeHint().height();
+        m_bannerBox->setMaximumHeight(0);
+        auto *group = new QParallelAnimationGroup(m_bannerBox);
+        auto *grow = new QPropertyAnimation(m_bannerBox, "maximumHeight", group);
+        grow->setStartValue(0);
+        grow->setEndValue(height);
+        grow->setDuration(BannerMillis);
+        grow->setEasingCurve(QEasingCurve::OutCubic);
+        group->addAnimation(grow);
+        group->addAnimation(fade(m_bannerBox, 0.0, 1.0, BannerMillis));
+        QWidget *box = m_bannerBox;
+        connect(group, &QAbstractAnimation::finished, box, [box] {
+            box->setMaximumHeight(QWIDGETSIZE_MAX);
+            box->setGraphicsEffect(nullptr);
+        });
+        group->start(QAbstractAnimation::DeleteWhenStopped);
+        return;
+    }
+    if (!m_bannerBox)
+        return;
+    // Leaves the same way it came; the dismiss click may still be on the stack, so no direct delete.
+    QWidget *box = m_bannerBox;
+    m_bannerBox = nullptr;
+    m_bannerView = nullptr;
+    box->setObjectName(QStringLiteral("leavingBannerBox"));
+    auto *group = new QParallelAnimationGroup(box);
+    auto *shrink = new QPropertyAnimation(box, "maximumHeight", group);
+    shrink->setStartValue(box->height());
+    shrink->setEndValue(0);
+    shrink->setDuration(BannerMillis);
+    shrink->setEasingCurve(QEasingCurve::OutCubic);
+    group->addAnimation(shrink);
+    group->addAnimation(fade(box, 1.0, 0.0, BannerMillis));
+    connect(group, &QAbstractAnimation::finished, box, &QObject::deleteLater);
+    group->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+int MainWindow::pageKey() const
+{
+    if (showsSignedOutPage(m_model->needsSignIn(), m_model->account().has_value()))
+        return SignedOutKey;
+    return int(AppSection::Case(m_model->section()));
+}
+
+void MainWindow::updatePage(bool animated)
+{
+    const int key = pageKey();
+    if (key == m_pageKey)
+        return;
+    m_pageKey = key;
+    if (m_page) {
+        m_detail->removeWidget(m_page);
+        m_page->hide();
+        // Its own click may have switched the section.
+        m_page->deleteLater();
+    }
+    // Each section starts its page afresh, so a page's own state lives only while it shows.
+    m_page = makePage(key);
+    m_detail->addWidget(m_page, 1);
+    if (animated && isVisible())
+        fade(m_page, 0.0, 1.0, PageMillis)->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+QWidget *MainWindow::makePage(int key)
+{
+    QWidget *page = nullptr;
+    if (key == SignedOutKey) {
+        page = new SignInHero(m_model, this);
+    } else {
+        const AppSection section = AppSection::Case(key);
+        switch (section) {
+        case AppSection::today:
+            page = new TodayView(m_model, this);
+            break;
+        case AppSection::bookings:
+#if defined(BRINDARO_HAVE_BOOKINGS_VIEW)
+            page = new BookingsView(m_model, this);
+            break;
+#endif
+        case AppSection::types:
+        case AppSection::availability:
+        case AppSection::polls:
+        case AppSection::insights:
+            // Pages whose views have not landed yet.
+            page = new EmptyState(section.title(), section.symbol(), QString(), this);
+            break;
+        }
+    }
+    page->setProperty("pageKey", key);
+    return page;
+}
+
+void MainWindow::updateLoading()
+{
+    const bool loading = m_model->loading();
+    m_refresh->setEnabled(!loading);
+    if (loading) {
+        m_pulse->start();
+    } else {
+        m_pulse->stop();
+        m_refresh->setIcon(Icons::icon(QStringLiteral("arrow.clockwise")));
+    }
+}
+
+void MainWindow::updatePalette()
+{
+    const bool shown = m_model->showPalette();
+    if (shown == m_overlay->isVisible())
+        return;
+    if (!shown) {
+        m_overlay->hide();
+        if (m_paletteContent) {
+            m_paletteContent->hide();
+            m_paletteContent->deleteLater();
+            m_paletteContent = nullptr;
+        }
+        return;
+    }
+    if (m_paletteFactory) {
+        m_paletteContent = m_paletteFactory(m_model, m_overlay);
+        if (m_paletteContent)
+            m_overlay->layout()->addWidget(m_paletteContent);
+    }
+    m_overlay->setGeometry(centralWidget()->rect());
+    m_overlay->raise();
+    m_overlay->show();
+    if (m_paletteContent)
+        m_paletteContent->setFocus();
+    else
+        m_overlay->setFocus();
+    if (isVisible())
+        fade(m_overlay, 0.0, 1.0, PaletteMillis)->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void MainWindow::updateSheet()
+{
+    const bool shown = m_model->showNewPoll();
+    if (!shown) {
+        if (m_sheet)
+            m_sheet->reject();
+        return;
+    }
+    if (m_sheet)
+        return;
+    auto *sheet = new QDialog(this);
+    sheet->setObjectName(QStringLiteral("newPollSheet"));
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    auto *layout = new QVBoxLayout(sheet);
+    QWidget *content = m_newPollFactory ? m_newPollFactory(m_model, sheet) : nullptr;
+    if (content) {
+        layout->addWidget(content);
+    } else {
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, sheet);
+        connect(buttons, &QDialogButtonBox::rejected, sheet, &QDialog::reject);
+        layout->addWidget(buttons);
+    }
+    // Closing the sheet, however it happens, clears the flag that presents it.
+    connect(sheet, &QDialog::finished, this, [this] { m_model->setShowNewPoll(false); });
+    m_sheet = sheet;
+    sheet->open();
+}

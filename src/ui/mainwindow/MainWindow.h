@@ -1,0 +1,92 @@
+#pragma once
+
+#include "AppSection.h"
+
+#include <QDateTime>
+#include <QDialog>
+#include <QLocale>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimeZone>
+
+#include <functional>
+#include <optional>
+
+class AppModel;
+class BannerView;
+class QAction;
+class QLabel;
+class QSplitter;
+class QVariantAnimation;
+class QVBoxLayout;
+class Sidebar;
+class WindowManager;
+
+// The main window: sidebar, banner above the current section's page, toolbar,
+// and hosts for the command palette overlay and the new-poll sheet.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    MainWindow(AppModel *model, WindowManager *windows, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // "Offline", "Saving…", "Updated <time>" or empty, first rule first.
+    static QString subtitle(bool offline, bool saving, const std::optional<QDateTime> &lastRefresh,
+                            const QLocale &locale = QLocale(), const QTimeZone &zone = QTimeZone::systemTimeZone());
+    // Sign-in is needed and no account is known: the signed-out page instead of a section.
+    static bool showsSignedOutPage(bool needsSignIn, bool hasAccount);
+
+    QString subtitleText() const;
+    QWidget *currentPage() const { return m_page; }
+    BannerView *bannerView() const { return m_bannerView; }
+    QAction *quickShareAction() const { return m_quickShare; }
+    QAction *paletteAction() const { return m_palette; }
+    QAction *refreshAction() const { return m_refresh; }
+    bool isRefreshPulsing() const;
+
+    // Hooks for the views of the command palette and the new-poll sheet.
+    using ContentFactory = std::function<QWidget *(AppModel *, QWidget *parent)>;
+    void setPaletteContent(ContentFactory factory);
+    void setNewPollContent(ContentFactory factory);
+    QWidget *paletteOverlay() const { return m_overlay; }
+    QDialog *newPollSheet() const { return m_sheet; }
+
+Q_SIGNALS:
+    // The window came on screen (again).
+    void appeared();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void updateTitle();
+    void updateBanner();
+    void updatePage(bool animated);
+    void updateLoading();
+    void updatePalette();
+    void updateSheet();
+    QWidget *makePage(int key);
+    int pageKey() const;
+
+    AppModel *m_model;
+    QPointer<WindowManager> m_windows;
+    QSplitter *m_splitter;
+    Sidebar *m_sidebar;
+    QVBoxLayout *m_detail;
+    QWidget *m_bannerBox = nullptr;
+    BannerView *m_bannerView = nullptr;
+    QWidget *m_page = nullptr;
+    int m_pageKey = -2;
+    QLabel *m_title;
+    QLabel *m_subtitle;
+    QAction *m_quickShare;
+    QAction *m_palette;
+    QAction *m_refresh;
+    QVariantAnimation *m_pulse;
+    QWidget *m_overlay;
+    QWidget *m_paletteContent = nullptr;
+    QPointer<QDialog> m_sheet;
+    ContentFactory m_paletteFactory;
+    ContentFactory m_newPollFactory;
+};

@@ -1,0 +1,223 @@
+#include "Sidebar.h"
+
+#include "AccountFooter.h"
+#include "AppModel.h"
+#include "Icons.h"
+#include "Style.h"
+#include "TypeDot.h"
+#include "ViewColor.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int BadgeRole = Qt::UserRole + 1;
+constexpr int SectionRole = Qt::UserRole + 2;
+
+// Draws the row as usual, then its count badge at the trailing edge.
+class BadgeDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(std::max(size.height(), 30));
+        return size;
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        const int count = index.data(BadgeRole).toInt();
+        if (count == 0)
+            return;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        QFont font = Style::weighted(Style::caption(), QFont::DemiBold);
+        painter->setFont(font);
+        const QString text = QString::number(count);
+        const QFontMetrics metrics(font);
+        const int w = std::max(metrics.horizontalAdvance(text) + 12, 20);
+        const int h = metrics.height() + 2;
+        const QRect badge(option.rect.right() - 8 - w, option.rect.center().y() - h / 2 + 1, w, h);
+        QPainterPath capsule;
+        capsule.addRoundedRect(QRectF(badge), h / 2.0, h / 2.0);
+        const bool selected = option.state & QStyle::State_Selected;
+        QColor fill = option.palette.color(selected ? QPalette::HighlightedText : QPalette::WindowText);
+        fill.setAlphaF(0.14);
+        painter->fillPath(capsule, fill);
+        painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::WindowText));
+        painter->drawText(badge, Qt::AlignCenter, text);
+        painter->restore();
+    }
+};
+
+} // namespace
+
+Sidebar::Sidebar(AppModel *model, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_list(new QListWidget(this))
+    , m_shareLinks(new QWidget(this))
+    , m_shareLayout(new QVBoxLayout(m_shareLinks))
+    , m_footer(new AccountFooter(model, this))
+    , m_pending(new QTimer(this))
+{
+    setObjectName(QStringLiteral("sidebar"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 8, 0, 0);
+    layout->setSpacing(4);
+
+    m_list->setObjectName(QStringLiteral("sectionList"));
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setItemDelegate(new BadgeDelegate(m_list));
+    m_list->setIconSize(QSize(18, 18));
+    m_list->viewport()->setAutoFillBackground(false);
+    m_list->setAutoFillBackground(false);
+    for (const AppSection &section : AppSection::allCases()) {
+        auto *item = new QListWidgetItem(Icons::icon(section.symbol(), Style::blue(), 36), section.title(), m_list);
+        item->setData(SectionRole, int(AppSection::Case(section)));
+        item->setData(Qt::AccessibleDescriptionRole, accessibilityHint(section));
+    }
+    int height = 2 * m_list->frameWidth();
+    for (int i = 0; i < m_list->count(); ++i)
+        height += m_list->sizeHintForRow(i);
+    m_list->setFixedHeight(height + 4);
+    layout->addWidget(m_list);
+
+    // Selecting a row selects its section; an empty selection is never taken over.
+    connect(m_list, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem *> selected = m_list->selectedItems();
+        if (selected.isEmpty()) {
+            QTimer::singleShot(0, this, &Sidebar::selectCurrent);
+            return;
+        }
+        m_model->setSection(AppSection::Case(selected.first()->data(SectionRole).toInt()));
+    });
+
+    m_shareLinks->setObjectName(QStringLiteral("shareLinks"));
+    m_shareLayout->setContentsMargins(8, 10, 8, 0);
+    m_shareLayout->setSpacing(2);
+    layout->addWidget(m_shareLinks);
+    layout->addStretch();
+
+    auto *footerBox = new QVBoxLayout;
+    footerBox->setContentsMargins(10, 10, 10, 10);
+    footerBox->addWidget(m_footer);
+    layout->addLayout(footerBox);
+
+    m_pending->setSingleShot(true);
+    m_pending->setInterval(0);
+    connect(m_pending, &QTimer::timeout, this, &Sidebar::refresh);
+    connect(model, &AppModel::changed, m_pending, qOverload<>(&QTimer::start));
+    refresh();
+}
+
+int Sidebar::badge(AppSection section, qsizetype upcoming, qsizetype today)
+{
+    switch (section) {
+    case AppSection::bookings:
+        return int(upcoming);
+    case AppSection::today:
+        return int(today);
+    default:
+        return 0;
+    }
+}
+
+QString Sidebar::accessibilityHint(AppSection section)
+{
+    return QStringLiteral("Shortcut Ctrl+%1").arg(section.shortcut());
+}
+
+void Sidebar::selectCurrent()
+{
+    const int current = int(AppSection::Case(m_model->section()));
+    for (int i = 0; i < m_list->count(); ++i) {
+        QListWidgetItem *item = m_list->item(i);
+        if (item->data(SectionRole).toInt() == current && !item->isSelected()) {
+            m_list->setCurrentItem(item);
+            item->setSelected(true);
+        }
+    }
+}
+
+void Sidebar::refresh()
+{
+    const qsizetype upcoming = m_model->upcoming().size();
+    const qsizetype today = m_model->today().size();
+    for (int i = 0; i < m_list->count(); ++i) {
+        QListWidgetItem *item = m_list->item(i);
+        const AppSection section = AppSection::Case(item->data(SectionRole).toInt());
+        const int count = badge(section, upcoming, today);
+        item->setData(BadgeRole, count);
+        item->setData(Qt::AccessibleTextRole,
+                      count ? QStringLiteral("%1, %2").arg(section.title()).arg(count) : section.title());
+    }
+    selectCurrent();
+    rebuildShareLinks();
+}
+
+void Sidebar::rebuildShareLinks()
+{
+    while (QLayoutItem *item = m_shareLayout->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            // The copy click that led here may still be on the stack.
+            w->deleteLater();
+        }
+        delete item;
+    }
+    const QList<EventType> types = m_model->activeTypes();
+    m_shareLinks->setVisible(!types.isEmpty());
+    if (types.isEmpty())
+        return;
+
+    auto *header = new QLabel(QStringLiteral("Share links"), m_shareLinks);
+    header->setObjectName(QStringLiteral("shareLinksHeader"));
+    header->setFont(Style::weighted(Style::caption(), QFont::DemiBold));
+    Style::setForeground(header, Style::secondaryText(this));
+    m_shareLayout->addWidget(header);
+
+    for (const EventType &type : types) {
+        auto *button = new QPushButton(m_shareLinks);
+        button->setObjectName(QStringLiteral("shareLink"));
+        button->setProperty("typeId", type.id);
+        button->setFlat(true);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setToolTip(QStringLiteral("Copy ") + m_model->link(type));
+        button->setAccessibleName(QStringLiteral("Copy link for ") + type.title);
+        auto *row = new QHBoxLayout(button);
+        row->setContentsMargins(8, 4, 8, 4);
+        row->addWidget(new TypeDot(viewColor(type.colorHex), 9, button));
+        auto *title = new QLabel(button);
+        title->setTextFormat(Qt::PlainText);
+        title->setText(type.title);
+        title->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(title, 1);
+        auto *link = new QLabel(button);
+        Icons::apply(link, QStringLiteral("link"), Style::body().pointSizeF(), Style::withAlpha(Style::gray(), 0.7));
+        link->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(link);
+        button->setMinimumHeight(row->sizeHint().height());
+        QPointer<AppModel> model = m_model;
+        connect(button, &QPushButton::clicked, this, [model, type] {
+            if (model)
+                model->copyLink(type);
+        });
+        m_shareLayout->addWidget(button);
+    }
+}

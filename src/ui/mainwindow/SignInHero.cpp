@@ -1,0 +1,51 @@
+#include "SignInHero.h"
+
+#include "Icons.h"
+#include "SignInPanel.h"
+#include "Style.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QVBoxLayout>
+
+SignInHero::SignInHero(AppModel *model, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("signInHero"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(40, 40, 40, 40);
+    layout->setSpacing(18);
+    layout->addStretch();
+
+    auto *icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("signInHeroIcon"));
+    icon->setFixedSize(96, 96);
+    const QIcon appIcon = QApplication::windowIcon();
+    if (!appIcon.isNull()) {
+        icon->setPixmap(appIcon.pixmap(96, 96));
+        icon->setAlignment(Qt::AlignCenter);
+    } else {
+        Icons::apply(icon, QStringLiteral("calendar"), 60, Style::blue());
+    }
+    layout->addWidget(icon, 0, Qt::AlignHCenter);
+
+    auto *title = new QLabel(QStringLiteral("Sign in to Brindaro"), this);
+    title->setFont(Style::weighted(Style::largeTitle(), QFont::Bold));
+    title->setAlignment(Qt::AlignCenter);
+    layout->addWidget(title);
+
+    auto *sentence = new QLabel(QStringLiteral("Connect this computer to your Brindaro account to see bookings, "
+                                               "edit availability and share times."),
+                                this);
+    sentence->setWordWrap(true);
+    sentence->setAlignment(Qt::AlignCenter);
+    sentence->setMaximumWidth(420);
+    Style::setForeground(sentence, Style::secondaryText(this));
+    layout->addWidget(sentence, 0, Qt::AlignHCenter);
+
+    auto *panel = new SignInPanel(model, this);
+    panel->setMaximumWidth(380);
+    panel->setMinimumWidth(320);
+    layout->addWidget(panel, 0, Qt::AlignHCenter);
+    layout->addStretch();
+}

@@ -1,0 +1,223 @@
+#include "SignInPanel.h"
+
+#include "AppModel.h"
+#include "Icons.h"
+#include "Style.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+bool running(const DeviceSignIn::Phase &phase)
+{
+    return phase.kind == DeviceSignIn::Phase::Kind::starting || phase.kind == DeviceSignIn::Phase::Kind::waiting;
+}
+
+QWidget *symbolLine(const QString &symbol, const QString &text, const QColor &color, QWidget *parent)
+{
+    auto *line = new QWidget(parent);
+    auto *row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    auto *icon = new QLabel(line);
+    Icons::apply(icon, symbol, Style::body().pointSizeF() + 2, color);
+    row->addWidget(icon, 0, Qt::AlignTop);
+    auto *label = new QLabel(line);
+    label->setObjectName(QStringLiteral("signInMessage"));
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setWordWrap(true);
+    Style::setForeground(label, color);
+    row->addWidget(label, 1);
+    line->setAccessibleName(text);
+    return line;
+}
+
+} // namespace
+
+SignInPanel::SignInPanel(AppModel *model, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_layout(new QVBoxLayout(this))
+{
+    setObjectName(QStringLiteral("signInPanel"));
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(10);
+    // Parented to the model, not the panel: an exchange under way must survive the panel.
+    m_auth = new DeviceSignIn(model->transport(), model->tokenStore(), model->desktopServices(), model);
+    connect(m_auth, &DeviceSignIn::phaseChanged, this, &SignInPanel::showPhase);
+    showPhase(m_auth->phase());
+}
+
+SignInPanel::~SignInPanel()
+{
+    if (!m_auth)
+        return;
+    if (!running(m_auth->phase())) {
+        m_auth->deleteLater();
+        return;
+    }
+    // Let the exchange finish; the flow goes once it has ended, whichever way.
+    DeviceSignIn *auth = m_auth;
+    connect(auth, &DeviceSignIn::phaseChanged, auth, [auth](const DeviceSignIn::Phase &phase) {
+        if (!running(phase))
+            auth->deleteLater();
+    });
+}
+
+QString SignInPanel::codeAccessibleLabel(const QString &code)
+{
+    QStringList characters;
+    for (const QChar c : code)
+        characters << QString(c);
+    return QStringLiteral("Code ") + characters.join(QLatin1Char(' '));
+}
+
+void SignInPanel::startSignIn()
+{
+    if (!m_auth || !m_model)
+        return;
+    QPointer<AppModel> model = m_model;
+    m_auth->onSuccess = [model] {
+        if (model)
+            model->signedIn();
+    };
+    m_auth->start(m_model->baseURL());
+}
+
+void SignInPanel::showPhase(const DeviceSignIn::Phase &phase)
+{
+    if (m_face) {
+        m_face->hide();
+        // The button whose click changed the phase may still be on the stack.
+        m_face->deleteLater();
+    }
+    switch (phase.kind) {
+    case DeviceSignIn::Phase::Kind::idle:
+        m_face = makeStartFace(false);
+        break;
+    case DeviceSignIn::Phase::Kind::starting:
+        m_face = makeStartFace(true);
+        break;
+    case DeviceSignIn::Phase::Kind::waiting:
+        m_face = makeWaitingFace(phase);
+        break;
+    case DeviceSignIn::Phase::Kind::done:
+        m_face = makeDoneFace();
+        break;
+    case DeviceSignIn::Phase::Kind::failed:
+        m_face = makeFailedFace(phase.message);
+        break;
+    }
+    m_layout->addWidget(m_face);
+}
+
+QWidget *SignInPanel::makeStartFace(bool starting)
+{
+    auto *face = new QWidget(this);
+    face->setObjectName(QStringLiteral("signInStartFace"));
+    auto *layout = new QVBoxLayout(face);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    auto *button = new QPushButton(Icons::icon(QStringLiteral("person.badge.key"), Qt::white, 32),
+                                   QStringLiteral("Sign in with your Brindaro account"), face);
+    button->setObjectName(QStringLiteral("signInButton"));
+    button->setMinimumHeight(36);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 7px;"
+                                         " padding: 6px 14px; font-weight: 600; }"
+                                         "QPushButton:hover { background: %2; }"
+                                         "QPushButton:disabled { background: %3; }")
+                              .arg(Style::blue().name(), Style::blue().lighter(110).name(),
+                                   Style::withAlpha(Style::blue(), 0.45).name(QColor::HexArgb)));
+    button->setEnabled(!starting && m_model && m_model->tokenStore());
+    connect(button, &QPushButton::clicked, this, &SignInPanel::startSignIn);
+    layout->addWidget(button);
+    auto *hint = new QLabel(QStringLiteral("Opens your browser. Sign in with Google and approve this computer. "
+                                           "The token is stored in the system keyring."),
+                            face);
+    hint->setWordWrap(true);
+    hint->setFont(Style::caption());
+    Style::setForeground(hint, Style::secondaryText(this));
+    layout->addWidget(hint);
+    return face;
+}
+
+QWidget *SignInPanel::makeWaitingFace(const DeviceSignIn::Phase &phase)
+{
+    auto *face = new QWidget(this);
+    face->setObjectName(QStringLiteral("signInWaitingFace"));
+    auto *layout = new QVBoxLayout(face);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    auto *prompt = new QLabel(QStringLiteral("Confirm this code in your browser:"), face);
+    prompt->setFont(Style::callout());
+    layout->addWidget(prompt);
+
+    auto *code = new QLabel(face);
+    code->setObjectName(QStringLiteral("signInCode"));
+    code->setTextFormat(Qt::PlainText);
+    code->setText(phase.code);
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPointSizeF(Style::body().pointSizeF() * 30.0 / 13.0);
+    mono.setBold(true);
+    code->setFont(mono);
+    code->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    code->setAccessibleName(codeAccessibleLabel(phase.code));
+    layout->addWidget(code);
+
+    auto *row = new QHBoxLayout;
+    auto *again = new QPushButton(QStringLiteral("Open Browser Again"), face);
+    again->setObjectName(QStringLiteral("signInOpenAgain"));
+    const QUrl url = phase.url;
+    connect(again, &QPushButton::clicked, this, [this, url] {
+        if (m_model)
+            m_model->desktop().open(url);
+    });
+    row->addWidget(again);
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), face);
+    cancel->setObjectName(QStringLiteral("signInCancel"));
+    connect(cancel, &QPushButton::clicked, this, [this] {
+        if (m_auth)
+            m_auth->cancel();
+    });
+    row->addWidget(cancel);
+    auto *busy = new QProgressBar(face);
+    busy->setRange(0, 0);
+    busy->setTextVisible(false);
+    busy->setFixedSize(48, 6);
+    row->addWidget(busy);
+    row->addStretch();
+    layout->addLayout(row);
+    return face;
+}
+
+QWidget *SignInPanel::makeDoneFace()
+{
+    QWidget *face = symbolLine(QStringLiteral("checkmark.circle.fill"), QStringLiteral("Signed in"), Style::green(), this);
+    face->setObjectName(QStringLiteral("signInDoneFace"));
+    return face;
+}
+
+QWidget *SignInPanel::makeFailedFace(const QString &message)
+{
+    auto *face = new QWidget(this);
+    face->setObjectName(QStringLiteral("signInFailedFace"));
+    auto *layout = new QVBoxLayout(face);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    layout->addWidget(symbolLine(QStringLiteral("exclamationmark.triangle.fill"), message, Style::orange(), face));
+    auto *retry = new QPushButton(QStringLiteral("Try Again"), face);
+    retry->setObjectName(QStringLiteral("signInTryAgain"));
+    connect(retry, &QPushButton::clicked, this, &SignInPanel::startSignIn);
+    auto *row = new QHBoxLayout;
+    row->addWidget(retry);
+    row->addStretch();
+    layout->addLayout(row);
+    return face;
+}
