@@ -60,6 +60,7 @@ QCoro::Task<void> pause(std::chrono::milliseconds duration, CancelToken cancel)
     cancel.check();
     QTimer timer;
     timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(cancel.notifier(), &CancelNotifier::cancelled, &timer, [&timer] { timer.start(0); });
     timer.start(duration);
     co_await qCoro(&timer, &QTimer::timeout);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QProcess>
+#include <QStringList>
+#include <QUrl>
+
+// Runs brindaro-fake-service on a free loopback port for one test and stops
+// it when destroyed.
+//
+//   FakeService service;                       // accepts token()
+//   QVERIFY(service.start({"--auto-approve"}));
+//   BrindaroAPI api(service.baseUrl(), ...);
+//   QVERIFY(service.admin("faults?status=503&count=2"));
+class FakeService {
+public:
+    explicit FakeService(QString token = QStringLiteral("test-token"));
+    ~FakeService();
+
+    // Starts the binary with `--port 0 --token <token>` and `arguments`; waits
+    // for the address it prints. False when it does not come up.
+    bool start(const QStringList &arguments = {});
+    void stop();
+
+    QUrl baseUrl() const { return m_base; }
+    QString token() const { return m_token; }
+    quint16 port() const { return quint16(m_base.port()); }
+
+    // POST /admin/<command> (for example "faults?drop=1" or "reset"); true on 200.
+    bool admin(const QString &command);
+
+private:
+    QString m_token;
+    QProcess m_process;
+    QUrl m_base;
+};
