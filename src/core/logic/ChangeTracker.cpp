@@ -17,8 +17,9 @@ const QDateTime &referenceDate()
     return date;
 }
 
-// Larger magnitudes cannot be a real cursor and would overflow milliseconds.
-constexpr double maxCursorSeconds = 1e13;
+// About 3000 years either way: beyond that no real cursor, and milliseconds
+// would no longer survive the trip through a double.
+constexpr double maxCursorSeconds = 1e11;
 
 QDateTime changeKey(const Booking &booking)
 {

@@ -1,0 +1,25 @@
+// Snapshot documents as the cache file holds them: decoding must fail cleanly
+// or give a value that encodes and decodes to the same document.
+#include "Snapshot.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    QByteArray encoded;
+    try {
+        encoded = JSON::encode(JSON::decode<Snapshot>(bytes).toJson());
+    } catch (const JSON::DecodingError &) {
+        return 0;
+    }
+    try {
+        const QByteArray again = JSON::encode(JSON::decode<Snapshot>(encoded).toJson());
+        if (again != encoded)
+            abort();
+    } catch (const JSON::DecodingError &) {
+        abort(); // what we wrote ourselves must read back
+    }
+    return 0;
+}
