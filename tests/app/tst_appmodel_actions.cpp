@@ -1,0 +1,406 @@
+#include "ModelHarness.h"
+
+#include "ChangeTracker.h"
+#include "SnapshotCache.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTest>
+
+using ModelTest::run;
+
+namespace {
+QString plain(QString text)
+{
+    return text.replace(QChar(0x202F), QLatin1Char(' '));
+}
+
+// A model that refreshed once from scripted answers.
+std::unique_ptr<AppModel> refreshed(const ModelHarness &h, const QList<Booking> &upcoming = {})
+{
+    h.scriptRefresh(upcoming);
+    h.scriptEmptyChanges();
+    auto model = h.make();
+    run(model->refresh(false));
+    return model;
+}
+} // namespace
+
+class TestAppModelActions : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    // MARK: toasts
+
+    void toastReplacesAndExpires()
+    {
+        ModelHarness h;
+        auto model = h.make();
+        model->setBanner(AppModel::Banner{QStringLiteral("err"), AppModel::Banner::Kind::error, true});
+        model->toast(QStringLiteral("A"));
+        QCOMPARE(*model->banner(), (AppModel::Banner{QStringLiteral("A"), AppModel::Banner::Kind::info, false}));
+        QTest::qWait(200);
+        model->toast(QStringLiteral("B"));
+        QCOMPARE(model->banner()->message, QStringLiteral("B"));
+        QTest::qWait(300); // A's timer has fired and found B
+        QCOMPARE(model->banner()->message, QStringLiteral("B"));
+        QTRY_VERIFY(!model->banner()); // gone for good: the error does not come back
+    }
+
+    void sameToastTwiceGoesWithTheFirstTimer()
+    {
+        ModelHarness h;
+        auto model = h.make();
+        QElapsedTimer clock;
+        clock.start();
+        model->toast(QStringLiteral("Same"));
+        QTest::qWait(200);
+        model->toast(QStringLiteral("Same"));
+        QTRY_VERIFY(!model->banner());
+        QVERIFY2(clock.elapsed() < 580, "removed by the first toast's timer");
+    }
+
+    // MARK: host actions
+
+    void actionsConfirmAfterSilentRefresh_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("confirmation");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::newRow("cancel") << "cancel" << "sync/cancel" << "Booking cancelled. Ann Lee was notified."
+                                << QJsonObject{{"id", "b1"}};
+        QTest::newRow("no-show") << "noShow" << "sync/noshow" << "Marked as no-show"
+                                 << QJsonObject{{"id", "b1"}, {"value", true}};
+        QTest::newRow("no-show cleared") << "noShowClear" << "sync/noshow" << "No-show cleared"
+                                         << QJsonObject{{"id", "b1"}, {"value", false}};
+        QTest::newRow("delete poll") << "deletePoll" << "sync/polls/delete" << "Poll deleted"
+                                     << QJsonObject{{"id", "p1"}};
+        QTest::newRow("create poll") << "createPoll" << "sync/polls" << "Poll created. Link copied."
+                                     << QJsonObject{{"title", "Team sync"}, {"type", "intro"}};
+    }
+    void actionsConfirmAfterSilentRefresh()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, path);
+        QFETCH(QString, confirmation);
+        QFETCH(QJsonObject, body);
+        ModelHarness h;
+        auto model = refreshed(h);
+        const Booking b = h.booking(QStringLiteral("b1"), QStringLiteral("intro"), 60);
+        Poll poll;
+        poll.id = QStringLiteral("p1");
+        h.transport->respond("POST", path, 200, action == QLatin1String("createPoll") ? "{\"url\":\"https://cal.example/poll/9\"}" : "{}");
+        h.scriptRefresh();
+
+        if (action == QLatin1String("cancel"))
+            model->cancel(b);
+        else if (action == QLatin1String("noShow"))
+            model->setNoShow(b, true);
+        else if (action == QLatin1String("noShowClear"))
+            model->setNoShow(b, false);
+        else if (action == QLatin1String("deletePoll"))
+            model->deletePoll(poll);
+        else
+            model->createPoll(QStringLiteral("Team sync"), QStringLiteral("intro"));
+
+        QTRY_COMPARE(model->banner() ? model->banner()->message : QString(), confirmation);
+        QCOMPARE(model->banner()->kind, AppModel::Banner::Kind::info);
+        QCOMPARE(h.transport->count("GET", QStringLiteral("sync/me")), 2); // the silent refresh came first
+        const auto sent = h.transport->requests("POST", path);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(QJsonDocument::fromJson(*sent.first().body).object(), body);
+        if (action == QLatin1String("createPoll"))
+            QCOMPARE(h.desktop->clipboard(), QStringLiteral("https://cal.example/poll/9"));
+    }
+
+    void createPollWithoutLinkStillConfirms()
+    {
+        ModelHarness h;
+        auto model = refreshed(h);
+        h.transport->respond("POST", QStringLiteral("sync/polls"), 200, "{\"id\":\"p2\"}");
+        h.scriptRefresh();
+        model->createPoll(QStringLiteral("T"), QStringLiteral("intro"));
+        QTRY_VERIFY(model->banner());
+        QCOMPARE(model->banner()->message, QStringLiteral("Poll created. Link copied."));
+        QVERIFY(h.desktop->copies.isEmpty());
+    }
+
+    void actionFailureShowsBanner_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("retry");
+        QTest::newRow("503 offers retry") << 503 << true;
+        QTest::newRow("404 does not") << 404 << false;
+    }
+    void actionFailureShowsBanner()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, retry);
+        ModelHarness h;
+        auto model = refreshed(h);
+        h.transport->respond("POST", QStringLiteral("sync/cancel"), status, "{\"error\":\"no\"}");
+        model->cancel(h.booking(QStringLiteral("b1"), QStringLiteral("intro"), 60));
+        QTRY_VERIFY(model->banner());
+        QCOMPARE(model->banner()->kind, AppModel::Banner::Kind::error);
+        QCOMPARE(model->banner()->retry, retry);
+        QCOMPARE(h.transport->count("GET", QStringLiteral("sync/me")), 1); // no refresh after a failure
+    }
+
+    void linksOpenOnlyAsWebAddresses()
+    {
+        ModelHarness h;
+        auto model = refreshed(h);
+        h.transport->respond("POST", QStringLiteral("sync/connect-link"), 200, "{\"url\":\"https://accounts.example/connect\"}");
+        model->connectGoogle();
+        QTRY_COMPARE(h.desktop->opened.size(), 1);
+        h.transport->respond("POST", QStringLiteral("sync/connect-link"), 200, "{\"url\":\"file:///etc/passwd\"}");
+        model->connectGoogle();
+        QTRY_COMPARE(h.desktop->refused.size(), 1);
+        QCOMPARE(h.desktop->opened.size(), 1);
+        QVERIFY(!model->banner());
+
+        model->join(h.booking(QStringLiteral("m"), QStringLiteral("intro"), 5, 30, BookingStatus::confirmed,
+                              QStringLiteral("Ann"), QStringLiteral("https://meet.example/abc")));
+        model->join(h.booking(QStringLiteral("n"), QStringLiteral("intro"), 5));
+        model->join(h.booking(QStringLiteral("x"), QStringLiteral("intro"), 5, 30, BookingStatus::confirmed,
+                              QStringLiteral("Ann"), QStringLiteral("javascript:alert(1)")));
+        QCOMPARE(h.desktop->opened.size(), 2);
+        QCOMPARE(h.desktop->opened.last(), QUrl(QStringLiteral("https://meet.example/abc")));
+        QVERIFY(!model->banner());
+    }
+
+    void copyLinkAndRescheduleMessage()
+    {
+        ModelHarness h;
+        h.settings->setValue(QStringLiteral("serverURL"), QStringLiteral("https://cal.example"));
+        auto model = refreshed(h);
+        EventType loud = ModelHarness::eventType(QStringLiteral("intro"), QStringLiteral("Intro Call"));
+        model->copyLink(loud);
+        QCOMPARE(h.desktop->clipboard(), QStringLiteral("https://cal.example/ann/intro"));
+        QCOMPARE(model->banner()->message, QStringLiteral("Copied link for Intro Call"));
+
+        Booking b = h.booking(QStringLiteral("b1"), QStringLiteral("intro"), 30);
+        b.name = QStringLiteral("  Ann  Lee");
+        model->rescheduleMessage(b);
+        QCOMPARE(plain(h.desktop->clipboard()),
+                 QStringLiteral("Hi Ann, I need to move our intro call on Tuesday, Mar 4, 10:30 AM. Could you pick a new "
+                                "time here? https://cal.example/ann/intro\nI'll cancel the original once you've "
+                                "rebooked. Thanks!"));
+        QCOMPARE(model->banner()->message, QStringLiteral("Reschedule message copied"));
+
+        b.name.clear();
+        b.type = QStringLiteral("nope");
+        const QString text = plain(model->rescheduleText(b));
+        QVERIFY(text.startsWith(QStringLiteral("Hi , I need to move our meeting on ")));
+        QVERIFY(text.contains(QStringLiteral("here? https://cal.example/ann\n")));
+    }
+
+    // MARK: settings edits
+
+    void editWithoutSettingsDoesNothing()
+    {
+        ModelHarness h;
+        auto model = h.make();
+        bool ran = false;
+        model->editSettings([&](HostSettings &) { ran = true; });
+        QVERIFY(!ran);
+        QVERIFY(!model->draftSettings());
+        QTest::qWait(250);
+        QCOMPARE(h.transport->log().size(), 0);
+    }
+
+    void burstOfEditsSendsOnePut()
+    {
+        ModelHarness h;
+        auto model = refreshed(h);
+        QSignalSpy saving(model.get(), &AppModel::savingChanged);
+        HostSettings answer = ModelHarness::hostSettings();
+        answer.maxMeetingsPerDay = 1;
+        answer.minNoticeMinutes = 2;
+        answer.horizonDays = 3;
+        const int held = h.transport->hold("PUT", QStringLiteral("sync/settings"),
+                                           ScriptedTransport::Reply::json(200, ModelHarness::json(answer.toJson())));
+        model->editSettings([](HostSettings &s) { s.maxMeetingsPerDay = 1; });
+        QTest::qWait(60);
+        model->editSettings([](HostSettings &s) { s.minNoticeMinutes = 2; });
+        QTest::qWait(60);
+        model->editSettings([](HostSettings &s) { s.horizonDays = 3; });
+        QCOMPARE(model->draftSettings()->horizonDays, 3); // at once
+        QVERIFY(!model->saving());
+
+        QTRY_COMPARE(h.transport->inFlight("PUT", QStringLiteral("sync/settings")), 1);
+        QVERIFY(model->saving());
+        h.transport->release(held);
+        QTRY_VERIFY(!model->saving());
+        QCOMPARE(saving.size(), 2); // the replaced saves never set it
+        const auto puts = h.transport->requests("PUT", QStringLiteral("sync/settings"));
+        QCOMPARE(puts.size(), 1);
+        const HostSettings sent = HostSettings::fromJson(QJsonDocument::fromJson(*puts.first().body).object());
+        QCOMPARE(sent.maxMeetingsPerDay, 1);
+        QCOMPARE(sent.minNoticeMinutes, 2);
+        QCOMPARE(sent.horizonDays, 3);
+        QCOMPARE(model->snapshot().settings, std::optional<HostSettings>(answer));
+        QCOMPARE(SnapshotCache(h.dataFolder()).load()->settings, std::optional<HostSettings>(answer));
+    }
+
+    void saveOvertakenInFlightEndsSilentlyAndKeepsTheNewerPending()
+    {
+        ModelHarness h;
+        auto model = refreshed(h);
+        h.transport->hold("PUT", QStringLiteral("sync/settings"), ScriptedTransport::Reply::json(200, "{}"));
+        model->editSettings([](HostSettings &s) { s.horizonDays = 20; });
+        QTRY_COMPARE(h.transport->inFlight("PUT", QStringLiteral("sync/settings")), 1);
+
+        HostSettings answer = ModelHarness::hostSettings();
+        answer.horizonDays = 30;
+        h.transport->respond("PUT", QStringLiteral("sync/settings"), 200, ModelHarness::json(answer.toJson()));
+        model->editSettings([](HostSettings &s) { s.horizonDays = 30; });
+        // The first request was abandoned without a word.
+        QTRY_COMPARE(h.transport->inFlight("PUT", QStringLiteral("sync/settings")), 0);
+        QVERIFY(!model->banner());
+        QVERIFY(!model->offline());
+
+        // The newer save is still pending, so a refresh keeps the draft.
+        h.scriptRefresh();
+        run(model->refresh(true));
+        QCOMPARE(model->draftSettings()->horizonDays, 30);
+
+        QTRY_COMPARE(h.transport->count("PUT", QStringLiteral("sync/settings")), 2);
+        QTRY_VERIFY(!model->saving());
+        const auto puts = h.transport->requests("PUT", QStringLiteral("sync/settings"));
+        QVERIFY(puts.at(0).finishedAtMs >= 0);
+        QVERIFY(puts.at(1).sentAtMs >= puts.at(0).finishedAtMs); // in order
+        QCOMPARE(model->snapshot().settings->horizonDays, 30);
+    }
+
+    void failedSaveKeepsDraft()
+    {
+        ModelHarness h;
+        auto model = refreshed(h);
+        h.transport->respond("PUT", QStringLiteral("sync/settings"), 500, "{\"error\":\"boom\"}");
+        model->editSettings([](HostSettings &s) { s.horizonDays = 44; });
+        QTRY_VERIFY(model->banner());
+        QCOMPARE(model->banner()->kind, AppModel::Banner::Kind::error);
+        QVERIFY(model->banner()->retry);
+        QTRY_VERIFY(!model->saving());
+        QCOMPARE(model->draftSettings()->horizonDays, 44);
+        QCOMPARE(model->snapshot().settings->horizonDays, 14);
+    }
+
+    // MARK: sign-in, sign-out and reminders
+
+    void signOutClearsEverything()
+    {
+        ModelHarness h;
+        auto model = refreshed(h);
+        QVERIFY(QFile::exists(h.cachePath()));
+        QVERIFY(QFile::exists(h.trackerPath()));
+        h.tokens->write(QStringLiteral("old"), QStringLiteral("sync-token"));
+        model->setBanner(AppModel::Banner{QStringLiteral("x"), AppModel::Banner::Kind::error, false});
+        model->signOut();
+        QVERIFY(!h.tokens->token());
+        QVERIFY(!QFile::exists(h.cachePath()));
+        QVERIFY(!QFile::exists(h.trackerPath()));
+        QVERIFY(!model->snapshot().account);
+        QVERIFY(!model->draftSettings());
+        QVERIFY(model->needsSignIn());
+        QVERIFY(!model->banner());
+        QCOMPARE(h.notifications->removals, 1);
+        model->signOut(); // again, with no files: every step still runs
+        QCOMPARE(h.notifications->removals, 2);
+    }
+
+    void signOutFencesWorkUnderWay()
+    {
+        ModelHarness h;
+        auto model = refreshed(h);
+        // A refresh, a poll and a save, all in flight.
+        h.transport->hold("GET", QStringLiteral("sync/me"), ScriptedTransport::Reply::json(200, ModelHarness::accountJson()));
+        h.scriptRefresh();
+        auto refresh = model->refresh(false);
+        h.transport->hold("GET", QStringLiteral("sync/changes"), ScriptedTransport::Reply::json(200, h.changesJson({}, h.now())));
+        auto poll = model->pollChanges(false);
+        h.transport->hold("PUT", QStringLiteral("sync/settings"),
+                          ScriptedTransport::Reply::json(200, ModelHarness::json(ModelHarness::hostSettings().toJson())));
+        model->editSettings([](HostSettings &s) { s.horizonDays = 5; });
+        QTRY_COMPARE(h.transport->inFlight("PUT", QStringLiteral("sync/settings")), 1);
+        QVERIFY(model->loading());
+
+        model->signOut();
+        QVERIFY(!model->loading()); // a new sign-in is not blocked
+        QVERIFY(!model->saving());
+        h.transport->releaseAll();
+        run(std::move(refresh));
+        run(std::move(poll));
+        QTest::qWait(50);
+        QVERIFY(!model->snapshot().account);
+        QVERIFY(!model->snapshot().settings);
+        QVERIFY(!QFile::exists(h.cachePath()));
+        QVERIFY(!QFile::exists(h.trackerPath()));
+        QVERIFY(model->needsSignIn());
+        QVERIFY(!model->banner());
+
+        // Quick sign-in: the new refresh runs at once and primes a fresh tracker.
+        h.tokens->write(QStringLiteral("new"), QStringLiteral("api-token"));
+        h.transport->clearLog();
+        h.scriptRefresh();
+        h.scriptEmptyChanges();
+        model->signedIn();
+        QVERIFY(!model->needsSignIn());
+        QTRY_VERIFY(model->snapshot().account.has_value());
+        QTRY_VERIFY(!model->loading());
+        QTRY_COMPARE(h.transport->count("GET", QStringLiteral("sync/changes")), 1);
+        QCOMPARE(h.transport->requests("GET", QStringLiteral("sync/changes")).first().query.queryItemValue(QStringLiteral("since")),
+                 ISO::string(h.now().addDays(-7)));
+        QVERIFY(QFile::exists(h.cachePath()));
+    }
+
+    void signedInClearsBannerBeforeAnswer()
+    {
+        ModelHarness h;
+        auto model = h.make();
+        model->setBanner(AppModel::Banner{QStringLiteral("x"), AppModel::Banner::Kind::error, false});
+        h.transport->hold("GET", QStringLiteral("sync/me"), ScriptedTransport::Reply::json(500));
+        model->signedIn();
+        QVERIFY(!model->banner());
+        QVERIFY(!model->needsSignIn());
+        QVERIFY(model->loading());
+        h.transport->setFallback(ScriptedTransport::Reply::json(404));
+        h.transport->releaseAll();
+        QTRY_VERIFY(!model->loading());
+    }
+
+    void scheduleRemindersFollowsSettings()
+    {
+        ModelHarness h;
+        HostSettings s = ModelHarness::hostSettings();
+        s.eventTypes.append(ModelHarness::eventType(QStringLiteral("intro"), QStringLiteral("Shadowed")));
+        h.scriptRefresh({h.booking(QStringLiteral("a"), QStringLiteral("intro"), 30),
+                         h.booking(QStringLiteral("gone"), QStringLiteral("intro"), 40, 30, BookingStatus::cancelled)},
+                        {}, s);
+        h.scriptEmptyChanges();
+        auto model = h.make();
+        run(model->refresh(false));
+        model->setReminderMinutes(0);
+        model->scheduleReminders();
+        const auto last = h.notifications->schedules.last();
+        QCOMPARE(last.minutesBefore, 0);
+        QCOMPARE(last.bookings.size(), 1);
+        QCOMPARE(last.titles.value(QStringLiteral("intro")), QStringLiteral("Intro Call"));
+
+        model->setNotifyReminders(false);
+        const int scheduled = int(h.notifications->schedules.size());
+        model->scheduleReminders();
+        QCOMPARE(h.notifications->removals, 1);
+        QCOMPARE(h.notifications->schedules.size(), scheduled);
+    }
+};
+
+QTEST_MAIN(TestAppModelActions)
+#include "tst_appmodel_actions.moc"
