@@ -1,0 +1,78 @@
+#pragma once
+
+#include "Clock.h"
+#include "NotificationCenter.h"
+
+#include <QDBusConnection>
+#include <QDateTime>
+#include <QMap>
+#include <QTimer>
+
+#include <memory>
+
+// Local notifications over org.freedesktop.Notifications. Reminders are kept
+// here and posted by a wall-clock timer, since the desktop has no scheduled
+// notifications. Without a session bus every call quietly does nothing.
+class Notifier : public NotificationCenter {
+    Q_OBJECT
+public:
+    // A notification to post now or at `fireAt`.
+    struct Request {
+        QString identifier; // "chg-…" or "soon-…"; a repeated one replaces the shown notification
+        QString category;   // "BOOKING" or "MEETING"
+        QString title;
+        QString body;
+        QVariantMap data;   // "booking", "meet"
+        QDateTime fireAt;   // reminders only
+
+        bool operator==(const Request &) const = default;
+    };
+
+    explicit Notifier(QDBusConnection bus = QDBusConnection::sessionBus(), std::shared_ptr<Clock> clock = Clock::system(),
+                      QObject *parent = nullptr);
+
+    // Both are true when a notification server answers on the bus; the
+    // desktop asks for no permission.
+    QCoro::Task<bool> requestAuthorization() override;
+    QCoro::Task<bool> authorized() override;
+
+    void announce(const ChangeEvent &event, const QString &typeTitle) override;
+    void scheduleReminders(const QList<Booking> &bookings, int minutesBefore,
+                           const QHash<QString, QString> &titles) override;
+    void removeAllPending() override;
+
+    // Scheduled requests, earliest first.
+    QList<Request> pendingRequests() const;
+    void removePending(const QStringList &identifiers);
+
+    // "Tue, Mar 5, 2:30 PM" in the current locale and time zone.
+    static QString startText(const QDateTime &start);
+    // "2:30 PM": the locale's short time.
+    static QString startTime(const QDateTime &start);
+
+    // The actions list sent with a category: "default" (a click on the body) and its buttons.
+    static QStringList actionsFor(const QString &category);
+
+public Q_SLOTS:
+    // Recomputes the timer from the wall clock; call after waking from sleep.
+    void rearm();
+
+private Q_SLOTS:
+    void onActionInvoked(uint id, const QString &action);
+    void onClosed(uint id, uint reason);
+
+private:
+    void post(const Request &request);
+    void fireDue();
+
+    QDBusConnection m_bus;
+    std::shared_ptr<Clock> m_clock;
+    QMap<QString, Request> m_pending; // by identifier
+    QTimer m_timer;
+    QHash<QString, uint> m_shownIds;  // identifier -> server id
+    struct Shown {
+        QString identifier;
+        QVariantMap data;
+    };
+    QHash<uint, Shown> m_shown;       // server id -> what we posted
+};
