@@ -178,6 +178,31 @@ private Q_SLOTS:
         QCOMPARE(got, expected);
     }
 
+    // The cached offset must agree with the zone at every moment, across its transitions.
+    void localDayMatchesTheZone_data()
+    {
+        QTest::addColumn<QString>("zone");
+        for (const char *z : {"UTC", "Europe/London", "America/New_York", "Australia/Lord_Howe", "Asia/Kathmandu",
+                              "Pacific/Apia"})
+            QTest::newRow(z) << z;
+    }
+    void localDayMatchesTheZone()
+    {
+        QFETCH(QString, zone);
+        const QTimeZone tz(zone.toUtf8());
+        QVERIFY(tz.isValid());
+        LocalDay dayOf(tz);
+        const QDateTime from(QDate(2011, 1, 1), QTime(0, 0), Qt::UTC);
+        for (qint64 minutes = 0; minutes < 2 * 366 * 1440; minutes += 7 * 15 + 4) {
+            const QDateTime t = from.addSecs(minutes * 60);
+            QCOMPARE(dayOf(t), t.toTimeZone(tz).date());
+        }
+        // Going backwards re-reads the offset too.
+        const QDateTime late(QDate(2011, 12, 31), QTime(10, 30), Qt::UTC);
+        QCOMPARE(dayOf(late), late.toTimeZone(tz).date());
+        QCOMPARE(dayOf(from), from.toTimeZone(tz).date());
+    }
+
     void emptyStates_data()
     {
         QTest::addColumn<Filter>("filter");

@@ -155,6 +155,32 @@ private Q_SLOTS:
         QCOMPARE(reset.count(), 0);
     }
 
+    // A search keystroke that keeps every third row: a held row (the selection)
+    // keeps its index even when the rest moves in a few large runs.
+    void heldRowSurvivesLargeChanges()
+    {
+        BookingListModel m;
+        QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QList<Booking> list;
+        for (int i = 0; i < 600; ++i)
+            list << make(QString::number(i), 5000 - i * 13);
+        m.update(groupsOf(list), kNow, look);
+        const QPersistentModelIndex held = m.index(m.rowOf("300"));
+        QSignalSpy inserted(&m, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&m, &QAbstractItemModel::rowsRemoved);
+        QList<Booking> third;
+        for (int i = 0; i < list.size(); i += 3)
+            third << list[i];
+        m.update(groupsOf(third), kNow, look);
+        QCOMPARE(rows(m), expectedRows(groupsOf(third)));
+        QVERIFY(removed.count() + inserted.count() <= 4);
+        QVERIFY(held.isValid());
+        QCOMPARE(held.data(BookingListModel::IdRole).toString(), QStringLiteral("300"));
+        m.update(groupsOf(list), kNow, look);
+        QCOMPARE(rows(m), expectedRows(groupsOf(list)));
+        QCOMPARE(held.data(BookingListModel::IdRole).toString(), QStringLiteral("300"));
+    }
+
     void repeatedIdsGetTheirOwnRows()
     {
         BookingListModel m;

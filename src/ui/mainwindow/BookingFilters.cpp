@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <limits>
+#include <numeric>
 
 namespace BookingFilters {
 
@@ -64,67 +66,141 @@ QString searchText(const Booking &b, const QString &typeTitle)
     return text;
 }
 
+namespace {
+
+// Whether the locale maps letter case differently from the default rules
+// (Turkish and Azerbaijani dotted and dotless i, for one). Asked once per locale.
+bool hasOwnCaseRules(const QLocale &locale)
+{
+    static QHash<QString, bool> known;
+    const QString key = locale.name();
+    auto it = known.constFind(key);
+    if (it != known.cend())
+        return *it;
+    const QString probe = QStringLiteral("Ii\u0130\u0131\u00CC\u00CD");
+    const bool own = locale.toLower(probe) != probe.toLower() || locale.toUpper(probe) != probe.toUpper();
+    known.insert(key, own);
+    return own;
+}
+
+} // namespace
+
 bool contains(const QString &text, const QString &query, const QLocale &locale)
 {
     if (query.isEmpty())
         return true;
-    if (text.contains(query, Qt::CaseInsensitive))
-        return true;
-    // The locale's own case mapping catches what simple folding misses (a Turkish
-    // dotted capital I, for one); only worth it when plain folding failed.
-    const QString lowerQuery = locale.toLower(query);
-    return locale.toLower(text).contains(lowerQuery, Qt::CaseInsensitive);
+    if (!hasOwnCaseRules(locale))
+        return text.contains(query, Qt::CaseInsensitive);
+    return locale.toLower(text).contains(locale.toLower(query), Qt::CaseInsensitive);
+}
+
+QList<qsizetype> filteredIndices(const QList<Booking> &all, const Query &query, const QDateTime &now,
+                                 const TypeTitle &typeTitle, const QLocale &locale)
+{
+    QList<qsizetype> out;
+    out.reserve(all.size());
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const Booking &b = all.at(i);
+        if (!belongs(b, query.filter, now))
+            continue;
+        if (query.typeFilter && b.type != *query.typeFilter)
+            continue;
+        out.append(i);
+    }
+    if (query.filter == Filter::upcoming)
+        std::stable_sort(out.begin(), out.end(),
+                         [&all](qsizetype a, qsizetype b) { return all.at(a).start < all.at(b).start; });
+    if (query.text.isEmpty())
+        return out;
+
+    // Few slugs, many bookings: ask for each title once.
+    QHash<QString, QString> titles;
+    const bool ownRules = hasOwnCaseRules(locale);
+    const QString lowerQuery = ownRules ? locale.toLower(query.text) : query.text;
+    QList<qsizetype> matched;
+    matched.reserve(out.size());
+    for (qsizetype i : std::as_const(out)) {
+        const Booking &b = all.at(i);
+        auto it = titles.constFind(b.type);
+        if (it == titles.cend())
+            it = titles.insert(b.type, typeTitle(b.type));
+        const QString text = searchText(b, *it);
+        if ((ownRules ? locale.toLower(text) : text).contains(lowerQuery, Qt::CaseInsensitive))
+            matched.append(i);
+    }
+    return matched;
 }
 
 QList<Booking> filtered(const QList<Booking> &all, const Query &query, const QDateTime &now,
                         const TypeTitle &typeTitle, const QLocale &locale)
 {
     QList<Booking> out;
-    out.reserve(all.size());
-    for (const Booking &b : all) {
-        if (!belongs(b, query.filter, now))
-            continue;
-        if (query.typeFilter && b.type != *query.typeFilter)
-            continue;
-        out.append(b);
-    }
-    if (query.filter == Filter::upcoming)
-        std::stable_sort(out.begin(), out.end(),
-                         [](const Booking &a, const Booking &b) { return a.start < b.start; });
-    if (query.text.isEmpty())
-        return out;
+    for (qsizetype i : filteredIndices(all, query, now, typeTitle, locale))
+        out.append(all.at(i));
+    return out;
+}
 
-    // Few slugs, many bookings: ask for each title once.
-    QHash<QString, QString> titles;
-    QList<Booking> matched;
-    for (const Booking &b : std::as_const(out)) {
-        auto it = titles.constFind(b.type);
-        if (it == titles.cend())
-            it = titles.insert(b.type, typeTitle(b.type));
-        if (contains(searchText(b, *it), query.text, locale))
-            matched.append(b);
+QDate LocalDay::operator()(const QDateTime &moment)
+{
+    const qint64 ms = moment.toMSecsSinceEpoch();
+    if (ms < m_from || ms >= m_until) {
+        // The offset holds between two transitions of the zone; look them up
+        // only when a moment falls outside the interval already known.
+        m_offsetMs = qint64(m_zone.offsetFromUtc(moment)) * 1000;
+        m_from = std::numeric_limits<qint64>::min();
+        m_until = std::numeric_limits<qint64>::max();
+        if (m_zone.hasTransitions()) {
+            const auto before = m_zone.previousTransition(moment.addMSecs(1));
+            const auto after = m_zone.nextTransition(moment);
+            if (before.atUtc.isValid())
+                m_from = before.atUtc.toMSecsSinceEpoch();
+            if (after.atUtc.isValid())
+                m_until = after.atUtc.toMSecsSinceEpoch();
+            if (m_from > ms || m_until <= ms) { // an answer that does not frame the moment: no caching
+                m_from = m_until = ms;
+                ++m_until;
+            }
+        }
     }
-    return matched;
+    const qint64 local = ms + m_offsetMs;
+    const qint64 day = local >= 0 ? local / 86400000 : -((-local - 1) / 86400000) - 1;
+    return QDate::fromJulianDay(2440588 + day);
+}
+
+QList<IndexGroup> groupedIndices(const QList<Booking> &all, const QList<qsizetype> &indices, Filter filter,
+                                 const QTimeZone &zone)
+{
+    QList<IndexGroup> groups;
+    QHash<QDate, qsizetype> index;
+    LocalDay dayOf(zone);
+    for (qsizetype i : indices) {
+        const QDate day = dayOf(all.at(i).start);
+        auto it = index.constFind(day);
+        if (it == index.cend()) {
+            it = index.insert(day, groups.size());
+            groups.append(IndexGroup{day, {}});
+        }
+        groups[*it].indices.append(i);
+    }
+    const bool ascending = filter == Filter::upcoming;
+    std::stable_sort(groups.begin(), groups.end(), [ascending](const IndexGroup &a, const IndexGroup &b) {
+        return ascending ? a.day < b.day : a.day > b.day;
+    });
+    return groups;
 }
 
 QList<DayGroup> grouped(const QList<Booking> &filtered, Filter filter, const QTimeZone &zone)
 {
-    QList<DayGroup> groups;
-    QHash<QDate, qsizetype> index;
-    for (const Booking &b : filtered) {
-        const QDate day = b.start.toTimeZone(zone).date();
-        auto it = index.constFind(day);
-        if (it == index.cend()) {
-            it = index.insert(day, groups.size());
-            groups.append(DayGroup{day, {}});
-        }
-        groups[*it].bookings.append(b);
+    QList<qsizetype> all(filtered.size());
+    std::iota(all.begin(), all.end(), qsizetype(0));
+    QList<DayGroup> out;
+    for (const IndexGroup &g : groupedIndices(filtered, all, filter, zone)) {
+        DayGroup group{g.day, {}};
+        for (qsizetype i : g.indices)
+            group.bookings.append(filtered.at(i));
+        out.append(group);
     }
-    const bool ascending = filter == Filter::upcoming;
-    std::sort(groups.begin(), groups.end(), [ascending](const DayGroup &a, const DayGroup &b) {
-        return ascending ? a.day < b.day : a.day > b.day;
-    });
-    return groups;
+    return out;
 }
 
 QString emptyTitle(Filter filter, const QString &query)

@@ -50,17 +50,40 @@ struct Query {
 // type, then the search. Upcoming is re-sorted by start, earliest first (stable).
 QList<Booking> filtered(const QList<Booking> &all, const Query &query, const QDateTime &now,
                         const TypeTitle &typeTitle, const QLocale &locale = QLocale());
+// The same as positions in `all`; a long list is never copied.
+QList<qsizetype> filteredIndices(const QList<Booking> &all, const Query &query, const QDateTime &now,
+                                 const TypeTitle &typeTitle, const QLocale &locale = QLocale());
 
 struct DayGroup {
     QDate day;
     QList<Booking> bookings;
     bool operator==(const DayGroup &) const = default;
 };
+struct IndexGroup {
+    QDate day;
+    QList<qsizetype> indices; // positions in the list the indices came from
+    bool operator==(const IndexGroup &) const = default;
+};
 
 // Groups by the local day of each start (in `zone`), keeping the order within a
 // day; days earliest first for Upcoming, latest first for the others.
 QList<DayGroup> grouped(const QList<Booking> &filtered, Filter filter,
                         const QTimeZone &zone = QTimeZone::systemTimeZone());
+QList<IndexGroup> groupedIndices(const QList<Booking> &all, const QList<qsizetype> &indices, Filter filter,
+                                 const QTimeZone &zone = QTimeZone::systemTimeZone());
+
+// The local day of moments in one zone; fast for many moments close together.
+class LocalDay {
+public:
+    explicit LocalDay(QTimeZone zone) : m_zone(std::move(zone)) {}
+    QDate operator()(const QDateTime &moment);
+
+private:
+    QTimeZone m_zone;
+    qint64 m_from = 1; // the cached offset holds from m_from up to m_until
+    qint64 m_until = 0;
+    qint64 m_offsetMs = 0;
+};
 
 // Title of the list's empty state ("No upcoming bookings", "No results for “x”").
 QString emptyTitle(Filter filter, const QString &query);

@@ -10,11 +10,6 @@
 
 namespace {
 
-QString dayKey(const QDate &day)
-{
-    return QStringLiteral("d:") + day.toString(Qt::ISODate);
-}
-
 // Positions (into `seq`) of one longest strictly increasing subsequence.
 std::vector<bool> longestIncreasing(const std::vector<int> &seq)
 {
@@ -40,52 +35,82 @@ std::vector<bool> longestIncreasing(const std::vector<int> &seq)
 
 BookingListModel::BookingListModel(QObject *parent) : QAbstractListModel(parent) {}
 
-bool BookingListModel::Row::sameContent(const Row &other) const
-{
-    return kind == other.kind && day == other.day && camera == other.camera && over == other.over &&
-           look == other.look && booking == other.booking;
-}
-
 void BookingListModel::update(const QList<BookingFilters::DayGroup> &groups, const QDateTime &now,
                               const TypeLookup &look)
 {
+    QList<Booking> all;
+    QList<BookingFilters::IndexGroup> indexGroups;
+    for (const auto &g : groups) {
+        BookingFilters::IndexGroup group{g.day, {}};
+        for (const Booking &b : g.bookings) {
+            group.indices.append(all.size());
+            all.append(b);
+        }
+        indexGroups.append(group);
+    }
+    update(all, indexGroups, now, look);
+}
+
+void BookingListModel::update(const QList<Booking> &all, const QList<BookingFilters::IndexGroup> &groups,
+                              const QDateTime &now, const TypeLookup &look)
+{
     m_now = now;
 
-    // The rows wanted, each with a key unique in the list.
+    // The rows wanted, each with a key unique in the list. A day's key starts
+    // with a character no identifier from the service is expected to hold; a
+    // clash would still only give a second, suffixed key.
     std::vector<Row> next;
     qsizetype total = groups.size();
     for (const auto &g : groups)
-        total += g.bookings.size();
+        total += g.indices.size();
     next.reserve(total);
     QHash<QString, TypeLook> looks;
     QHash<QString, int> nextPos;
     nextPos.reserve(total);
+    auto uniqueKey = [&nextPos](QString key) {
+        if (nextPos.contains(key)) {
+            const QString base = key;
+            for (int n = 2; nextPos.contains(key); ++n)
+                key = base + QStringLiteral("#%1").arg(n);
+        }
+        return key;
+    };
     for (const auto &g : groups) {
         Row day;
         day.kind = Kind::day;
-        day.key = dayKey(g.day);
+        day.key = uniqueKey(QChar(0) + g.day.toString(Qt::ISODate));
         day.day = g.day;
         nextPos.insert(day.key, int(next.size()));
         next.push_back(std::move(day));
-        for (const Booking &b : g.bookings) {
+        for (qsizetype source : g.indices) {
+            const Booking &b = all.at(source);
             Row r;
             r.kind = Kind::booking;
-            r.key = QStringLiteral("b:") + b.id;
-            // The merged list holds each id once; a repeat still gets its own row.
-            for (int n = 2; nextPos.contains(r.key); ++n)
-                r.key = QStringLiteral("b:%1#%2").arg(b.id).arg(n);
+            r.key = uniqueKey(b.id);
             r.day = g.day;
-            r.booking = b;
+            r.source = source;
             auto it = looks.constFind(b.type);
             if (it == looks.cend())
                 it = looks.insert(b.type, look(b.type));
             r.look = *it;
-            r.camera = BookingMenu::showsCamera(b, now);
+            r.notOver = BookingFilters::notOver(b, now);
             r.over = BookingFilters::isOver(b, now);
             nextPos.insert(r.key, int(next.size()));
             next.push_back(std::move(r));
         }
     }
+    // Rows still in the list read the previous bookings until they are replaced,
+    // so the view sees consistent data between the steps below.
+    m_previous = m_all;
+    m_all = all;
+    for (Row &r : m_rows)
+        r.fresh = false;
+    auto sameContent = [&](const Row &old, const Row &row) {
+        if (old.kind != row.kind || old.day != row.day || old.notOver != row.notOver || old.over != row.over ||
+            !(old.look == row.look))
+            return false;
+        return old.kind == Kind::day || booking(old) == all.at(row.source);
+    };
 
     // Rows that stay where they are: the longest run of kept rows already in the
     // new order. Everything else is removed, then inserted where it belongs.
@@ -103,6 +128,34 @@ void BookingListModel::update(const QList<BookingFilters::DayGroup> &groups, con
     for (size_t k = 0; k < keptRow.size(); ++k)
         if (inOrder[k])
             stays[keptRow[k]] = true;
+
+    // Many scattered runs (a filter switch, a search keystroke) would cost one
+    // signal and one shift of the rows each. Then only rows someone holds (the
+    // selection, the current row) stay; the rest leave and come back in a few
+    // large runs. The pinned rows are a part of an ordered run, so still ordered.
+    int runs = 0;
+    for (size_t r = 0; r < stays.size(); ++r)
+        if (!stays[r] && (r == 0 || stays[r - 1]))
+            ++runs;
+    {
+        int placed = 0;
+        std::vector<bool> arrives(next.size(), true);
+        for (size_t k = 0; k < keptRow.size(); ++k)
+            if (inOrder[k])
+                arrives[keptPos[k]] = false;
+        for (size_t r = 0; r < arrives.size(); ++r)
+            if (arrives[r] && (r == 0 || !arrives[r - 1]))
+                ++placed;
+        runs += placed;
+    }
+    if (runs > kMaxRuns) {
+        std::vector<bool> pinned(m_rows.size(), false);
+        for (const QModelIndex &held : persistentIndexList())
+            if (held.isValid() && held.row() < int(pinned.size()))
+                pinned[held.row()] = true;
+        for (size_t r = 0; r < stays.size(); ++r)
+            stays[r] = stays[r] && pinned[r];
+    }
 
     for (int end = int(m_rows.size()) - 1; end >= 0;) {
         if (stays[end]) {
@@ -123,8 +176,9 @@ void BookingListModel::update(const QList<BookingFilters::DayGroup> &groups, con
     int at = 0;
     for (int i = 0; i < int(next.size());) {
         if (at < int(m_rows.size()) && m_rows[at].key == next[i].key) {
-            if (!m_rows[at].sameContent(next[i])) {
-                m_rows[at] = std::move(next[i]);
+            const bool same = sameContent(m_rows[at], next[i]);
+            m_rows[at] = std::move(next[i]); // its source now points into the new list
+            if (!same) {
                 if (!changed.empty() && changed.back().second == at - 1)
                     changed.back().second = at;
                 else
@@ -144,30 +198,23 @@ void BookingListModel::update(const QList<BookingFilters::DayGroup> &groups, con
         at += last - i + 1;
         i = last + 1;
     }
-    rebuildIndex();
+    m_previous = {};
+    m_index = std::move(nextPos); // keys are the ids, and the rows now follow `next`
     for (const auto &[first, last] : changed)
         Q_EMIT dataChanged(index(first), index(last));
 }
 
-void BookingListModel::rebuildIndex()
-{
-    m_index.clear();
-    m_index.reserve(qsizetype(m_rows.size()));
-    for (int i = 0; i < int(m_rows.size()); ++i)
-        if (m_rows[i].kind == Kind::booking && !m_index.contains(m_rows[i].booking.id))
-            m_index.insert(m_rows[i].booking.id, i);
-}
-
 int BookingListModel::rowOf(const QString &id) const
 {
-    return m_index.value(id, -1);
+    const int row = m_index.value(id, -1);
+    return row >= 0 && m_rows[row].kind == Kind::booking ? row : -1;
 }
 
 QString BookingListModel::idAt(int row) const
 {
     if (row < 0 || row >= int(m_rows.size()) || m_rows[row].kind != Kind::booking)
         return {};
-    return m_rows[row].booking.id;
+    return booking(m_rows[row]).id;
 }
 
 int BookingListModel::rowCount(const QModelIndex &parent) const
@@ -184,18 +231,18 @@ QVariant BookingListModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         if (r.kind == Kind::day)
             return dayTitle(r.day);
-        return r.booking.name;
+        return booking(r).name;
     case Qt::AccessibleTextRole:
         if (r.kind == Kind::day)
             return dayTitle(r.day);
-        return BookingRow::accessibleText(r.booking, r.look.title, r.camera, m_now);
+        return BookingRow::accessibleText(booking(r), r.look.title, BookingMenu::showsCamera(booking(r), m_now), m_now);
     case KindRole:
         return QVariant::fromValue(r.kind);
     case IdRole:
-        return r.kind == Kind::booking ? r.booking.id : QString();
+        return r.kind == Kind::booking ? booking(r).id : QString();
     case BookingRole:
         if (r.kind == Kind::booking)
-            return QVariant::fromValue(r.booking);
+            return QVariant::fromValue(booking(r));
         return {};
     case DayRole:
         return r.day;
@@ -204,7 +251,7 @@ QVariant BookingListModel::data(const QModelIndex &index, int role) const
     case TypeColorRole:
         return r.kind == Kind::booking ? r.look.color : QString();
     case CameraRole:
-        return r.camera;
+        return r.kind == Kind::booking && BookingMenu::showsCamera(booking(r), m_now);
     case NowRole:
         return m_now;
     default:

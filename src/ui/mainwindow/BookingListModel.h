@@ -37,7 +37,9 @@ public:
 
     explicit BookingListModel(QObject *parent = nullptr);
 
-    // Brings the rows to `groups` at `now` by difference.
+    // Brings the rows to `groups` (positions in `all`) at `now` by difference.
+    void update(const QList<Booking> &all, const QList<BookingFilters::IndexGroup> &groups, const QDateTime &now,
+                const TypeLookup &look);
     void update(const QList<BookingFilters::DayGroup> &groups, const QDateTime &now, const TypeLookup &look);
 
     // Row of the booking with this id, or -1.
@@ -57,16 +59,26 @@ private:
         Kind kind = Kind::booking;
         QString key;
         QDate day;
-        Booking booking;
+        qsizetype source = -1; // position in m_all, or in m_previous while an update runs
+        bool fresh = true;
         TypeLook look;
-        bool camera = false;
+        // What time changes about a row: its end passing now.
+        bool notOver = false;
         bool over = false;
-        bool sameContent(const Row &other) const;
     };
 
+    const Booking &booking(const Row &row) const
+    {
+        return row.fresh ? m_all.at(row.source) : m_previous.at(row.source);
+    }
+
+    QList<Booking> m_all;
+    QList<Booking> m_previous;
     std::vector<Row> m_rows;
-    QHash<QString, int> m_index; // booking id -> row
+    QHash<QString, int> m_index; // row key (a booking's id) -> row
     QDateTime m_now;
 
-    void rebuildIndex();
+    // Above this many runs of removed and inserted rows, an update moves only
+    // the rows someone holds an index on.
+    static constexpr int kMaxRuns = 48;
 };

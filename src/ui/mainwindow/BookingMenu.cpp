@@ -17,7 +17,7 @@ QString firstName(const QString &name)
 
 bool showsCamera(const Booking &b, const QDateTime &now)
 {
-    return b.meetURL().has_value() && b.isActive() && b.end > now;
+    return b.isActive() && b.end > now && b.meetURL().has_value();
 }
 
 DetailActions detailActions(const Booking &b, const QDateTime &now)
