@@ -1,0 +1,78 @@
+#pragma once
+
+#include "Clock.h"
+#include "HTTPTransport.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QSettings>
+#include <QTimer>
+#include <QUrl>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+// Update checks against a release feed: a JSON document
+// {"version": "2.1", "url": "https://…/download"}. It only tells; it never
+// downloads or runs anything, and only web addresses leave it.
+class Updater : public QObject {
+    Q_OBJECT
+public:
+    struct Result {
+        enum class Kind { upToDate, available, failed };
+        Kind kind = Kind::failed;
+        QString version;  // available: the newer version
+        QUrl downloadUrl; // available: its http(s) download page
+        QString message;  // failed: what went wrong
+
+        bool operator==(const Result &) const = default;
+    };
+
+    struct Options {
+        QUrl feed;                       // empty: update checks are off
+        std::chrono::seconds interval{86400};
+        QString currentVersion;
+        // From the generated build information.
+        static Options fromBuild();
+    };
+
+    Updater(std::shared_ptr<HTTPTransport> transport, std::shared_ptr<QSettings> settings,
+            std::shared_ptr<Clock> clock = Clock::system(), Options options = Options::fromBuild(),
+            QObject *parent = nullptr);
+    ~Updater() override;
+
+    // False while no feed is configured or a check runs.
+    bool canCheck() const;
+    bool automatic() const;
+    void setAutomatic(bool on);
+    std::optional<QDateTime> lastCheck() const;
+
+    // A check the host asked for.
+    void check();
+
+    // The newer of two versions by Version::isNewer, and the feed's reading.
+    static Result evaluate(int status, const QByteArray &body, const QString &currentVersion);
+
+Q_SIGNALS:
+    void canCheckChanged(bool canCheck);
+    void automaticChanged(bool automatic);
+    // After every check; `userInitiated` false for the automatic ones.
+    void checked(const Updater::Result &result, bool userInitiated);
+
+private:
+    QCoro::Task<void> run(bool userInitiated);
+    void scheduleAutomatic();
+    void setRunning(bool running);
+
+    std::shared_ptr<HTTPTransport> m_transport;
+    std::shared_ptr<QSettings> m_settings;
+    std::shared_ptr<Clock> m_clock;
+    Options m_options;
+    QTimer m_timer;
+    bool m_running = false;
+    struct Cancel;
+    std::shared_ptr<Cancel> m_cancel;
+};
+
+Q_DECLARE_METATYPE(Updater::Result)
