@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 namespace {
 
@@ -13,6 +14,63 @@ int daysIntoWeek(const QDate &date, Qt::DayOfWeek firstDay)
 {
     return (date.dayOfWeek() - int(firstDay) + 7) % 7;
 }
+
+// Local date and hour of many instants in one zone. The zone is asked once for
+// its transitions over the span of the instants instead of once per instant,
+// which keeps a redraw over thousands of bookings cheap.
+class LocalClock {
+public:
+    LocalClock(const QTimeZone &zone, const QList<const Booking *> &bookings) : m_zone(zone)
+    {
+        qint64 first = std::numeric_limits<qint64>::max();
+        qint64 last = std::numeric_limits<qint64>::min();
+        for (const Booking *booking : bookings) {
+            if (!booking->start.isValid())
+                continue;
+            const qint64 msecs = booking->start.toMSecsSinceEpoch();
+            first = std::min(first, msecs);
+            last = std::max(last, msecs);
+        }
+        if (first > last || !zone.isValid())
+            return;
+        const QDateTime from = QDateTime::fromMSecsSinceEpoch(first, Qt::UTC);
+        const QDateTime to = QDateTime::fromMSecsSinceEpoch(last, Qt::UTC);
+        m_initialOffset = zone.offsetFromUtc(from);
+        if (zone.hasTransitions()) {
+            for (const QTimeZone::OffsetData &transition : zone.transitions(from, to))
+                m_transitions.append({transition.atUtc.toMSecsSinceEpoch(), transition.offsetFromUtc});
+        }
+        m_ready = true;
+    }
+
+    // Local date and time of day in milliseconds.
+    std::pair<QDate, qint64> local(const QDateTime &instant) const
+    {
+        if (!m_ready) {
+            const QDateTime local = instant.toTimeZone(m_zone);
+            return {local.date(), local.time().msecsSinceStartOfDay()};
+        }
+        const qint64 msecs = instant.toMSecsSinceEpoch();
+        const auto after = std::upper_bound(m_transitions.cbegin(), m_transitions.cend(), msecs,
+                                            [](qint64 value, const std::pair<qint64, int> &t) { return value < t.first; });
+        const int offset = after == m_transitions.cbegin() ? m_initialOffset : std::prev(after)->second;
+        const qint64 localMsecs = msecs + qint64(offset) * 1000;
+        constexpr qint64 day = 86400000;
+        qint64 days = localMsecs / day;
+        qint64 rest = localMsecs % day;
+        if (rest < 0) {
+            rest += day;
+            --days;
+        }
+        return {QDate(1970, 1, 1).addDays(days), rest};
+    }
+
+private:
+    QTimeZone m_zone;
+    bool m_ready = false;
+    int m_initialOffset = 0;
+    QList<std::pair<qint64, int>> m_transitions; // instant (UTC ms) -> offset from then on
+};
 
 std::optional<QDateTime> startOfDay(const QDate &date, const QTimeZone &zone)
 {
@@ -98,6 +156,7 @@ Insights Insights::compute(const QList<Booking> &bookings, const QDateTime &now,
     std::array<qint64, 8 * 24> cells{};
     QHash<QString, qint64> typeTally;
     bool anyCounted = false;
+    const LocalClock clock(calendar.timeZone, distinct);
 
     for (const Booking *booking : std::as_const(distinct)) {
         const BookingStatus::Value status = booking->status.value();
@@ -116,8 +175,7 @@ Insights Insights::compute(const QList<Booking> &bookings, const QDateTime &now,
             continue;
         anyCounted = true;
 
-        const QDateTime local = booking->start.toTimeZone(calendar.timeZone);
-        const QDate date = local.date();
+        const auto [date, msecsOfDay] = clock.local(booking->start);
         if (currentStart) {
             const QDate weekStart = date.addDays(-daysIntoWeek(date, firstDay));
             const auto found = windowIndex.constFind(weekStart.toJulianDay());
@@ -125,7 +183,7 @@ Insights Insights::compute(const QList<Booking> &bookings, const QDateTime &now,
                 ++weekCounts[found.value()];
         }
         const int weekday = date.dayOfWeek() % 7 + 1;
-        const int hour = local.time().hour();
+        const int hour = int(msecsOfDay / 3600000);
         ++cells[weekday * 24 + hour];
         ++dayTally[weekday];
         ++hourTally[hour];

@@ -117,6 +117,26 @@ private Q_SLOTS:
         QCOMPARE(Fuzzy::score(query, text), expected);
     }
 
+    // Plain ASCII takes a shortcut; a trailing "é" forces the general path and
+    // only adds one character, so both paths must agree up to that one point.
+    void fuzzyPathsAgree()
+    {
+        const QString alphabet = QStringLiteral("aAbB -\tcz");
+        QRandomGenerator random(7);
+        for (int round = 0; round < 2000; ++round) {
+            QString query, text;
+            for (int i = random.bounded(4); i > 0; --i)
+                query += alphabet[random.bounded(alphabet.size())];
+            for (int i = random.bounded(12); i > 0; --i)
+                text += alphabet[random.bounded(alphabet.size())];
+            const std::optional<qint64> fast = Fuzzy::score(query, text);
+            const std::optional<qint64> general = Fuzzy::score(query, text + QStringLiteral("\u00e9"));
+            QCOMPARE(general.has_value(), fast.has_value());
+            if (fast && !query.trimmed().isEmpty())
+                QCOMPARE(*general, *fast - 1);
+        }
+    }
+
     void version_data()
     {
         QTest::addColumn<QString>("a");
