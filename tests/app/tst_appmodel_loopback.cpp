@@ -1,0 +1,60 @@
+#include "ModelHarness.h"
+
+#include "ChangeTracker.h"
+#include "FakeService.h"
+
+#include <QFile>
+#include <QTest>
+
+using ModelTest::run;
+
+// The model against the fake service over real loopback HTTP.
+class TestAppModelLoopback : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void refreshActAndPoll()
+    {
+        FakeService service;
+        QVERIFY(service.start());
+        ModelHarness h;
+        h.tokens = std::make_shared<InMemoryTokenStore>(service.token());
+        AppModel::Services services = h.services();
+        services.transports = TransportFactory::system();
+        services.clock = Clock::system();
+        services.settings->setValue(QStringLiteral("serverURL"), service.baseUrl().toString());
+        AppModel model(services);
+        QCOMPARE(model.baseURL(), service.baseUrl());
+
+        run(model.refresh(false));
+        QVERIFY2(!model.banner(), qPrintable(model.banner() ? model.banner()->message : QString()));
+        QVERIFY(model.lastRefresh());
+        QVERIFY(model.snapshot().account);
+        QVERIFY(model.snapshot().settings);
+        QVERIFY(model.snapshot().google);
+        QVERIFY(!model.upcoming().isEmpty());
+        QVERIFY(QFile::exists(h.cachePath()));
+        QVERIFY(QFile::exists(h.trackerPath()));
+        QVERIFY(model.tracker().cursor > ISO::distantPast()); // primed, nothing announced
+        QCOMPARE(h.notifications->announcements.size(), 0);
+
+        // Cancelling a booking shows up in the next change poll as a cancellation.
+        const Booking target = model.upcoming().first();
+        QTest::qWait(20);
+        model.cancel(target);
+        QTRY_VERIFY(model.banner() && model.banner()->kind == AppModel::Banner::Kind::info);
+        QCOMPARE(model.banner()->message, QStringLiteral("Booking cancelled. ") + target.name + QStringLiteral(" was notified."));
+
+        run(model.pollChanges(false));
+        QVERIFY(!model.banner() || model.banner()->kind == AppModel::Banner::Kind::info);
+        QCOMPARE(h.notifications->announcements.size(), 1);
+        QCOMPARE(h.notifications->announcements.first().event.kind, ChangeEvent::Kind::cancelled);
+        QCOMPARE(h.notifications->announcements.first().event.booking.id, target.id);
+        QVERIFY(ChangeTracker::load(h.trackerPath()).seenCancelled.contains(target.id));
+        for (const Booking &b : model.upcoming())
+            QVERIFY(b.id != target.id);
+    }
+};
+
+QTEST_MAIN(TestAppModelLoopback)
+#include "tst_appmodel_loopback.moc"
