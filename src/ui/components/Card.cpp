@@ -6,10 +6,9 @@
 #include <QPainterPath>
 
 Card::Card(QWidget *parent)
-    : QFrame(parent)
+    : QWidget(parent)
 {
     setContentsMargins(padding, padding, padding, padding);
-    setFrameShape(QFrame::NoFrame);
 }
 
 void Card::paintEvent(QPaintEvent *)

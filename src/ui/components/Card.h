@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QFrame>
+#include <QWidget>
 
 // The panel style of cards: 16 points of padding on a rounded, slightly offset background.
-class Card : public QFrame {
+class Card : public QWidget {
     Q_OBJECT
 public:
     explicit Card(QWidget *parent = nullptr);

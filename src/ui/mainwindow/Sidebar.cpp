@@ -88,7 +88,9 @@ Sidebar::Sidebar(AppModel *model, QWidget *parent)
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setAutoFillBackground(false);
     for (const AppSection &section : AppSection::allCases()) {
-        auto *item = new QListWidgetItem(Icons::icon(section.symbol(), Style::blue(), 36), section.title(), m_list);
+        QIcon icon = Icons::icon(section.symbol(), Style::blue(), 36);
+        icon.addPixmap(Icons::icon(section.symbol(), Qt::white, 36).pixmap(36, 36), QIcon::Selected);
+        auto *item = new QListWidgetItem(icon, section.title(), m_list);
         item->setData(SectionRole, int(AppSection::Case(section)));
         item->setData(Qt::AccessibleDescriptionRole, accessibilityHint(section));
     }

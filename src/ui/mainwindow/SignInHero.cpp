@@ -39,7 +39,7 @@ SignInHero::SignInHero(AppModel *model, QWidget *parent)
                                 this);
     sentence->setWordWrap(true);
     sentence->setAlignment(Qt::AlignCenter);
-    sentence->setMaximumWidth(420);
+    sentence->setFixedWidth(420);
     Style::setForeground(sentence, Style::secondaryText(this));
     layout->addWidget(sentence, 0, Qt::AlignHCenter);
 

@@ -24,7 +24,7 @@ public:
     {
         setFixedWidth(9);
         setMinimumHeight(13);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     }
 
 protected:
@@ -134,6 +134,7 @@ QWidget *TimelineList::makeRow(const Booking &booking, const QDateTime &now)
     Style::setForeground(line, Style::secondaryText(row));
     texts->addWidget(line);
     layout->addLayout(texts, 1);
+    layout->setAlignment(texts, Qt::AlignTop);
 
     if (state.showJoin) {
         auto *join = new QPushButton(QStringLiteral("Join"), row);

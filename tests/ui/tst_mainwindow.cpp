@@ -1,0 +1,272 @@
+// The main window as a person sees and clicks it, offscreen, on a model with test doubles.
+#include "BannerView.h"
+#include "MainWindow.h"
+#include "ModelHarness.h"
+#include "Sidebar.h"
+#include "SignInHero.h"
+#include "TodayView.h"
+#include "WindowManager.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ModelHarness> h;
+    std::unique_ptr<AppModel> model;
+
+    void load(const QList<Booking> &upcoming = {}, const HostSettings &settings = ModelHarness::hostSettings())
+    {
+        h->scriptRefresh(upcoming, {}, settings);
+        h->scriptEmptyChanges();
+        ModelTest::run(model->refresh(false));
+        QTRY_VERIFY(h->transport->count("GET", QStringLiteral("sync/changes")) == 1);
+        QTRY_VERIFY(!model->offline());
+        QVERIFY(model->account().has_value());
+    }
+
+    static void shoot(QWidget *w, const QString &name)
+    {
+        const QByteArray dir = qgetenv("BRINDARO_SHOTS");
+        if (dir.isEmpty())
+            return;
+        QTest::qWait(500); // let layouts settle and transitions end
+        w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    void init()
+    {
+        h = std::make_unique<ModelHarness>();
+        model = h->make();
+    }
+    void cleanup()
+    {
+        model.reset();
+        h.reset();
+    }
+
+    void signedOutPageNeedsNoAccountAndKeepsTheBanner()
+    {
+        h->tokens = std::make_shared<InMemoryTokenStore>();
+        model = h->make();
+        QVERIFY(model->needsSignIn());
+        MainWindow window(model.get(), nullptr);
+        window.resize(1180, 760);
+        window.show();
+        QVERIFY(window.findChild<SignInHero *>());
+        QVERIFY(window.findChild<QWidget *>(QStringLiteral("signInPanel")));
+        model->setBanner(AppModel::Banner{QStringLiteral("Sign in again."), AppModel::Banner::Kind::error, false});
+        QVERIFY(window.bannerView());
+        QTRY_VERIFY(window.bannerView()->height() > 0);
+        shoot(&window, QStringLiteral("mainwindow-signed-out"));
+    }
+
+    void expiredSignInKeepsTheSectionPages()
+    {
+        load();
+        MainWindow window(model.get(), nullptr);
+        window.show();
+        h->transport->respondAlways("GET", QStringLiteral("sync/me"), 401);
+        ModelTest::run(model->refresh(false));
+        QVERIFY(model->needsSignIn());
+        QVERIFY(model->account().has_value());
+        QVERIFY(qobject_cast<TodayView *>(window.currentPage()));
+        QVERIFY(!window.findChild<SignInHero *>());
+    }
+
+    void sectionChangeRebuildsThePage()
+    {
+        load();
+        MainWindow window(model.get(), nullptr);
+        window.show();
+        QCOMPARE(window.windowTitle(), QStringLiteral("Today"));
+        QPointer<QWidget> first = window.currentPage();
+        QVERIFY(qobject_cast<TodayView *>(first));
+        model->setSection(AppSection::bookings);
+        QCOMPARE(window.windowTitle(), QStringLiteral("Bookings"));
+        QCOMPARE(window.currentPage()->property("pageKey").toInt(), int(AppSection::bookings));
+        model->setSection(AppSection::today);
+        QVERIFY(qobject_cast<TodayView *>(window.currentPage()));
+        QTRY_VERIFY(!first); // the old page went, the page starts afresh
+        model->setSection(AppSection::insights);
+        QCOMPARE(window.windowTitle(), QStringLiteral("Insights"));
+    }
+
+    void subtitleFollowsTheModel()
+    {
+        MainWindow window(model.get(), nullptr);
+        QCOMPARE(window.subtitleText(), QString());
+        load();
+        QVERIFY2(window.subtitleText().startsWith(QStringLiteral("Updated ")), qPrintable(window.subtitleText()));
+    }
+
+    void refreshIsDisabledAndPulsesWhileLoading()
+    {
+        MainWindow window(model.get(), nullptr);
+        window.show();
+        h->scriptRefresh();
+        const int held = h->transport->hold("GET", QStringLiteral("sync/polls"),
+                                            ScriptedTransport::Reply::json(200, R"({"polls":[]})"));
+        // The scripted polls answer queued first would answer at once; take it out of the way.
+        h->transport->respond("GET", QStringLiteral("sync/polls"), 200, R"({"polls":[]})");
+        Q_UNUSED(held);
+        QVERIFY(window.refreshAction()->isEnabled());
+        window.refreshAction()->trigger();
+        QVERIFY(model->loading());
+        QVERIFY(!window.refreshAction()->isEnabled());
+        QVERIFY(window.isRefreshPulsing());
+        h->transport->releaseAll();
+        QTRY_VERIFY(!model->loading());
+        QVERIFY(window.refreshAction()->isEnabled());
+        QVERIFY(!window.isRefreshPulsing());
+    }
+
+    void toolbarActionsAndHelpTexts()
+    {
+        MainWindow window(model.get(), nullptr);
+        QCOMPARE(window.quickShareAction()->toolTip(),
+                 QStringLiteral("Share a few open times (Ctrl+Alt+Super+S anywhere)"));
+        QCOMPARE(window.paletteAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_K));
+        QCOMPARE(window.paletteAction()->toolTip(), QStringLiteral("Command palette (Ctrl+K)"));
+        QCOMPARE(window.refreshAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
+        QCOMPARE(window.refreshAction()->toolTip(), QStringLiteral("Refresh (Ctrl+R)"));
+    }
+
+    void paletteOpensAndOnlyClosesItself()
+    {
+        MainWindow window(model.get(), nullptr);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        window.paletteAction()->trigger();
+        QVERIFY(model->showPalette());
+        QVERIFY(window.paletteOverlay()->isVisible());
+        window.paletteAction()->trigger(); // Ctrl+K again leaves it shown
+        QVERIFY(model->showPalette());
+        QTest::keyClick(window.paletteOverlay(), Qt::Key_Escape);
+        QVERIFY(!model->showPalette());
+        QVERIFY(!window.paletteOverlay()->isVisible());
+    }
+
+    void bannerRetryAndDismiss()
+    {
+        MainWindow window(model.get(), nullptr);
+        window.show();
+        model->setBanner(AppModel::Banner{QStringLiteral("Server error"), AppModel::Banner::Kind::error, true});
+        BannerView *banner = window.bannerView();
+        QVERIFY(banner);
+        auto *retry = banner->findChild<QPushButton *>(QStringLiteral("bannerRetry"));
+        QVERIFY(retry && !retry->isHidden());
+        h->scriptRefresh();
+        retry->click();
+        QTRY_VERIFY(h->transport->count("GET", QStringLiteral("sync/me")) == 1);
+        QTRY_VERIFY(!model->loading());
+
+        model->setBanner(AppModel::Banner{QStringLiteral("Still failing"), AppModel::Banner::Kind::error, true});
+        QPointer<BannerView> shown = window.bannerView();
+        QTest::mouseClick(shown->findChild<QWidget *>(QStringLiteral("bannerDismiss")), Qt::LeftButton);
+        QVERIFY(!model->banner());
+        QTRY_VERIFY(!shown); // slides out, then goes
+        // A banner the model removes itself leaves the same way.
+        model->setBanner(AppModel::Banner{QStringLiteral("Link copied"), AppModel::Banner::Kind::info, false});
+        QPointer<BannerView> toast = window.bannerView();
+        model->setBanner(std::nullopt);
+        QTRY_VERIFY(!toast);
+    }
+
+    void quickShareOpensOneShareWindow()
+    {
+        WindowManager windows(model.get());
+        auto *main = qobject_cast<MainWindow *>(windows.open(QStringLiteral("main")));
+        QVERIFY(main);
+        QCOMPARE(main->size(), QSize(1180, 760));
+        QCOMPARE(main->minimumSize(), QSize(940, 620));
+        main->quickShareAction()->trigger();
+        QWidget *share = windows.window(QStringLiteral("share"));
+        QVERIFY(share && share->isVisible());
+        QCOMPARE(share->windowTitle(), QStringLiteral("Share Times"));
+        main->quickShareAction()->trigger();
+        QCOMPARE(windows.window(QStringLiteral("share")), share);
+        QCOMPARE(windows.open(QStringLiteral("main")), main);
+        QVERIFY(!windows.open(QStringLiteral("nonexistent")));
+    }
+
+    void newPollSheetClearsItsFlagWhenClosed()
+    {
+        MainWindow window(model.get(), nullptr);
+        window.show();
+        model->setShowNewPoll(true);
+        QPointer<QDialog> sheet = window.newPollSheet();
+        QVERIFY(sheet && sheet->isVisible());
+        sheet->reject();
+        QVERIFY(!model->showNewPoll());
+        QTRY_VERIFY(!sheet);
+    }
+
+    void sidebarBadgesSelectionAndShareLinks()
+    {
+        HostSettings settings = ModelHarness::hostSettings();
+        load({h->booking(QStringLiteral("a"), QStringLiteral("intro"), 60),
+              h->booking(QStringLiteral("b"), QStringLiteral("intro"), 3 * 24 * 60)},
+             settings);
+        MainWindow window(model.get(), nullptr);
+        window.show();
+        auto *list = window.findChild<QListWidget *>(QStringLiteral("sectionList"));
+        QVERIFY(list);
+        QCOMPARE(list->count(), 6);
+        QCOMPARE(list->item(0)->data(Qt::UserRole + 1).toInt(), 1); // today
+        QCOMPARE(list->item(1)->data(Qt::UserRole + 1).toInt(), 2); // bookings
+        QCOMPARE(list->item(2)->data(Qt::UserRole + 1).toInt(), 0);
+        QVERIFY(list->item(0)->isSelected());
+
+        list->setCurrentRow(3);
+        QCOMPARE(model->section(), AppSection(AppSection::availability));
+        list->clearSelection(); // an empty selection is never taken over
+        QCOMPARE(model->section(), AppSection(AppSection::availability));
+        QTRY_VERIFY(list->item(3)->isSelected());
+
+        // Only active types get a share link; clicking copies and keeps the section.
+        const QList<QPushButton *> links = window.findChildren<QPushButton *>(QStringLiteral("shareLink"));
+        QCOMPARE(links.size(), 1);
+        QCOMPARE(links.first()->accessibleName(), QStringLiteral("Copy link for Intro Call"));
+        QVERIFY(links.first()->toolTip().startsWith(QStringLiteral("Copy ")));
+        links.first()->click();
+        QCOMPARE(h->desktop->clipboard(), model->link(model->activeTypes().first()));
+        QCOMPARE(model->section(), AppSection(AppSection::availability));
+        shoot(&window, QStringLiteral("mainwindow-availability"));
+    }
+
+    void noActiveTypeMeansNoShareLinks()
+    {
+        HostSettings settings = ModelHarness::hostSettings();
+        for (EventType &t : settings.eventTypes)
+            t.isActive = false;
+        load({}, settings);
+        MainWindow window(model.get(), nullptr);
+        window.show();
+        QTRY_VERIFY(!window.findChild<QWidget *>(QStringLiteral("shareLinksHeader")));
+        QVERIFY(window.findChildren<QPushButton *>(QStringLiteral("shareLink")).isEmpty());
+    }
+
+    void footerShowsAccountAndState()
+    {
+        h->tokens = std::make_shared<InMemoryTokenStore>();
+        model = h->make();
+        MainWindow window(model.get(), nullptr);
+        window.show();
+        auto *avatar = window.findChild<QWidget *>(QStringLiteral("accountAvatar"));
+        QCOMPARE(avatar->property("initials").toString(), QStringLiteral("?"));
+        auto *status = window.findChild<QLabel *>(QStringLiteral("accountStatus"));
+        QCOMPARE(status->text(), QStringLiteral("Calendar not connected"));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,239 @@
+// The today page, the next-meeting card and the timeline as a person sees them, offscreen.
+#include "ModelHarness.h"
+#include "NextMeetingCard.h"
+#include "SkeletonList.h"
+#include "StatTile.h"
+#include "TimelineList.h"
+#include "TodayView.h"
+
+#include <QAction>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+const QString Meet = QStringLiteral("https://meet.example.com/abc-defg-hij");
+}
+
+class TestTodayView : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ModelHarness> h;
+    std::unique_ptr<AppModel> model;
+
+    void load(const QList<Booking> &upcoming, bool google = true)
+    {
+        h->scriptRefresh(upcoming, {}, ModelHarness::hostSettings(), google);
+        if (!google)
+            h->transport->respond("GET", QStringLiteral("sync/google"), 200, "{\"connected\":false}");
+        h->scriptEmptyChanges();
+        ModelTest::run(model->refresh(false));
+        QTRY_VERIFY(h->transport->count("GET", QStringLiteral("sync/changes")) == 1);
+        QTRY_VERIFY(!model->offline());
+    }
+
+    static QString tile(QWidget *page, const QString &name)
+    {
+        auto *t = page->findChild<StatTile *>(name);
+        return t ? t->value() : QStringLiteral("<none>");
+    }
+
+    static void shoot(QWidget *w, const QString &name)
+    {
+        const QByteArray dir = qgetenv("BRINDARO_SHOTS");
+        if (dir.isEmpty())
+            return;
+        QTest::qWait(300);
+        w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void init()
+    {
+        h = std::make_unique<ModelHarness>();
+        model = h->make();
+    }
+    void cleanup()
+    {
+        model.reset();
+        h.reset();
+    }
+
+    void placeholderUntilTheFirstSnapshot()
+    {
+        QVERIFY(!model->firstLoadDone());
+        TodayView page(model.get());
+        page.show();
+        auto *placeholder = page.findChild<SkeletonList *>(QStringLiteral("todayPlaceholder"));
+        QVERIFY(placeholder);
+        QCOMPARE(placeholder->rows(), 4);
+        QVERIFY(!page.findChild<NextMeetingCard *>());
+        QVERIFY(!page.findChild<StatTile *>());
+        load({});
+        QTRY_VERIFY(!page.findChild<SkeletonList *>(QStringLiteral("todayPlaceholder")));
+        QVERIFY(page.findChild<NextMeetingCard *>());
+    }
+
+    void tilesTimelineAndNoPrompt()
+    {
+        // Now is Tuesday 10:00 UTC; US weeks run Sunday to Saturday.
+        load({h->booking(QStringLiteral("a"), QStringLiteral("intro"), 60, 30, BookingStatus::confirmed,
+                         QStringLiteral("Ann Lee"), Meet),
+              h->booking(QStringLiteral("b"), QStringLiteral("unknown-type"), 180, 45, BookingStatus::confirmed,
+                         QStringLiteral("Bo Chen")),
+              h->booking(QStringLiteral("c"), QStringLiteral("intro"), 2 * 24 * 60),
+              h->booking(QStringLiteral("d"), QStringLiteral("intro"), 7 * 24 * 60)});
+        TodayView page(model.get());
+        page.resize(900, 800);
+        page.show();
+        QCOMPARE(tile(&page, QStringLiteral("tileToday")), QStringLiteral("2"));
+        QCOMPARE(tile(&page, QStringLiteral("tileWeek")), QStringLiteral("3"));
+        QCOMPARE(tile(&page, QStringLiteral("tilePolls")), QStringLiteral("0"));
+        QCOMPARE(page.findChildren<QWidget *>(QStringLiteral("timelineRow")).size(), 2);
+        QVERIFY(!page.findChild<QWidget *>(QStringLiteral("timelineEmpty")));
+        QVERIFY(!page.findChild<QWidget *>(QStringLiteral("calendarPrompt")));
+        shoot(&page, QStringLiteral("today"));
+    }
+
+    void emptyDayAndCalendarPrompt()
+    {
+        load({}, false);
+        QVERIFY(!model->googleConnected());
+        TodayView page(model.get());
+        page.resize(900, 800);
+        page.show();
+        auto *empty = page.findChild<QWidget *>(QStringLiteral("timelineEmpty"));
+        QVERIFY(empty);
+        QCOMPARE(empty->height(), 170);
+        QCOMPARE(tile(&page, QStringLiteral("tileToday")), QStringLiteral("0"));
+        QCOMPARE(tile(&page, QStringLiteral("tileWeek")), QStringLiteral("0"));
+        QVERIFY(page.findChild<QWidget *>(QStringLiteral("nextMeetingEmptyTitle")));
+        auto *connect = page.findChild<QPushButton *>(QStringLiteral("connectCalendar"));
+        QVERIFY(connect);
+        QCOMPARE(connect->text(), QStringLiteral("Connect\u2026"));
+        h->transport->respond("POST", QStringLiteral("sync/connect-link"), 200,
+                              "{\"url\":\"https://accounts.example.com/connect\"}");
+        connect->click();
+        QTRY_COMPARE(h->transport->count("POST", QStringLiteral("sync/connect-link")), 1);
+        shoot(&page, QStringLiteral("today-empty"));
+    }
+
+    void columnIsAtMost900Wide()
+    {
+        load({});
+        TodayView page(model.get());
+        page.resize(1400, 700);
+        page.show();
+        QTRY_COMPARE(page.findChild<QWidget *>(QStringLiteral("todayColumn"))->width(), 900);
+        page.resize(700, 700);
+        QTRY_VERIFY(page.findChild<QWidget *>(QStringLiteral("todayColumn"))->width() <= 700);
+    }
+
+    void cardJoinOpensTheLinkAndHasTheShortcut()
+    {
+        const Booking b = h->booking(QStringLiteral("a"), QStringLiteral("intro"), 5, 30, BookingStatus::confirmed,
+                                     QStringLiteral("Ann Lee"), Meet);
+        NextMeetingCard card(model.get(), b);
+        card.show();
+        auto *countdown = card.findChild<QLabel *>(QStringLiteral("nextMeetingCountdown"));
+        QCOMPARE(countdown->text(), QStringLiteral("NEXT \u00B7 IN 5M"));
+        QCOMPARE(card.layout()->contentsMargins().left(), 18);
+        auto *join = card.findChild<QPushButton *>(QStringLiteral("nextMeetingJoin"));
+        QVERIFY(join);
+        QCOMPARE(join->accessibleName(), QStringLiteral("Join Google Meet with Ann Lee"));
+        auto *shortcut = card.findChild<QAction *>(QStringLiteral("nextMeetingJoinShortcut"));
+        QVERIFY(shortcut);
+        QCOMPARE(shortcut->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_J));
+        join->click();
+        QCOMPARE(h->desktop->opened, QList<QUrl>{QUrl(Meet)});
+    }
+
+    void cardWithoutUsableLinkHasNoJoin_data()
+    {
+        QTest::addColumn<QString>("meet");
+        QTest::newRow("no link") << QString();
+        QTest::newRow("not an address") << QStringLiteral("call me");
+        QTest::newRow("not web") << QStringLiteral("file:///etc/passwd");
+    }
+    void cardWithoutUsableLinkHasNoJoin()
+    {
+        QFETCH(QString, meet);
+        const Booking b = h->booking(QStringLiteral("a"), QStringLiteral("nope"), 5, 30, BookingStatus::confirmed,
+                                     QStringLiteral("Ann Lee"), meet.isEmpty() ? std::nullopt : std::optional(meet));
+        NextMeetingCard card(model.get(), b, true);
+        QVERIFY(!card.findChild<QPushButton *>(QStringLiteral("nextMeetingJoin")));
+        QVERIFY(!card.findChild<QAction *>(QStringLiteral("nextMeetingJoinShortcut")));
+        QCOMPARE(card.layout()->contentsMargins().left(), 12);
+    }
+
+    void emptyCardHasNoJoin()
+    {
+        NextMeetingCard card(model.get(), std::nullopt);
+        QVERIFY(card.findChild<QLabel *>(QStringLiteral("nextMeetingEmptyTitle")));
+        QVERIFY(!card.findChild<QPushButton *>(QStringLiteral("nextMeetingJoin")));
+        QVERIFY(!card.findChild<QAction *>(QStringLiteral("nextMeetingJoinShortcut")));
+    }
+
+    void cardRedrawsOnItsOwnTimer()
+    {
+        const Booking b = h->booking(QStringLiteral("a"), QStringLiteral("intro"), 1, 30);
+        NextMeetingCard card(model.get(), b);
+        card.show();
+        QCOMPARE(card.findChild<QLabel *>(QStringLiteral("nextMeetingCountdown"))->text(),
+                 QStringLiteral("NEXT \u00B7 IN 1M"));
+        card.setRedrawInterval(20);
+        h->clock->advance(60);
+        QTRY_COMPARE(card.findChild<QLabel *>(QStringLiteral("nextMeetingCountdown"))->text(),
+                     QStringLiteral("HAPPENING NOW"));
+        QVERIFY(card.findChild<QLabel *>(QStringLiteral("nextMeetingCountdown"))->property("happeningNow").toBool());
+    }
+
+    void timelineRows()
+    {
+        const QList<Booking> day = {
+            h->booking(QStringLiteral("past"), QStringLiteral("intro"), -60, 30, BookingStatus::confirmed,
+                       QStringLiteral("Ann Lee"), Meet),
+            h->booking(QStringLiteral("now"), QStringLiteral("intro"), 0, 30, BookingStatus::confirmed,
+                       QStringLiteral("Bo Chen"), Meet),
+            h->booking(QStringLiteral("later"), QStringLiteral("mystery"), 60, 45, BookingStatus::confirmed,
+                       QStringLiteral("<b>Cy</b>")),
+        };
+        load({});
+        TimelineList list(model.get(), day);
+        list.show();
+        const QList<QWidget *> rows = list.findChildren<QWidget *>(QStringLiteral("timelineRow"));
+        QCOMPARE(rows.size(), 3);
+        auto *fade = qobject_cast<QGraphicsOpacityEffect *>(rows[0]->graphicsEffect());
+        QVERIFY(fade);
+        QCOMPARE(fade->opacity(), 0.5);
+        QVERIFY(!rows[0]->findChild<QPushButton *>(QStringLiteral("timelineJoin")));
+        QVERIFY(!rows[1]->graphicsEffect());
+        QCOMPARE(rows[1]->findChild<QWidget *>(QStringLiteral("timelineMarker"))->property("dotColor").value<QColor>(),
+                 QColor(0x34, 0xC7, 0x59));
+        auto *join = rows[1]->findChild<QPushButton *>(QStringLiteral("timelineJoin"));
+        QVERIFY(join);
+        QCOMPARE(join->accessibleName(), QStringLiteral("Join meeting with Bo Chen"));
+        join->click();
+        QCOMPARE(h->desktop->opened.size(), 1);
+        // A type nobody defined: "Meeting" and the grey dot; a guest's name is never markup.
+        QCOMPARE(rows[2]->findChild<QLabel *>(QStringLiteral("timelineSummary"))->text(),
+                 QStringLiteral("Meeting \u00B7 45 min"));
+        QCOMPARE(rows[2]->findChild<QWidget *>(QStringLiteral("timelineMarker"))->property("dotColor").value<QColor>(),
+                 QColor(0x8E, 0x8E, 0x93));
+        auto *name = rows[2]->findChild<QLabel *>(QStringLiteral("timelineName"));
+        QCOMPARE(name->textFormat(), Qt::PlainText);
+        QCOMPARE(name->text(), QStringLiteral("<b>Cy</b>"));
+    }
+
+    void emptyTimelineShowsNothing()
+    {
+        TimelineList list(model.get(), {});
+        QVERIFY(list.findChildren<QWidget *>(QStringLiteral("timelineRow")).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestTodayView)
+#include "tst_todayview.moc"
