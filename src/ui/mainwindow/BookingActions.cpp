@@ -1,0 +1,84 @@
+#include "BookingActions.h"
+
+#include "AppModel.h"
+#include "BookingMenu.h"
+
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+
+namespace BookingActions {
+
+QMessageBox *confirmCancel(AppModel *model, const Booking &b, QWidget *parent)
+{
+    const QString title = BookingMenu::cancelTitle(model->typeTitle(b.type), b.name);
+    auto *box = new QMessageBox(parent);
+    box->setObjectName(QStringLiteral("cancelConfirmation"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setIcon(QMessageBox::Warning);
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowTitle(title);
+    box->setText(title);
+    box->setInformativeText(BookingMenu::cancelMessage(b.name));
+    QPushButton *confirm = box->addButton(BookingMenu::cancelButton(), QMessageBox::DestructiveRole);
+    confirm->setObjectName(QStringLiteral("confirmCancelButton"));
+    box->addButton(QMessageBox::Cancel);
+    box->setDefaultButton(QMessageBox::Cancel);
+    box->setEscapeButton(QMessageBox::Cancel);
+    QPointer<AppModel> guard(model);
+    QObject::connect(box, &QMessageBox::buttonClicked, box, [guard, confirm, b](QAbstractButton *clicked) {
+        if (clicked == confirm && guard)
+            guard->cancel(b);
+    });
+    box->open();
+    return box;
+}
+
+QMenu *menu(AppModel *model, const Booking &b, QWidget *parent)
+{
+    auto *menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("bookingActions"));
+    QPointer<AppModel> guard(model);
+    QPointer<QWidget> owner(parent);
+    for (const BookingMenu::Item &item : BookingMenu::items(b, model->clock().now())) {
+        if (item.action == BookingMenu::Action::divider) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction *action = menu->addAction(item.title);
+        action->setData(int(item.action));
+        const bool value = item.noShowValue;
+        QObject::connect(action, &QAction::triggered, menu, [guard, owner, b, kind = item.action, value] {
+            if (!guard)
+                return;
+            switch (kind) {
+            case BookingMenu::Action::join:
+                guard->join(b); // opens only http(s) links
+                break;
+            case BookingMenu::Action::copyEmail:
+                AppModel::copy(b.email);
+                break;
+            case BookingMenu::Action::email:
+                guard->desktop().openMail(b.email); // percent-encoded; nothing for an unusable address
+                break;
+            case BookingMenu::Action::reschedule:
+                guard->rescheduleMessage(b);
+                break;
+            case BookingMenu::Action::cancel:
+                // The menu is gone by now; the confirmation belongs to the row's view.
+                if (owner)
+                    confirmCancel(guard, b, owner);
+                break;
+            case BookingMenu::Action::noShow:
+                guard->setNoShow(b, value);
+                break;
+            case BookingMenu::Action::divider:
+                break;
+            }
+        });
+    }
+    return menu;
+}
+
+} // namespace BookingActions

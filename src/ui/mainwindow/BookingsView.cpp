@@ -1,0 +1,327 @@
+#include "BookingsView.h"
+
+#include "AppModel.h"
+#include "BookingActions.h"
+#include "BookingDetail.h"
+#include "BookingListModel.h"
+#include "BookingRow.h"
+#include "EmptyState.h"
+#include "Icons.h"
+#include "SkeletonList.h"
+#include "Style.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+
+BookingsView::BookingsView(AppModel *model, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_list(new BookingListModel(this))
+{
+    setObjectName(QStringLiteral("bookingsView"));
+    auto *outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *split = new QSplitter(Qt::Horizontal, this);
+    split->setChildrenCollapsible(false);
+    outer->addWidget(split);
+
+    // List pane.
+    auto *listPane = new QWidget(split);
+    listPane->setObjectName(QStringLiteral("bookingsListPane"));
+    listPane->setMinimumWidth(320);
+    auto *listColumn = new QVBoxLayout(listPane);
+    listColumn->setContentsMargins(0, 0, 0, 0);
+    listColumn->setSpacing(0);
+
+    m_search = new QLineEdit(listPane);
+    m_search->setObjectName(QStringLiteral("bookingSearch"));
+    m_search->setPlaceholderText(tr("Search bookings"));
+    m_search->setClearButtonEnabled(true);
+    m_search->addAction(Icons::icon(QStringLiteral("magnifyingglass")), QLineEdit::LeadingPosition);
+    auto *searchRow = new QHBoxLayout;
+    searchRow->setContentsMargins(10, 10, 10, 0);
+    searchRow->addWidget(m_search);
+    listColumn->addLayout(searchRow);
+    connect(m_search, &QLineEdit::textChanged, this, &BookingsView::setQuery);
+
+    auto *filterBar = new QHBoxLayout;
+    filterBar->setContentsMargins(10, 10, 10, 10);
+    auto *segments = new QWidget(listPane);
+    segments->setObjectName(QStringLiteral("filterPicker"));
+    segments->setAccessibleName(tr("Show"));
+    auto *segmentRow = new QHBoxLayout(segments);
+    segmentRow->setContentsMargins(0, 0, 0, 0);
+    segmentRow->setSpacing(0);
+    m_filters = new QButtonGroup(this);
+    m_filters->setExclusive(true);
+    for (Filter f : BookingFilters::allFilters()) {
+        auto *button = new QPushButton(BookingFilters::rawValue(f), segments);
+        button->setObjectName(QStringLiteral("filter") + BookingFilters::rawValue(f));
+        button->setCheckable(true);
+        button->setChecked(f == m_query.filter);
+        button->setFocusPolicy(Qt::TabFocus);
+        segmentRow->addWidget(button);
+        m_filters->addButton(button, int(f));
+    }
+    connect(m_filters, &QButtonGroup::idClicked, this, [this](int id) { setFilter(Filter(id)); });
+    filterBar->addWidget(segments);
+
+    m_typeButton = new QToolButton(listPane);
+    m_typeButton->setObjectName(QStringLiteral("typeFilterMenu"));
+    m_typeButton->setAccessibleName(tr("Filter by event type"));
+    m_typeButton->setIcon(Icons::icon(QStringLiteral("line.3.horizontal.decrease.circle")));
+    m_typeButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_typeButton->setPopupMode(QToolButton::InstantPopup);
+    m_typeButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_typeMenu = new QMenu(m_typeButton);
+    m_typeMenu->setObjectName(QStringLiteral("typeMenu"));
+    connect(m_typeMenu, &QMenu::aboutToShow, this, &BookingsView::fillTypeMenu);
+    m_typeButton->setMenu(m_typeMenu);
+    filterBar->addWidget(m_typeButton);
+    filterBar->addStretch();
+    listColumn->addLayout(filterBar);
+    fillTypeMenu();
+
+    m_listStack = new QStackedWidget(listPane);
+    m_skeleton = new QWidget(m_listStack);
+    auto *skeletonColumn = new QVBoxLayout(m_skeleton);
+    skeletonColumn->setContentsMargins(0, 0, 0, 0);
+    skeletonColumn->addWidget(new SkeletonList(5, m_skeleton));
+    skeletonColumn->addStretch();
+    m_listStack->addWidget(m_skeleton);
+
+    m_view = new QListView(m_listStack);
+    m_view->setObjectName(QStringLiteral("bookingsList"));
+    m_view->setFrameShape(QFrame::NoFrame);
+    m_view->setItemDelegate(new BookingRow(m_view));
+    m_view->setModel(m_list);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_view->setMouseTracking(true);
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    QPalette palette = m_view->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    m_view->setPalette(palette);
+    connect(m_view, &QWidget::customContextMenuRequested, this, &BookingsView::showContextMenu);
+    connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (m_updating)
+            return;
+        const QModelIndexList rows = m_view->selectionModel()->selectedRows();
+        const QString id = rows.isEmpty() ? QString() : m_list->idAt(rows.first().row());
+        m_model->setSelectedBooking(id.isEmpty() ? std::nullopt : std::optional<QString>(id));
+    });
+    m_listStack->addWidget(m_view);
+    listColumn->addWidget(m_listStack, 1);
+
+    // Detail pane.
+    m_detailStack = new QStackedWidget(split);
+    m_detailStack->setObjectName(QStringLiteral("bookingDetailPane"));
+    m_detailStack->setMinimumWidth(340);
+    m_noSelection = new EmptyState(tr("Select a booking"), QStringLiteral("sidebar.right"),
+                                   tr("Details, notes and actions appear here."), m_detailStack);
+    m_noSelection->setObjectName(QStringLiteral("noSelection"));
+    m_detailStack->addWidget(m_noSelection);
+
+    split->addWidget(listPane);
+    split->addWidget(m_detailStack);
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    split->setSizes({380, 520});
+
+    connect(m_model, &AppModel::changed, this, &BookingsView::scheduleRefresh);
+    connect(m_model, &AppModel::selectedBookingChanged, this, [this] {
+        syncSelection();
+        refreshDetail();
+    });
+    refresh();
+}
+
+void BookingsView::setFilter(Filter filter)
+{
+    if (auto *button = m_filters->button(int(filter)))
+        button->setChecked(true);
+    if (m_query.filter == filter)
+        return;
+    m_query.filter = filter;
+    refreshList();
+}
+
+void BookingsView::setTypeFilter(const std::optional<QString> &slug)
+{
+    if (m_query.typeFilter == slug)
+        return;
+    m_query.typeFilter = slug;
+    updateTypeTitle();
+    refreshList();
+}
+
+void BookingsView::setQuery(const QString &text)
+{
+    if (m_search->text() != text)
+        m_search->setText(text); // comes back through textChanged
+    if (m_query.text == text)
+        return;
+    m_query.text = text;
+    refreshList();
+}
+
+QList<Booking> BookingsView::filtered() const
+{
+    return BookingFilters::filtered(m_model->allBookings(), m_query, m_model->clock().now(),
+                                    [this](const QString &slug) { return m_model->typeTitle(slug); });
+}
+
+void BookingsView::scheduleRefresh()
+{
+    // One model change often brings several signals: redo the page once.
+    if (m_refreshQueued)
+        return;
+    m_refreshQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_refreshQueued = false;
+        refresh();
+    });
+}
+
+void BookingsView::refresh()
+{
+    updateTypeTitle();
+    refreshList();
+    refreshDetail();
+}
+
+void BookingsView::refreshList()
+{
+    if (!m_model->firstLoadDone()) {
+        m_listStack->setCurrentWidget(m_skeleton);
+        return;
+    }
+    const QList<Booking> all = m_model->allBookings();
+    const QDateTime now = m_model->clock().now();
+    const auto indices = BookingFilters::filteredIndices(
+        all, m_query, now, [this](const QString &slug) { return m_model->typeTitle(slug); });
+    const auto groups = BookingFilters::groupedIndices(all, indices, m_query.filter);
+    m_updating = true;
+    m_list->update(all, groups, now, [this](const QString &slug) {
+        return BookingListModel::TypeLook{m_model->typeTitle(slug), m_model->color(slug)};
+    });
+    m_updating = false;
+    syncSelection();
+    if (indices.isEmpty())
+        showEmptyState();
+    else
+        m_listStack->setCurrentWidget(m_view);
+}
+
+void BookingsView::showEmptyState()
+{
+    const QString title = BookingFilters::emptyTitle(m_query.filter, m_query.text);
+    if (!m_empty || m_emptyKey != title) {
+        if (m_empty) {
+            m_listStack->removeWidget(m_empty);
+            m_empty->deleteLater();
+        }
+        m_empty = new EmptyState(title, BookingFilters::emptySymbol(m_query.text),
+                                 BookingFilters::emptyDescription(m_query.text), m_listStack);
+        m_empty->setObjectName(QStringLiteral("bookingsEmpty"));
+        m_listStack->addWidget(m_empty);
+        m_emptyKey = title;
+    }
+    m_listStack->setCurrentWidget(m_empty);
+}
+
+void BookingsView::syncSelection()
+{
+    // Reflect the model's selection without writing it back.
+    const std::optional<QString> selected = m_model->selectedBooking();
+    const int row = selected ? m_list->rowOf(*selected) : -1;
+    QItemSelectionModel *selection = m_view->selectionModel();
+    const QModelIndexList current = selection->selectedRows();
+    if (row >= 0 && current.size() == 1 && current.first().row() == row)
+        return;
+    if (row < 0 && current.isEmpty())
+        return;
+    m_updating = true;
+    if (row >= 0)
+        selection->setCurrentIndex(m_list->index(row), QItemSelectionModel::ClearAndSelect);
+    else
+        selection->clearSelection();
+    m_updating = false;
+}
+
+void BookingsView::refreshDetail()
+{
+    std::optional<Booking> found;
+    if (const auto id = m_model->selectedBooking()) {
+        for (const Booking &b : m_model->allBookings()) {
+            if (b.id == *id) {
+                found = b;
+                break;
+            }
+        }
+    }
+    if (!found) {
+        m_detailStack->setCurrentWidget(m_noSelection);
+        if (m_detail) {
+            m_detailStack->removeWidget(m_detail);
+            m_detail->deleteLater();
+            m_detail = nullptr;
+        }
+        return;
+    }
+    if (m_detail && m_detail->booking().id == found->id) {
+        m_detail->setBooking(*found);
+    } else {
+        if (m_detail) {
+            m_detailStack->removeWidget(m_detail);
+            m_detail->deleteLater();
+        }
+        m_detail = new BookingDetail(m_model, *found, m_detailStack);
+        m_detailStack->addWidget(m_detail);
+    }
+    m_detailStack->setCurrentWidget(m_detail);
+}
+
+void BookingsView::fillTypeMenu()
+{
+    m_typeMenu->clear();
+    QAction *all = m_typeMenu->addAction(tr("All event types"));
+    connect(all, &QAction::triggered, this, [this] { setTypeFilter(std::nullopt); });
+    m_typeMenu->addSeparator();
+    for (const EventType &type : m_model->eventTypes()) {
+        QAction *item = m_typeMenu->addAction(QString()); // titles are the host's plain text
+        item->setText(QString(type.title).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        item->setData(type.slug);
+        connect(item, &QAction::triggered, this, [this, slug = type.slug] { setTypeFilter(slug); });
+    }
+}
+
+void BookingsView::updateTypeTitle()
+{
+    const QString title = m_query.typeFilter ? m_model->typeTitle(*m_query.typeFilter) : tr("All types");
+    m_typeButton->setText(QString(title).replace(QLatin1Char('&'), QStringLiteral("&&")));
+}
+
+void BookingsView::showContextMenu(const QPoint &pos)
+{
+    const QModelIndex index = m_view->indexAt(pos);
+    if (!index.isValid())
+        return;
+    if (index.data(BookingListModel::KindRole).value<BookingListModel::Kind>() != BookingListModel::Kind::booking)
+        return;
+    const Booking b = index.data(BookingListModel::BookingRole).value<Booking>();
+    QMenu *menu = BookingActions::menu(m_model, b, this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(m_view->viewport()->mapToGlobal(pos));
+}

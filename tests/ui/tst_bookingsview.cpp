@@ -1,0 +1,332 @@
+// The bookings page, its rows' menu and the detail pane as a person sees them, offscreen.
+#include "BookingActions.h"
+#include "BookingDetail.h"
+#include "BookingListModel.h"
+#include "BookingsView.h"
+#include "EmptyState.h"
+#include "ModelHarness.h"
+#include "SkeletonList.h"
+
+#include <QAbstractItemModelTester>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+const QString Meet = QStringLiteral("https://meet.example.com/abc-defg-hij");
+}
+
+class TestBookingsView : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ModelHarness> h;
+    std::unique_ptr<AppModel> model;
+
+    void load(const QList<Booking> &upcoming, const QList<Booking> &history = {})
+    {
+        h->scriptRefresh(upcoming, history);
+        h->scriptEmptyChanges();
+        ModelTest::run(model->refresh(false));
+        QTRY_VERIFY(h->transport->count("GET", QStringLiteral("sync/changes")) == 1);
+        QTRY_VERIFY(model->firstLoadDone());
+    }
+
+    int sent(const QString &path) const
+    {
+        int n = 0;
+        for (const auto &e : h->transport->log())
+            n += e.path == path;
+        return n;
+    }
+
+    static QString emptyTitle(QWidget *page)
+    {
+        auto *empty = page->findChild<EmptyState *>(QStringLiteral("bookingsEmpty"));
+        if (!empty || !empty->isVisible())
+            return {};
+        return empty->findChild<QLabel *>(QStringLiteral("emptyStateTitle"))->text();
+    }
+
+    static QStringList listed(BookingsView &page)
+    {
+        QStringList out;
+        auto *m = page.listModel();
+        for (int r = 0; r < m->rowCount(); ++r) {
+            const QString id = m->idAt(r);
+            out << (id.isEmpty() ? QStringLiteral("|") : id);
+        }
+        return out;
+    }
+
+    static QString text(QWidget *w, const QString &name)
+    {
+        auto *label = w->findChild<QLabel *>(name);
+        return label ? label->text() : QStringLiteral("<none>");
+    }
+
+    static void shoot(QWidget *w, const QString &name)
+    {
+        const QByteArray dir = qgetenv("BRINDARO_SHOTS");
+        if (dir.isEmpty())
+            return;
+        QTest::qWait(200);
+        w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+
+    // A morning of typical bookings, around 10:00 UTC on 4 March 2025.
+    QList<Booking> upcoming() const
+    {
+        Booking a = h->booking("a", "intro", 60, 30, BookingStatus::confirmed, "Ana Lima", Meet);
+        a.notes = QStringLiteral("Wants to talk about the budget");
+        a.answers = QList<Answer>{{"Company?", "Lima & Co"}, {"Company?", "second answer"}};
+        a.created = h->now().addDays(-1);
+        Booking b = h->booking("b", "gone", 1500, 30, BookingStatus::pending, "Bo Chen");
+        b.email = QStringLiteral("bo@x.test?cc=evil@x.test&body=hi");
+        return {b, a};
+    }
+    QList<Booking> history() const
+    {
+        Booking done = h->booking("done", "intro", -1500, 30, BookingStatus::confirmed, "Dora Kim", Meet);
+        Booking gone = h->booking("gone", "intro", -3000, 30, BookingStatus::cancelled, "Gus Ode");
+        return {done, gone};
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void init()
+    {
+        h = std::make_unique<ModelHarness>();
+        model = h->make();
+    }
+    void cleanup()
+    {
+        model.reset();
+        h.reset();
+    }
+
+    void placeholderThenEmptyStates()
+    {
+        BookingsView page(model.get());
+        page.resize(900, 600);
+        page.show();
+        QVERIFY(page.findChild<SkeletonList *>()->isVisible());
+        QCOMPARE(page.searchField()->placeholderText(), QStringLiteral("Search bookings"));
+        load({});
+        QTRY_COMPARE(emptyTitle(&page), QStringLiteral("No upcoming bookings"));
+        auto *empty = page.findChild<EmptyState *>(QStringLiteral("bookingsEmpty"));
+        QCOMPARE(text(empty, "emptyStateDescription"), QStringLiteral("Bookings made through your links appear here."));
+        QTest::keyClicks(page.searchField(), QStringLiteral("zzz "));
+        QTRY_COMPARE(emptyTitle(&page), QStringLiteral("No results for \u201Czzz \u201D"));
+        empty = page.findChild<EmptyState *>(QStringLiteral("bookingsEmpty"));
+        QCOMPARE(text(empty, "emptyStateDescription"), QStringLiteral("Try a name, email or event type."));
+        shoot(&page, "bookings-empty-search");
+        page.setQuery({});
+        QTest::mouseClick(page.findChild<QPushButton *>(QStringLiteral("filterCancelled")), Qt::LeftButton);
+        QTRY_COMPARE(emptyTitle(&page), QStringLiteral("No cancelled bookings"));
+        QCOMPARE(text(&page, "noSelection") == QStringLiteral("<none>"), true);
+        QVERIFY(page.findChild<EmptyState *>(QStringLiteral("noSelection"))->isVisible());
+    }
+
+    void filtersTypesSearchAndSelection()
+    {
+        load(upcoming(), history());
+        BookingsView page(model.get());
+        QAbstractItemModelTester tester(page.listModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        page.resize(960, 640);
+        page.show();
+        QTRY_COMPARE(listed(page), (QStringList{"|", "a", "|", "b"}));
+
+        // Selecting a row selects the booking in the model and shows its detail.
+        auto *view = page.listView();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(page.listModel()->index(1)).center());
+        QCOMPARE(model->selectedBooking(), std::optional<QString>("a"));
+        QTRY_VERIFY(page.detail());
+        QCOMPARE(text(page.detail(), "detailName"), QStringLiteral("Ana Lima"));
+        shoot(&page, "bookings-upcoming-selected");
+
+        // The minute tick keeps it; so do the filters, even when they hide the row.
+        const auto before = view->selectionModel()->selectedRows();
+        Q_EMIT model->changed();
+        QTest::qWait(20);
+        QCOMPARE(view->selectionModel()->selectedRows(), before);
+        page.setFilter(BookingsView::Filter::past);
+        QTRY_COMPARE(listed(page), (QStringList{"|", "done"}));
+        QCOMPARE(model->selectedBooking(), std::optional<QString>("a"));
+        QVERIFY(page.detail() && page.detail()->isVisible());
+        page.setFilter(BookingsView::Filter::all);
+        QTRY_COMPARE(listed(page), (QStringList{"|", "b", "|", "a", "|", "done", "|", "gone"}));
+        QCOMPARE(view->selectionModel()->selectedRows().value(0).row(), 3);
+        shoot(&page, "bookings-all");
+
+        // The type menu: the deleted type reads "Meeting" and still filters.
+        auto *typeButton = page.findChild<QToolButton *>(QStringLiteral("typeFilterMenu"));
+        QCOMPARE(typeButton->text(), QStringLiteral("All types"));
+        QCOMPARE(typeButton->accessibleName(), QStringLiteral("Filter by event type"));
+        auto *menu = typeButton->menu();
+        Q_EMIT menu->aboutToShow();
+        QStringList items;
+        for (QAction *a : menu->actions())
+            items << (a->isSeparator() ? QStringLiteral("—") : a->text());
+        QCOMPARE(items, (QStringList{"All event types", "—", "Intro Call", "Deep Dive"}));
+        page.setTypeFilter(QStringLiteral("gone"));
+        QCOMPARE(typeButton->text(), QStringLiteral("Meeting"));
+        QTRY_COMPARE(listed(page), (QStringList{"|", "b"}));
+        menu->actions().first()->trigger();
+        QCOMPARE(page.typeFilter(), std::nullopt);
+
+        // Search over notes, type title and e-mail, any case.
+        page.setQuery(QStringLiteral("BUDGET"));
+        QTRY_COMPARE(listed(page), (QStringList{"|", "a"}));
+        page.setQuery(QStringLiteral("intro call"));
+        QTRY_COMPARE(listed(page), (QStringList{"|", "a", "|", "done", "|", "gone"}));
+        page.setQuery(QStringLiteral("meeting"));
+        QTRY_COMPARE(listed(page), (QStringList{"|", "b"}));
+        QCOMPARE(model->selectedBooking(), std::optional<QString>("a"));
+
+        // Clearing the selection, or losing the booking, shows the placeholder.
+        model->setSelectedBooking(std::nullopt);
+        QTRY_VERIFY(page.findChild<EmptyState *>(QStringLiteral("noSelection"))->isVisible());
+        model->setSelectedBooking(QStringLiteral("nope"));
+        QTRY_VERIFY(page.findChild<EmptyState *>(QStringLiteral("noSelection"))->isVisible());
+    }
+
+    void contextMenuActions()
+    {
+        load(upcoming(), history());
+        QWidget owner;
+        const Booking a = model->allBookings().at(1);
+        QCOMPARE(a.id, QStringLiteral("a"));
+        QMenu *menu = BookingActions::menu(model.get(), a, &owner);
+        QStringList titles;
+        for (QAction *act : menu->actions())
+            titles << (act->isSeparator() ? QStringLiteral("—") : act->text());
+        QCOMPARE(titles, (QStringList{"Join Google Meet", "Copy Email", "Email Ana\u2026", "Copy Reschedule Message",
+                                      "—", "Cancel Booking\u2026"}));
+        auto act = [&](int i) { menu->actions().at(i)->trigger(); };
+        act(0);
+        QCOMPARE(h->desktop->opened.value(0), QUrl(Meet));
+        act(1);
+        QCOMPARE(h->desktop->clipboard(), a.email);
+        act(3);
+        QCOMPARE(h->desktop->copies.size(), 2);
+
+        // A crafted address stays one recipient: no headers, no body.
+        const Booking b = model->allBookings().at(0);
+        QMenu *other = BookingActions::menu(model.get(), b, &owner);
+        other->actions().at(1)->trigger();
+        const QUrl mail = h->desktop->opened.last();
+        QCOMPARE(mail.scheme(), QStringLiteral("mailto"));
+        QVERIFY(!mail.hasQuery());
+        QCOMPARE(mail.path(QUrl::FullyDecoded), b.email);
+
+        // Cancel asks first; closing the dialog does nothing, its button cancels.
+        act(5);
+        auto *box = owner.findChild<QMessageBox *>(QStringLiteral("cancelConfirmation"));
+        QVERIFY(box);
+        QTRY_VERIFY(box->isVisible());
+        QCOMPARE(box->text(), QStringLiteral("Cancel intro call with Ana Lima?"));
+        QCOMPARE(box->informativeText(), QStringLiteral("The event is removed from your calendar and Ana Lima gets a "
+                                                        "cancellation email from Google Calendar."));
+        box->button(QMessageBox::Cancel)->click();
+        QTRY_VERIFY(!owner.findChild<QMessageBox *>(QStringLiteral("cancelConfirmation")));
+        QCOMPARE(sent("sync/cancel"), 0);
+        act(5);
+        box = owner.findChild<QMessageBox *>(QStringLiteral("cancelConfirmation"));
+        box->findChild<QPushButton *>(QStringLiteral("confirmCancelButton"))->click();
+        QTRY_COMPARE(sent("sync/cancel"), 1);
+
+        // Over and confirmed: no-show, then the mark flips.
+        Booking done = model->allBookings().at(2);
+        QMenu *over = BookingActions::menu(model.get(), done, &owner);
+        QCOMPARE(over->actions().last()->text(), QStringLiteral("Mark as No-show"));
+        over->actions().last()->trigger();
+        QTRY_COMPARE(sent("sync/noshow"), 1);
+        done.noShow = true;
+        QCOMPARE(BookingActions::menu(model.get(), done, &owner)->actions().last()->text(),
+                 QStringLiteral("Clear No-show"));
+    }
+
+    void detailPane()
+    {
+        load(upcoming(), history());
+        const Booking a = model->allBookings().at(1);
+        BookingDetail detail(model.get(), a);
+        detail.resize(560, 720);
+        detail.show();
+        QCOMPARE(text(&detail, "detailType"), QStringLiteral("Intro Call"));
+        QCOMPARE(text(&detail, "detailEmail"), QStringLiteral("ann@example.com"));
+        QCOMPARE(text(&detail, "factWhen"), QStringLiteral("Tuesday, March 4 at 11:00\u202FAM \u2013 11:30\u202FAM"));
+        QCOMPARE(text(&detail, "factTheirTime"), QStringLiteral("Mar 4, 12:00\u202FPM (Europe/Berlin)"));
+        QCOMPARE(text(&detail, "factBooked"), QStringLiteral("yesterday"));
+        QVERIFY(detail.findChild<QWidget *>(QStringLiteral("answersCard")));
+        QCOMPARE(text(&detail, "notesText"), QStringLiteral("Wants to talk about the budget"));
+        QVERIFY(detail.findChild<QPushButton *>(QStringLiteral("joinButton")));
+        QVERIFY(!detail.findChild<QCheckBox *>(QStringLiteral("noShowSwitch")));
+        shoot(&detail, "booking-detail");
+
+        detail.findChild<QPushButton *>(QStringLiteral("factMeet"))->click();
+        QCOMPARE(h->desktop->opened.value(0), QUrl(Meet));
+        detail.findChild<QPushButton *>(QStringLiteral("rescheduleButton"))->click();
+        QCOMPARE(h->desktop->copies.size(), 1);
+
+        // Ctrl+Backspace opens the confirmation like the Cancel button.
+        QTest::keyClick(&detail, Qt::Key_Backspace, Qt::ControlModifier);
+        QTRY_VERIFY(detail.confirmCancel());
+        detail.findChild<QMessageBox *>()->button(QMessageBox::Cancel)->click();
+        QTRY_VERIFY(!detail.confirmCancel());
+        QCOMPARE(sent("sync/cancel"), 0);
+
+        // Time passes: the same booking is over; only the no-show switch is left.
+        h->clock->advance(3 * 3600);
+        detail.refresh();
+        QVERIFY(!detail.findChild<QPushButton *>(QStringLiteral("joinButton")));
+        QVERIFY(!detail.findChild<QPushButton *>(QStringLiteral("cancelButton")));
+        auto *toggle = detail.findChild<QCheckBox *>(QStringLiteral("noShowSwitch"));
+        QVERIFY(toggle && !toggle->isChecked());
+        QTest::keyClick(&detail, Qt::Key_Backspace, Qt::ControlModifier);
+        QVERIFY(!detail.confirmCancel());
+        toggle->click();
+        QTRY_COMPARE(sent("sync/noshow"), 1);
+        QVERIFY(!toggle->isChecked()); // shows the mark until the refreshed booking arrives
+        shoot(&detail, "booking-detail-over");
+    }
+
+    void detailWithoutExtras_data()
+    {
+        QTest::addColumn<QString>("tz");
+        QTest::addColumn<QString>("bracket");
+        QTest::newRow("London") << "Europe/London" << "(Europe/London)";
+        QTest::newRow("Los Angeles") << "America/Los_Angeles" << "(America/Los Angeles)";
+        QTest::newRow("no such zone") << "Mars/Olympus" << "(UTC)";
+    }
+    void detailWithoutExtras()
+    {
+        QFETCH(QString, tz);
+        QFETCH(QString, bracket);
+        load({});
+        Booking b = h->booking("p", "intro", -120, 30, BookingStatus::pending);
+        b.tz = tz;
+        b.notes = QString();
+        b.answers = QList<Answer>{};
+        b.meet = QStringLiteral("not a link");
+        BookingDetail detail(model.get(), b);
+        QVERIFY(text(&detail, "factTheirTime").endsWith(bracket));
+        QVERIFY(!detail.findChild<QWidget *>(QStringLiteral("answersCard")));
+        QVERIFY(!detail.findChild<QWidget *>(QStringLiteral("notesCard")));
+        QVERIFY(!detail.findChild<QWidget *>(QStringLiteral("factMeet")));
+        QVERIFY(!detail.findChild<QWidget *>(QStringLiteral("factBooked")));
+        QVERIFY(!detail.findChild<QPushButton *>(QStringLiteral("rescheduleButton")));
+        QVERIFY(!detail.findChild<QCheckBox *>(QStringLiteral("noShowSwitch")));
+        QCOMPARE(detail.findChild<QLabel *>(QStringLiteral("detailStatus"))->text(), QStringLiteral("Pending"));
+    }
+};
+
+QTEST_MAIN(TestBookingsView)
+#include "tst_bookingsview.moc"
