@@ -234,7 +234,7 @@ void BookingDetail::build(const Shown &shown)
     auto *facts = new Card(content);
     facts->setObjectName(QStringLiteral("factsCard"));
     auto *grid = new QGridLayout(facts);
-    grid->setContentsMargins(Card::padding, Card::padding, Card::padding, Card::padding);
+    grid->setContentsMargins(0, 0, 0, 0); // the card brings its padding
     grid->setHorizontalSpacing(14);
     grid->setVerticalSpacing(8);
     grid->setColumnStretch(1, 1);
@@ -242,7 +242,7 @@ void BookingDetail::build(const Shown &shown)
     auto addFact = [&](const QString &title, const QString &symbol, QWidget *value, const QString &objectName) {
         value->setObjectName(objectName);
         grid->addWidget(factLabel(title, symbol, facts), row, 0, Qt::AlignLeft | Qt::AlignTop);
-        grid->addWidget(value, row, 1, Qt::AlignLeft | Qt::AlignTop);
+        grid->addWidget(value, row, 1);
         ++row;
     };
     addFact(tr("When"), QStringLiteral("clock"), plainLabel(whenText(b), facts, true), QStringLiteral("factWhen"));
@@ -272,7 +272,7 @@ void BookingDetail::build(const Shown &shown)
         auto *card = new Card(content);
         card->setObjectName(QStringLiteral("answersCard"));
         auto *col = new QVBoxLayout(card);
-        col->setContentsMargins(Card::padding, Card::padding, Card::padding, Card::padding);
+        col->setContentsMargins(0, 0, 0, 0);
         col->setSpacing(8);
         auto *title = plainLabel(tr("Answers"), card);
         title->setFont(Style::headline());
@@ -295,7 +295,7 @@ void BookingDetail::build(const Shown &shown)
         auto *card = new Card(content);
         card->setObjectName(QStringLiteral("notesCard"));
         auto *col = new QVBoxLayout(card);
-        col->setContentsMargins(Card::padding, Card::padding, Card::padding, Card::padding);
+        col->setContentsMargins(0, 0, 0, 0);
         col->setSpacing(6);
         auto *title = plainLabel(tr("Notes"), card);
         title->setFont(Style::headline());
