@@ -205,24 +205,102 @@ const QJsonObject &requireObject(const QJsonValue &value, const Path &path, QJso
     return storage;
 }
 
+// Keys are looked up through constFind and read through QJsonValueConstRef:
+// no QJsonValue is built per field, which is most of the cost of a snapshot.
+namespace {
+
+// Parsed keys are stored as Latin-1 when they are ASCII, and Qt compares
+// Latin-1 with Latin-1 about twice as fast as with UTF-16.
+QJsonObject::const_iterator findKey(const QJsonObject &object, QStringView key)
+{
+    char buffer[32];
+    if (key.size() > qsizetype(sizeof buffer))
+        return object.constFind(key);
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        const char16_t c = key[i].unicode();
+        if (c >= 0x80)
+            return object.constFind(key);
+        buffer[i] = char(c);
+    }
+    return object.constFind(QLatin1StringView(buffer, key.size()));
+}
+
+std::optional<QJsonValueConstRef> present(const QJsonObject &object, QStringView key)
+{
+    const auto it = findKey(object, key);
+    if (it == object.constEnd())
+        return std::nullopt;
+    const QJsonValueConstRef value = *it;
+    if (value.isNull())
+        return std::nullopt;
+    return value;
+}
+
+QJsonValueConstRef required(const QJsonObject &object, QStringView key, const Path &path)
+{
+    const auto it = findKey(object, key);
+    if (it == object.constEnd())
+        fail(path.child(key), QStringLiteral("key not found"));
+    const QJsonValueConstRef value = *it;
+    if (value.isNull())
+        fail(path.child(key), QStringLiteral("value is null"));
+    return value;
+}
+
+QString stringOf(QJsonValueConstRef value, const Path &path)
+{
+    if (!value.isString())
+        typeMismatch(path, "a string", QJsonValue(value));
+    return value.toString();
+}
+
+qint64 integerOf(QJsonValueConstRef value, const Path &path)
+{
+    if (value.isDouble()) {
+        const qint64 integer = value.toInteger(0);
+        if (integer != 0 || value.toInteger(1) == 0)
+            return integer;
+    }
+    typeMismatch(path, "a 64-bit integer", QJsonValue(value));
+}
+
+bool boolOf(QJsonValueConstRef value, const Path &path)
+{
+    if (!value.isBool())
+        typeMismatch(path, "a bool", QJsonValue(value));
+    return value.toBool();
+}
+
+QDateTime dateOf(QJsonValueConstRef value, const Path &path)
+{
+    if (!value.isString())
+        typeMismatch(path, "a date string", QJsonValue(value));
+    const QString text = value.toString();
+    if (auto date = ISO::parse(text))
+        return *std::move(date);
+    fail(path, QStringLiteral("Bad date ") + text);
+}
+
+} // namespace
+
 QString readString(const QJsonObject &object, QStringView key, const Path &path)
 {
-    return asString(require(object, key, path), path.child(key));
+    return stringOf(required(object, key, path), path.child(key));
 }
 
 qint64 readInteger(const QJsonObject &object, QStringView key, const Path &path)
 {
-    return asInteger(require(object, key, path), path.child(key));
+    return integerOf(required(object, key, path), path.child(key));
 }
 
 bool readBool(const QJsonObject &object, QStringView key, const Path &path)
 {
-    return asBool(require(object, key, path), path.child(key));
+    return boolOf(required(object, key, path), path.child(key));
 }
 
 QDateTime readDate(const QJsonObject &object, QStringView key, const Path &path)
 {
-    return asDate(require(object, key, path), path.child(key));
+    return dateOf(required(object, key, path), path.child(key));
 }
 
 QJsonArray readArray(const QJsonObject &object, QStringView key, const Path &path)
@@ -237,34 +315,30 @@ QStringList readStringList(const QJsonObject &object, QStringView key, const Pat
 
 std::optional<QString> readOptionalString(const QJsonObject &object, QStringView key, const Path &path)
 {
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull())
-        return std::nullopt;
-    return asString(value, path.child(key));
+    if (const auto value = present(object, key))
+        return stringOf(*value, path.child(key));
+    return std::nullopt;
 }
 
 std::optional<qint64> readOptionalInteger(const QJsonObject &object, QStringView key, const Path &path)
 {
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull())
-        return std::nullopt;
-    return asInteger(value, path.child(key));
+    if (const auto value = present(object, key))
+        return integerOf(*value, path.child(key));
+    return std::nullopt;
 }
 
 std::optional<bool> readOptionalBool(const QJsonObject &object, QStringView key, const Path &path)
 {
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull())
-        return std::nullopt;
-    return asBool(value, path.child(key));
+    if (const auto value = present(object, key))
+        return boolOf(*value, path.child(key));
+    return std::nullopt;
 }
 
 std::optional<QDateTime> readOptionalDate(const QJsonObject &object, QStringView key, const Path &path)
 {
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull())
-        return std::nullopt;
-    return asDate(value, path.child(key));
+    if (const auto value = present(object, key))
+        return dateOf(*value, path.child(key));
+    return std::nullopt;
 }
 
 std::optional<QStringList> readOptionalStringList(const QJsonObject &object, QStringView key, const Path &path)
