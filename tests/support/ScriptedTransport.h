@@ -61,7 +61,7 @@ public:
 
     ScriptedTransport();
 
-    // Queue answers for (method, path); return the queue position's reply id.
+    // Queue answers for (method, path), first in, first out.
     void enqueue(const QByteArray &method, const QString &path, Reply reply);
     void respond(const QByteArray &method, const QString &path, int status, const QByteArray &body = {});
     void respondAlways(const QByteArray &method, const QString &path, int status, const QByteArray &body = {});
