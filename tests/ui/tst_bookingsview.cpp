@@ -277,6 +277,9 @@ private Q_SLOTS:
         QCOMPARE(h->desktop->copies.size(), 1);
 
         // Ctrl+Backspace opens the confirmation like the Cancel button.
+        detail.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&detail));
+        detail.setFocus();
         QTest::keyClick(&detail, Qt::Key_Backspace, Qt::ControlModifier);
         QTRY_VERIFY(detail.confirmCancel());
         detail.findChild<QMessageBox *>()->button(QMessageBox::Cancel)->click();
@@ -290,6 +293,9 @@ private Q_SLOTS:
         QVERIFY(!detail.findChild<QPushButton *>(QStringLiteral("cancelButton")));
         auto *toggle = detail.findChild<QCheckBox *>(QStringLiteral("noShowSwitch"));
         QVERIFY(toggle && !toggle->isChecked());
+        detail.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&detail));
+        detail.setFocus();
         QTest::keyClick(&detail, Qt::Key_Backspace, Qt::ControlModifier);
         QVERIFY(!detail.confirmCancel());
         toggle->click();
