@@ -4,7 +4,9 @@
 
 #include <QTimer>
 
-#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTimer>
+
+#include <limits>
 
 struct ScriptedTransport::Gate {
     bool open = false;
@@ -159,7 +161,10 @@ QCoro::Task<HTTPResponse> ScriptedTransport::send(HTTPRequest request, CancelTok
         QTimer *wake = &gate->wake;
         QObject::connect(cancel.notifier(), &CancelNotifier::cancelled, wake, [wake] { wake->start(0); });
         if (!cancel.isCancelled()) {
-            co_await qCoro(wake, &QTimer::timeout);
+            // Awaiting a timer needs it running: a held reply waits "forever" until release().
+            if (!wake->isActive())
+                wake->start(std::numeric_limits<int>::max());
+            co_await *wake;
         }
     }
     if (cancel.isCancelled()) {

@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <QUrlQuery>
 
-#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTimer>
 
 BrindaroAPI::BrindaroAPI(QUrl base, TokenProvider token, std::shared_ptr<HTTPTransport> transport)
     : m_base(std::move(base)), m_token(std::move(token)), m_transport(std::move(transport))
@@ -63,7 +63,7 @@ QCoro::Task<void> pause(std::chrono::milliseconds duration, CancelToken cancel)
     timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(cancel.notifier(), &CancelNotifier::cancelled, &timer, [&timer] { timer.start(0); });
     timer.start(duration);
-    co_await qCoro(&timer, &QTimer::timeout);
+    co_await timer;
     cancel.check();
 }
 
