@@ -8,6 +8,8 @@
 #include "BookingFilters.h"
 #include "BookingListModel.h"
 #include "BookingRow.h"
+#include "BookingsView.h"
+#include "ModelHarness.h"
 
 using namespace BookingFilters;
 
@@ -156,6 +158,55 @@ void BM_FilterChangeWithView(benchmark::State &state)
     }
 }
 BENCHMARK(BM_FilterChangeWithView)->Unit(benchmark::kMillisecond);
+
+// The whole page on a model holding the 10,000 bookings: a click on a filter
+// segment, through the list's layout and paint.
+void BM_PageFilterChange(benchmark::State &state)
+{
+    ModelHarness h;
+    h.clock->set(kNow);
+    auto model = h.make();
+    const auto &all = bookings();
+    h.scriptRefresh(all.mid(0, all.size() / 2), all.mid(all.size() / 2));
+    h.scriptEmptyChanges();
+    ModelTest::run(model->refresh(false));
+    BookingsView page(model.get());
+    page.resize(960, 800);
+    page.show();
+    QCoreApplication::processEvents();
+    bool upcoming = true;
+    for (auto _ : state) {
+        page.setFilter(upcoming ? Filter::all : Filter::upcoming);
+        page.grab();
+        upcoming = !upcoming;
+    }
+    state.SetLabel(std::to_string(model->allBookings().size()) + " bookings");
+}
+BENCHMARK(BM_PageFilterChange)->Unit(benchmark::kMillisecond);
+
+// Typing into the page's search field, one letter at a time, then clearing it.
+void BM_PageSearchKeystroke(benchmark::State &state)
+{
+    ModelHarness h;
+    h.clock->set(kNow);
+    auto model = h.make();
+    const auto &all = bookings();
+    h.scriptRefresh(all.mid(0, all.size() / 2), all.mid(all.size() / 2));
+    h.scriptEmptyChanges();
+    ModelTest::run(model->refresh(false));
+    BookingsView page(model.get());
+    page.setFilter(Filter::all);
+    page.resize(960, 800);
+    page.show();
+    QCoreApplication::processEvents();
+    const QStringList steps{"a", "an", "ana", ""};
+    int i = 0;
+    for (auto _ : state) {
+        page.setQuery(steps[i++ % steps.size()]);
+        page.grab();
+    }
+}
+BENCHMARK(BM_PageSearchKeystroke)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -139,6 +139,7 @@ BookingsView::BookingsView(AppModel *model, QWidget *parent)
     split->setStretchFactor(1, 1);
     split->setSizes({380, 520});
 
+    connect(m_model, &AppModel::snapshotChanged, this, [this] { m_allStale = true; });
     connect(m_model, &AppModel::changed, this, &BookingsView::scheduleRefresh);
     connect(m_model, &AppModel::selectedBookingChanged, this, [this] {
         syncSelection();
@@ -176,6 +177,15 @@ void BookingsView::setQuery(const QString &text)
     refreshList();
 }
 
+const QList<Booking> &BookingsView::allBookings()
+{
+    if (m_allStale) {
+        m_all = m_model->allBookings();
+        m_allStale = false;
+    }
+    return m_all;
+}
+
 QList<Booking> BookingsView::filtered() const
 {
     return BookingFilters::filtered(m_model->allBookings(), m_query, m_model->clock().now(),
@@ -207,7 +217,7 @@ void BookingsView::refreshList()
         m_listStack->setCurrentWidget(m_skeleton);
         return;
     }
-    const QList<Booking> all = m_model->allBookings();
+    const QList<Booking> &all = allBookings();
     const QDateTime now = m_model->clock().now();
     const auto indices = BookingFilters::filteredIndices(
         all, m_query, now, [this](const QString &slug) { return m_model->typeTitle(slug); });
@@ -264,7 +274,7 @@ void BookingsView::refreshDetail()
 {
     std::optional<Booking> found;
     if (const auto id = m_model->selectedBooking()) {
-        for (const Booking &b : m_model->allBookings()) {
+        for (const Booking &b : allBookings()) {
             if (b.id == *id) {
                 found = b;
                 break;

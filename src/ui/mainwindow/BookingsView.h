@@ -70,6 +70,11 @@ private:
     QStackedWidget *m_detailStack;
     QWidget *m_noSelection;
     BookingDetail *m_detail = nullptr;
+    // AppModel::allBookings as of the last snapshot: filter, type and search
+    // changes and the minute tick work on it without merging again.
+    QList<Booking> m_all;
+    bool m_allStale = true;
+    const QList<Booking> &allBookings();
     QString m_emptyKey;
     bool m_refreshQueued = false;
     bool m_updating = false;
