@@ -48,6 +48,8 @@ Notifier::Notifier(QDBusConnection bus, std::shared_ptr<Clock> clock, QObject *p
     : NotificationCenter(parent), m_bus(std::move(bus)), m_clock(std::move(clock))
 {
     m_timer.setSingleShot(true);
+    // A coarse timer may run 5% late: over two days that is hours.
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &Notifier::fireDue);
     if (!m_bus.isConnected())
         return;
