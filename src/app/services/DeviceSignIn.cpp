@@ -10,7 +10,9 @@
 #include <QPointer>
 #include <QSysInfo>
 
-#include <QCoro/QCoroSignal>
+#include <QTimer>
+
+#include <QCoro/QCoroTimer>
 
 namespace {
 
@@ -41,8 +43,12 @@ HTTPRequest jsonPost(const QUrl &base, const QString &path, const QJsonObject &b
 QCoro::Task<void> pause(std::chrono::milliseconds duration, CancelToken cancel)
 {
     cancel.check();
-    if (duration.count() > 0)
-        co_await qCoro(cancel.notifier(), &CancelNotifier::cancelled, duration);
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(cancel.notifier(), &CancelNotifier::cancelled, &timer, [&timer] { timer.start(0); });
+    timer.start(duration);
+    co_await timer;
     cancel.check();
 }
 
