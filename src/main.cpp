@@ -1,6 +1,7 @@
 #include "AppModel.h"
 #include "BuildInfo.h"
 #include "KeyringTokenStore.h"
+#include "Notifier.h"
 #include "WindowManager.h"
 
 #include <QApplication>
@@ -39,6 +40,7 @@ int main(int argc, char **argv)
 
     AppModel::Services services;
     services.tokens = tokens;
+    services.notifications = std::make_shared<Notifier>();
     services.desktop = DesktopServices::system();
     services.wake = WakeSource::system();
     services.transports = TransportFactory::system();
