@@ -89,7 +89,9 @@ private Q_SLOTS:
         banner.show();
         auto *message = banner.findChild<QLabel *>(QStringLiteral("bannerMessage"));
         QCOMPARE(message->textFormat(), Qt::PlainText);
-        QCOMPARE(message->text(), markup);
+        QVERIFY(message->text().startsWith(QStringLiteral("<a href='x'>click</a>")));
+        QVERIFY(message->text().endsWith(QChar(0x2026))); // cut after the second line
+        QCOMPARE(banner.accessibleName(), markup);
         QVERIFY(message->height() <= 2 * QFontMetrics(message->font()).lineSpacing());
         shoot(&banner, QStringLiteral("banner-long"));
     }

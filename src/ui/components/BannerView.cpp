@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QTextLayout>
 #include <QToolButton>
 
 BannerView::BannerView(const AppModel::Banner &banner, QWidget *parent)
@@ -33,7 +34,7 @@ BannerView::BannerView(const AppModel::Banner &banner, QWidget *parent)
     m_message->setTextFormat(Qt::PlainText);
     m_message->setWordWrap(true);
     m_message->setFont(Style::callout());
-    m_message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_message->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_message->setMaximumHeight(2 * QFontMetrics(m_message->font()).lineSpacing());
     m_message->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     layout->addWidget(m_message, 1);
@@ -99,7 +100,7 @@ void BannerView::setBanner(const AppModel::Banner &banner)
 void BannerView::apply()
 {
     Icons::apply(m_icon, icon(m_banner.kind), Style::title3().pointSizeF() + 2, tint(m_banner.kind));
-    m_message->setText(m_banner.message);
+    fitMessage();
     m_retry->setVisible(m_banner.retry);
     // The shortcut exists only while a retry is offered.
     if (m_banner.retry)
@@ -113,8 +114,46 @@ void BannerView::apply()
 void BannerView::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
         m_message->setMaximumHeight(2 * QFontMetrics(m_message->font()).lineSpacing());
+        fitMessage();
+    }
+}
+
+void BannerView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitMessage();
+}
+
+void BannerView::fitMessage()
+{
+    const int width = m_message->contentsRect().width();
+    const QString &message = m_banner.message;
+    if (width <= 0) {
+        m_message->setText(message);
+        return;
+    }
+    QTextLayout layout(message, m_message->font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int secondStart = -1;
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (++lines == 2)
+            secondStart = line.textStart();
+    }
+    layout.endLayout();
+    if (lines <= 2) {
+        m_message->setText(message);
+        return;
+    }
+    const QFontMetrics metrics(m_message->font());
+    const QString second = message.mid(secondStart).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    m_message->setText(message.left(secondStart) + metrics.elidedText(second, Qt::ElideRight, width));
 }
 
 void BannerView::paintEvent(QPaintEvent *)

@@ -29,9 +29,12 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void apply();
+    // Fits the message into two lines, ending the second with an ellipsis when it runs longer.
+    void fitMessage();
 
     AppModel::Banner m_banner;
     QLabel *m_icon;

@@ -40,6 +40,8 @@ SignInHero::SignInHero(AppModel *model, QWidget *parent)
     sentence->setWordWrap(true);
     sentence->setAlignment(Qt::AlignCenter);
     sentence->setFixedWidth(420);
+    // Wrapped labels report one line to a centring layout; reserve what the text needs.
+    sentence->setMinimumHeight(sentence->heightForWidth(420));
     Style::setForeground(sentence, Style::secondaryText(this));
     layout->addWidget(sentence, 0, Qt::AlignHCenter);
 
