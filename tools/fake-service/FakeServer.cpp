@@ -394,10 +394,10 @@ FakeServer::Answer FakeServer::bookings(bool upcoming, const QUrlQuery &query)
     }
     QJsonArray list;
     if (upcoming) {
+        // Every booking still to come, whatever its status: a cancelled one stays
+        // listed so the app can show it under its cancelled filter.
         for (const QJsonObject &b : m_data.bookings) {
-            const QString status = b.value(QStringLiteral("status")).toString();
-            if (parseDate(b.value(QStringLiteral("end")).toString()) > now
-                && (status == QLatin1String("confirmed") || status == QLatin1String("pending")))
+            if (parseDate(b.value(QStringLiteral("end")).toString()) > now)
                 list.append(b);
         }
     } else {

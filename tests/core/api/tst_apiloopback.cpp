@@ -78,7 +78,7 @@ private Q_SLOTS:
         QVERIFY(upcoming.ok());
         QVERIFY(upcoming.value->size() >= 30);
         for (const Booking &b : *upcoming.value)
-            QVERIFY(b.end > now && b.isActive());
+            QVERIFY(b.end > now);
 
         auto history = QCoro::waitFor(capture(client.history(now.addDays(-180))));
         QVERIFY(history.ok());
@@ -119,8 +119,13 @@ private Q_SLOTS:
         QVERIFY(changed != changes.value->changes.cend());
         QCOMPARE(changed->status, BookingStatus(BookingStatus::cancelled));
         QVERIFY(changed->updated && *changed->updated > before);
+        // A cancelled booking stays in the upcoming list, with its new status.
         auto after = QCoro::waitFor(capture(client.upcoming()));
-        QCOMPARE(after.value->size(), upcoming.value->size() - 1);
+        QCOMPARE(after.value->size(), upcoming.value->size());
+        const auto listed = std::find_if(after.value->cbegin(), after.value->cend(),
+                                         [&](const Booking &b) { return b.id == target.id; });
+        QVERIFY(listed != after.value->cend());
+        QVERIFY(!listed->isActive());
 
         auto history = QCoro::waitFor(capture(client.history(QDateTime::currentDateTimeUtc().addDays(-30))));
         const QString past = history.value->first().id;
