@@ -2,6 +2,7 @@
 
 #include "BuildInfo.h"
 #include "ChangeTracker.h"
+#include "DateText.h"
 #include "Insights.h"
 #include "SnapshotCache.h"
 
@@ -13,10 +14,6 @@
 #include <QStandardPaths>
 #include <QTimeZone>
 #include <QTimer>
-
-#include <unicode/dtptngen.h>
-#include <unicode/smpdtfmt.h>
-#include <unicode/timezone.h>
 
 #include <algorithm>
 
@@ -84,34 +81,6 @@ bool isLoopbackHost(const QString &host)
         return true;
     const QHostAddress address(host);
     return !address.isNull() && address.isLoopback();
-}
-
-QString icuToQString(const icu::UnicodeString &text)
-{
-    return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
-}
-
-// A date in the current locale and time zone from the locale's best pattern for `skeleton`.
-QString formatDate(const QDateTime &date, const char *skeleton)
-{
-    QString name = QLocale().name();
-    if (name == QLatin1String("C"))
-        name = QStringLiteral("en_US");
-    const icu::Locale locale(name.toUtf8().constData());
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(locale, status));
-    if (U_FAILURE(status))
-        return QLocale().toString(date.toLocalTime(), QLocale::ShortFormat);
-    const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString::fromUTF8(skeleton), status);
-    icu::SimpleDateFormat format(pattern, locale, status);
-    if (U_FAILURE(status))
-        return QLocale().toString(date.toLocalTime(), QLocale::ShortFormat);
-    const QByteArray zoneId = QTimeZone::systemTimeZoneId();
-    format.adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zoneId.constData())));
-    icu::UnicodeString out;
-    format.format(static_cast<UDate>(date.toMSecsSinceEpoch()), out);
-    return icuToQString(out);
 }
 
 } // namespace
@@ -783,7 +752,7 @@ QString AppModel::rescheduleText(const Booking &booking) const
     const QStringList words = booking.name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     const QString firstName = words.isEmpty() ? QString() : words.first();
     const QString title = typeTitle(booking.type).toLower();
-    const QString start = formatDate(booking.start, "EEEEMMMdjmm");
+    const QString start = DateText::fromSkeleton(booking.start, QStringLiteral("EEEEMMMdjmm"));
     return QStringLiteral("Hi ") + firstName + QStringLiteral(", I need to move our ") + title + QStringLiteral(" on ")
         + start + QStringLiteral(". Could you pick a new time here? ") + pageOrTypeLink + QLatin1Char('\n')
         + QStringLiteral("I'll cancel the original once you've rebooked. Thanks!");

@@ -1,5 +1,7 @@
 #include "Notifier.h"
 
+#include "DateText.h"
+
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -7,11 +9,6 @@
 #include <QTimeZone>
 
 #include <QCoro/QCoroDBusPendingCall>
-
-#include <unicode/datefmt.h>
-#include <unicode/dtptngen.h>
-#include <unicode/smpdtfmt.h>
-#include <unicode/timezone.h>
 
 #include <algorithm>
 #include <climits>
@@ -24,23 +21,6 @@ const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 const QString kDot = QStringLiteral(" \u00B7 ");
 constexpr int kCallTimeoutMs = 5000;
 constexpr qint64 kWindowSeconds = 48 * 3600;
-
-icu::Locale currentLocale()
-{
-    QString name = QLocale().name();
-    if (name == QLatin1String("C"))
-        name = QStringLiteral("en_US");
-    return icu::Locale(name.toUtf8().constData());
-}
-
-QString format(icu::DateFormat *formatter, const QDateTime &date)
-{
-    const QByteArray zone = QTimeZone::systemTimeZoneId();
-    formatter->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone.constData())));
-    icu::UnicodeString out;
-    formatter->format(static_cast<UDate>(date.toMSecsSinceEpoch()), out);
-    return QString(reinterpret_cast<const QChar *>(out.getBuffer()), out.length());
-}
 
 } // namespace
 
@@ -80,24 +60,12 @@ QCoro::Task<bool> Notifier::requestAuthorization()
 
 QString Notifier::startText(const QDateTime &start)
 {
-    const icu::Locale locale = currentLocale();
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(icu::DateTimePatternGenerator::createInstance(locale, status));
-    if (U_FAILURE(status))
-        return QLocale().toString(start.toLocalTime(), QLocale::ShortFormat);
-    const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString("EEEMMMdjmm"), status);
-    icu::SimpleDateFormat formatter(pattern, locale, status);
-    if (U_FAILURE(status))
-        return QLocale().toString(start.toLocalTime(), QLocale::ShortFormat);
-    return format(&formatter, start);
+    return DateText::fromSkeleton(start, QStringLiteral("EEEMMMdjmm"));
 }
 
 QString Notifier::startTime(const QDateTime &start)
 {
-    std::unique_ptr<icu::DateFormat> formatter(icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, currentLocale()));
-    if (!formatter)
-        return QLocale().toString(start.toLocalTime().time(), QLocale::ShortFormat);
-    return format(formatter.get(), start);
+    return DateText::shortTime(start);
 }
 
 QStringList Notifier::actionsFor(const QString &category)

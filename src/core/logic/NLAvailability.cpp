@@ -1,6 +1,7 @@
 #include "NLAvailability.h"
 
 #include "AvailabilityMath.h"
+#include "IcuText.h"
 
 #include <QHash>
 #include <QMap>
@@ -62,16 +63,6 @@ const icu::RegexPattern *singleDayPattern(int index)
     return patterns[index].get();
 }
 
-icu::UnicodeString toIcu(const QString &text)
-{
-    return icu::UnicodeString(reinterpret_cast<const UChar *>(text.utf16()), int32_t(text.size()));
-}
-
-QString fromIcu(const icu::UnicodeString &text)
-{
-    return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
-}
-
 // The first match's groups (index 0 is the whole match); group -> none when it did not take part.
 struct Match {
     QList<std::optional<QString>> groups;
@@ -91,7 +82,7 @@ std::optional<Match> firstMatch(const icu::RegexPattern *pattern, const icu::Uni
             match.groups.append(std::nullopt);
             status = U_ZERO_ERROR;
         } else {
-            match.groups.append(fromIcu(matcher->group(g, status)));
+            match.groups.append(IcuText::fromIcu(matcher->group(g, status)));
         }
     }
     return match;
@@ -171,7 +162,7 @@ QList<DayAvailability> parse(const QString &text)
 
     QMap<int, QList<TimeRange>> table;
     for (const QString &clause : clauses) {
-        const icu::UnicodeString input = toIcu(clause);
+        const icu::UnicodeString input = IcuText::toIcu(clause);
 
         QList<int> days;
         if (clause.contains(u"weekday"))

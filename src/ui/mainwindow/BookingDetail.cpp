@@ -4,6 +4,7 @@
 #include "BookingActions.h"
 #include "Card.h"
 #include "DateText.h"
+#include "IcuText.h"
 #include "Icons.h"
 #include "Pill.h"
 #include "StatusLabel.h"
@@ -179,7 +180,7 @@ QString BookingDetail::relativeText(const QDateTime &moment, const QDateTime &no
         unit = UDAT_REL_UNIT_YEAR;
     }
     UErrorCode status = U_ZERO_ERROR;
-    icu::RelativeDateTimeFormatter formatter(icu::Locale(locale.name().toUtf8().constData()), nullptr,
+    icu::RelativeDateTimeFormatter formatter(IcuText::locale(locale), nullptr,
                                              UDAT_STYLE_LONG, UDISPCTX_CAPITALIZATION_NONE, status);
     if (U_FAILURE(status))
         return {};
@@ -187,7 +188,7 @@ QString BookingDetail::relativeText(const QDateTime &moment, const QDateTime &no
     formatter.format(value, unit, out, status);
     if (U_FAILURE(status))
         return {};
-    return QString(reinterpret_cast<const QChar *>(out.getBuffer()), out.length());
+    return IcuText::fromIcu(out);
 }
 
 void BookingDetail::build(const Shown &shown)

@@ -9,30 +9,11 @@
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
+#include "IcuText.h"
+
 namespace DateText {
 
 namespace {
-
-icu::UnicodeString toIcu(const QString &text)
-{
-    return icu::UnicodeString(reinterpret_cast<const UChar *>(text.utf16()), int32_t(text.size()));
-}
-
-QString fromIcu(const icu::UnicodeString &text)
-{
-    return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
-}
-
-icu::Locale icuLocale(const QLocale &locale)
-{
-    return icu::Locale(locale.name().toUtf8().constData());
-}
-
-icu::TimeZone *icuZone(const QTimeZone &zone)
-{
-    const QByteArray id = zone.isValid() ? zone.id() : QByteArrayLiteral("UTC");
-    return icu::TimeZone::createTimeZone(toIcu(QString::fromUtf8(id)));
-}
 
 // Building a generator loads locale data; views ask for the same few locales over and over.
 icu::DateTimePatternGenerator *generator(const QLocale &locale)
@@ -44,7 +25,7 @@ icu::DateTimePatternGenerator *generator(const QLocale &locale)
         return it->get();
     UErrorCode status = U_ZERO_ERROR;
     std::shared_ptr<icu::DateTimePatternGenerator> created(
-        icu::DateTimePatternGenerator::createInstance(icuLocale(locale), status));
+        icu::DateTimePatternGenerator::createInstance(IcuText::locale(locale), status));
     if (U_FAILURE(status))
         created.reset();
     cache.insert(key, created);
@@ -55,10 +36,10 @@ QString format(icu::DateFormat *formatter, const QDateTime &moment, const QTimeZ
 {
     if (!formatter || !moment.isValid())
         return QString();
-    formatter->adoptTimeZone(icuZone(zone));
+    formatter->adoptTimeZone(IcuText::zone(zone).release());
     icu::UnicodeString out;
     formatter->format(UDate(moment.toMSecsSinceEpoch()), out);
-    return fromIcu(out);
+    return IcuText::fromIcu(out);
 }
 
 } // namespace
@@ -69,10 +50,10 @@ QString fromSkeleton(const QDateTime &moment, const QString &skeleton, const QLo
     if (!gen)
         return QString();
     UErrorCode status = U_ZERO_ERROR;
-    const icu::UnicodeString pattern = gen->getBestPattern(toIcu(skeleton), status);
+    const icu::UnicodeString pattern = gen->getBestPattern(IcuText::toIcu(skeleton), status);
     if (U_FAILURE(status))
         return QString();
-    icu::SimpleDateFormat formatter(pattern, icuLocale(locale), status);
+    icu::SimpleDateFormat formatter(pattern, IcuText::locale(locale), status);
     if (U_FAILURE(status))
         return QString();
     return format(&formatter, moment, zone);
@@ -81,7 +62,7 @@ QString fromSkeleton(const QDateTime &moment, const QString &skeleton, const QLo
 QString shortTime(const QDateTime &moment, const QLocale &locale, const QTimeZone &zone)
 {
     std::unique_ptr<icu::DateFormat> formatter(
-        icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, icuLocale(locale)));
+        icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, IcuText::locale(locale)));
     return format(formatter.get(), moment, zone);
 }
 
