@@ -1,11 +1,15 @@
 #include "AppModel.h"
 #include "BuildInfo.h"
 #include "KeyringTokenStore.h"
+#include "NetworkTransport.h"
 #include "Notifier.h"
+#include "UpdateNotice.h"
+#include "Updater.h"
 #include "WindowManager.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QSettings>
 
 #include <memory>
 
@@ -38,15 +42,23 @@ int main(int argc, char **argv)
     // Read once before the first window: the model decides at once whether sign-in is needed.
     tokens->load();
 
+    auto notifier = std::make_shared<Notifier>();
+    auto wake = WakeSource::system();
+    // Reminders that came due while the computer slept go out on wake.
+    QObject::connect(wake.get(), &WakeSource::woke, notifier.get(), &Notifier::rearm);
+
     AppModel::Services services;
     services.tokens = tokens;
-    services.notifications = std::make_shared<Notifier>();
+    services.notifications = notifier;
     services.desktop = DesktopServices::system();
-    services.wake = WakeSource::system();
+    services.wake = wake;
     services.transports = TransportFactory::system();
     AppModel model(std::move(services));
     if (parser.isSet(server))
         model.setServerURL(parser.value(server));
+
+    Updater updater(NetworkTransport::shared(), std::make_shared<QSettings>());
+    UpdateNotice updateNotice(&updater, DesktopServices::system(), QString::fromLatin1(BuildInfo::version));
 
     WindowManager windows(&model);
     windows.open(QStringLiteral("main"));
