@@ -48,8 +48,8 @@ private Q_SLOTS:
     void downloadButtonOpensThePage()
     {
         auto desktop = std::make_shared<RecordingDesktopServices>();
-        Updater updater(nullptr, std::make_shared<QSettings>(QDir::temp().filePath(QStringLiteral("brindaro-update-test.ini")),
-                                                             QSettings::IniFormat),
+        QTemporaryDir dir;
+        Updater updater(nullptr, std::make_shared<QSettings>(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat),
                         Clock::system(), Updater::Options{});
         UpdateNotice notice(&updater, desktop, QStringLiteral("2.0"));
         Updater::Result result;
