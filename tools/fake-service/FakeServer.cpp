@@ -98,9 +98,12 @@ void FakeServer::write(QTcpSocket *socket, const Answer &answer)
         head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
     }
     head += "Cache-Control: no-store\r\n\r\n";
-    socket->write(head);
     if (answer.status != 204)
-        socket->write(answer.body);
+        head += answer.body;
+    // One write with no delay: a header sent apart from its body waits on the
+    // client's delayed acknowledgement and skews every timing taken through us.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    socket->write(head);
 }
 
 bool FakeServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
