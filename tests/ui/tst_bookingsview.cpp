@@ -197,6 +197,49 @@ private Q_SLOTS:
         QTRY_VERIFY(page.findChild<EmptyState *>(QStringLiteral("noSelection"))->isVisible());
     }
 
+    // A booking cancelled from the detail leaves the Upcoming list but stays
+    // selected: the list dropping (or moving past) its row is not the host's choice.
+    void selectionSurvivesRowLeavingOnRefresh()
+    {
+        Booking a = h->booking("a", "intro", 60, 30, BookingStatus::confirmed, "Ana Lima");
+        Booking c = h->booking("c", "intro", 120, 30, BookingStatus::confirmed, "Cy Park");
+        load({a, c});
+        BookingsView page(model.get());
+        QAbstractItemModelTester tester(page.listModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        page.resize(960, 640);
+        page.show();
+        QTRY_COMPARE(listed(page), (QStringList{"|", "a", "c"}));
+        auto *view = page.listView();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(page.listModel()->index(1)).center());
+        QCOMPARE(model->selectedBooking(), std::optional<QString>("a"));
+        QTRY_VERIFY(page.detail());
+
+        QSignalSpy written(model.get(), &AppModel::selectedBookingChanged);
+        h->transport->respond("POST", QStringLiteral("sync/cancel"), 200, "{}");
+        a.status = BookingStatus::cancelled;
+        h->scriptRefresh({a, c});
+        page.detail()->findChild<QPushButton *>(QStringLiteral("cancelButton"))->click();
+        auto *box = page.detail()->findChild<QMessageBox *>(QStringLiteral("cancelConfirmation"));
+        QVERIFY(box);
+        box->findChild<QPushButton *>(QStringLiteral("confirmCancelButton"))->click();
+        QTRY_COMPARE(listed(page), (QStringList{"|", "c"}));
+        QTRY_COMPARE(page.detail() ? text(page.detail(), "detailStatus") : QString(), QStringLiteral("Cancelled"));
+
+        QCOMPARE(model->selectedBooking(), std::optional<QString>("a"));
+        QCOMPARE(written.count(), 0);
+        QVERIFY(view->selectionModel()->selectedRows().isEmpty());
+        QVERIFY(page.detail()->isVisible());
+        QVERIFY(!page.detail()->findChild<QPushButton *>(QStringLiteral("cancelButton")));
+
+        // Back under All the row is there and selected again; a click elsewhere is the host's choice.
+        page.setFilter(BookingsView::Filter::all);
+        QTRY_COMPARE(view->selectionModel()->selectedRows().value(0).row(), page.listModel()->rowOf("a"));
+        QCOMPARE(written.count(), 0);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(page.listModel()->index(page.listModel()->rowOf("c"))).center());
+        QCOMPARE(model->selectedBooking(), std::optional<QString>("c"));
+    }
+
     void contextMenuActions()
     {
         load(upcoming(), history());
@@ -251,6 +294,38 @@ private Q_SLOTS:
         done.noShow = true;
         QCOMPARE(BookingActions::menu(model.get(), done, &owner)->actions().last()->text(),
                  QStringLiteral("Clear No-show"));
+    }
+
+    // Guest texts and links are shown as they stand: no mnemonic from "&", no markup.
+    void guestTextsStayPlain()
+    {
+        load({});
+        Booking b = h->booking("x", "intro", 60, 30, BookingStatus::confirmed,
+                               QStringLiteral("Bo&Co <a href=\"https://evil.test\">Lee</a>"),
+                               QStringLiteral("https://meet.example.com/x?a=1&b=2"));
+        QWidget owner;
+        QMenu *menu = BookingActions::menu(model.get(), b, &owner);
+        const QList<QAction *> items = menu->actions();
+        auto mail = std::find_if(items.begin(), items.end(),
+                                 [](QAction *a) { return a->text().startsWith(QStringLiteral("Email ")); });
+        QVERIFY(mail != items.end());
+        QCOMPARE(QKeySequence::mnemonic((*mail)->text()), QKeySequence());
+
+        QMessageBox *box = BookingActions::confirmCancel(model.get(), b, &owner);
+        int shown = 0;
+        for (QLabel *label : box->findChildren<QLabel *>()) {
+            if (!label->text().contains(QStringLiteral("evil.test")))
+                continue;
+            ++shown;
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+        }
+        QCOMPARE(shown, 2); // the question and the message
+        box->close();
+
+        BookingDetail detail(model.get(), b);
+        auto *link = detail.findChild<QPushButton *>(QStringLiteral("factMeet"));
+        QVERIFY(link);
+        QCOMPARE(QKeySequence::mnemonic(link->text()), QKeySequence());
     }
 
     void detailPane()

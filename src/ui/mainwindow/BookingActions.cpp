@@ -3,6 +3,7 @@
 #include "AppModel.h"
 #include "BookingMenu.h"
 
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -21,6 +22,12 @@ QMessageBox *confirmCancel(AppModel *model, const Booking &b, QWidget *parent)
     box->setWindowTitle(title);
     box->setText(title);
     box->setInformativeText(BookingMenu::cancelMessage(b.name));
+    // The guest's name is plain text: the box's own format does not reach its
+    // second label, which would also open links.
+    for (QLabel *label : box->findChildren<QLabel *>()) {
+        label->setTextFormat(Qt::PlainText);
+        label->setOpenExternalLinks(false);
+    }
     QPushButton *confirm = box->addButton(BookingMenu::cancelButton(), QMessageBox::DestructiveRole);
     confirm->setObjectName(QStringLiteral("confirmCancelButton"));
     box->addButton(QMessageBox::Cancel);
@@ -46,7 +53,8 @@ QMenu *menu(AppModel *model, const Booking &b, QWidget *parent)
             menu->addSeparator();
             continue;
         }
-        QAction *action = menu->addAction(item.title);
+        // Titles carry the guest's name: "&" is shown, never a mnemonic.
+        QAction *action = menu->addAction(QString(item.title).replace(QLatin1Char('&'), QStringLiteral("&&")));
         action->setData(int(item.action));
         const bool value = item.noShowValue;
         QObject::connect(action, &QAction::triggered, menu, [guard, owner, b, kind = item.action, value] {

@@ -254,7 +254,9 @@ void BookingDetail::build(const Shown &shown)
         link->setFlat(true);
         link->setCursor(Qt::PointingHandCursor);
         link->setToolTip(*b.meet);
-        link->setText(link->fontMetrics().elidedText(*b.meet, Qt::ElideRight, 320));
+        // A button reads "&" as a mnemonic: the address is shown as it stands.
+        link->setText(link->fontMetrics().elidedText(*b.meet, Qt::ElideRight, 320).replace(QLatin1Char('&'),
+                                                                                            QStringLiteral("&&")));
         QFont font = link->font();
         font.setUnderline(true);
         link->setFont(font);
