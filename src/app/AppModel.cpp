@@ -434,7 +434,9 @@ QCoro::Task<void> AppModel::refresh(bool silent)
     QCoro::Task<Account> meTask = client.me();
     QCoro::Task<HostSettings> settingsTask = client.settings();
     QCoro::Task<QList<Booking>> upcomingTask = client.upcoming();
-    QCoro::Task<QList<Booking>> historyTask = client.history(now.addDays(-m_services.timings.historyDays));
+    // Calendar days on this computer's clock, so a daylight-saving change in between keeps the time of day.
+    const QDateTime historyFrom = now.toLocalTime().addDays(-m_services.timings.historyDays).toUTC();
+    QCoro::Task<QList<Booking>> historyTask = client.history(historyFrom);
     QCoro::Task<QList<Poll>> pollsTask = client.polls();
     QCoro::Task<GoogleStatus> googleTask = client.google();
 

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <ctime>
+
 using ModelTest::run;
 
 namespace {
@@ -366,6 +368,25 @@ private Q_SLOTS:
         QCOMPARE(h.notifications->schedules.first().titles.value(QStringLiteral("intro")), QStringLiteral("Intro Call"));
     }
 
+    void historyCountsCalendarDaysAcrossDaylightSaving()
+    {
+        // 180 local days before 4 March crosses the autumn change: same wall-clock time, one hour apart in UTC.
+        const QByteArray oldTz = qgetenv("TZ");
+        qputenv("TZ", "America/New_York");
+        tzset();
+        ModelHarness h;
+        auto model = h.make();
+        h.scriptRefresh();
+        h.scriptEmptyChanges();
+        run(model->refresh(true));
+        const QString from = h.transport->requests("GET", QStringLiteral("sync/history"))
+                                 .first()
+                                 .query.queryItemValue(QStringLiteral("from"));
+        qputenv("TZ", oldTz);
+        tzset();
+        QCOMPARE(from, ISO::string(QDateTime(QDate(2024, 9, 5), QTime(9, 0), Qt::UTC)));
+    }
+
     void refreshKeepsConfirmationAndSurvivesMissingCalendarStatus()
     {
         ModelHarness h;
@@ -548,6 +569,31 @@ private Q_SLOTS:
         }
         QCOMPARE(gets(h, "sync/me"), 1);
         QVERIFY(ChangeTracker::load(h.trackerPath()).seenActive.contains(QStringLiteral("new")));
+    }
+
+    void pollWithEventsDuringRefreshDoesNotQueueAnother()
+    {
+        ModelHarness h;
+        QDir().mkpath(h.dataFolder());
+        QVERIFY(ChangeTracker(h.now().addSecs(-60)).save(h.trackerPath()));
+        auto model = h.make();
+        const int held = h.transport->hold("GET", QStringLiteral("sync/me"),
+                                           ScriptedTransport::Reply::json(200, ModelHarness::accountJson()));
+        h.scriptRefresh();
+        auto refresh = model->refresh(true);
+        QVERIFY(model->loading());
+
+        h.transport->respond("GET", QStringLiteral("sync/changes"), 200,
+                             h.changesJson({h.booking(QStringLiteral("new"), QStringLiteral("intro"), 90)}, h.now()));
+        run(model->pollChanges(false));
+        QCOMPARE(h.notifications->announcements.size(), 1);
+        QCOMPARE(gets(h, "sync/me"), 1); // its own refresh returned at once
+        QVERIFY(model->loading());
+
+        h.transport->release(held);
+        run(std::move(refresh));
+        QVERIFY(!model->loading());
+        QCOMPARE(gets(h, "sync/me"), 1);
     }
 
     void pollFailureIsSilentExceptSignIn()
