@@ -152,6 +152,26 @@ private Q_SLOTS:
         QCOMPARE(h.transport->count("GET", QStringLiteral("sync/me")), 1); // no refresh after a failure
     }
 
+    void connectGoogleNeitherRefreshesNorConfirms()
+    {
+        ModelHarness h;
+        auto model = refreshed(h);
+        h.transport->respond("POST", QStringLiteral("sync/connect-link"), 200, "{}");
+        model->connectGoogle();
+        QTRY_COMPARE(h.transport->count("POST", QStringLiteral("sync/connect-link")), 1);
+        QTest::qWait(20);
+        QVERIFY(h.desktop->opened.isEmpty());
+        QVERIFY(!model->banner());
+
+        h.transport->respond("POST", QStringLiteral("sync/connect-link"), 503, "{\"error\":\"down\"}");
+        model->connectGoogle();
+        QTRY_VERIFY(model->banner());
+        QCOMPARE(model->banner()->kind, AppModel::Banner::Kind::error);
+        QVERIFY(model->banner()->retry);
+        QVERIFY(h.desktop->opened.isEmpty());
+        QCOMPARE(h.transport->count("GET", QStringLiteral("sync/me")), 1); // no refresh
+    }
+
     void linksOpenOnlyAsWebAddresses()
     {
         ModelHarness h;
