@@ -238,6 +238,15 @@ private Q_SLOTS:
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                           view->visualRect(page.listModel()->index(page.listModel()->rowOf("c"))).center());
         QCOMPARE(model->selectedBooking(), std::optional<QString>("c"));
+        // A day header is no row: clicking it or arrowing onto it keeps the selection.
+        QCOMPARE(listed(page), (QStringList{"|", "c", "a"}));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(page.listModel()->index(0)).center());
+        QCOMPARE(model->selectedBooking(), std::optional<QString>("c"));
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Up);
+        QCOMPARE(model->selectedBooking(), std::optional<QString>("c"));
+        QTest::keyClick(view, Qt::Key_Down);
+        QCOMPARE(model->selectedBooking(), std::optional<QString>("a"));
     }
 
     void contextMenuActions()

@@ -263,8 +263,10 @@ Qt::ItemFlags BookingListModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid() || index.model() != this || index.row() >= int(m_rows.size()) || index.column() != 0)
         return Qt::NoItemFlags;
+    // A day header is no row to land on: clicks and arrow keys pass it by, so
+    // they never clear the selection.
     if (m_rows[index.row()].kind == Kind::day)
-        return Qt::ItemIsEnabled;
+        return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }
 

@@ -80,9 +80,14 @@ void BookingRow::paint(QPainter *p, const QStyleOptionViewItem &option, const QM
     const auto kind = index.data(BookingListModel::KindRole).value<BookingListModel::Kind>();
 
     if (kind == BookingListModel::Kind::day) {
+        // Headers take no clicks, which the view paints as disabled; they keep the normal look.
+        QStyleOptionViewItem header = option;
+        header.palette.setCurrentColorGroup(option.state.testFlag(QStyle::State_Active) ? QPalette::Active
+                                                                                          : QPalette::Inactive);
+        const QColor headerText = secondary(header);
         QFont font = Style::weighted(Style::callout(), QFont::DemiBold);
         const QRectF text = area.adjusted(4, 6, -4, -2);
-        drawText(p, text, font, dim, index.data(Qt::DisplayRole).toString(), false, dim);
+        drawText(p, text, font, headerText, index.data(Qt::DisplayRole).toString(), false, headerText);
         p->restore();
         return;
     }
