@@ -228,6 +228,21 @@ private Q_SLOTS:
         QCOMPARE(name->text(), QStringLiteral("<b>Cy</b>"));
     }
 
+    void longNamesWrapInsideTheColumn()
+    {
+        const QString name = QStringLiteral("Bartholomew Alexander Featherstonehaugh-Cholmondeley of Westminster");
+        load({h->booking(QStringLiteral("a"), QStringLiteral("intro"), 30, 30, BookingStatus::confirmed, name, Meet)});
+        TimelineList list(model.get(), model->today());
+        QVERIFY(list.minimumSizeHint().width() < 400);
+        // The today page fits a narrow detail column without cutting off its right edge.
+        TodayView page(model.get());
+        page.resize(680, 800);
+        page.show();
+        auto *column = page.findChild<QWidget *>(QStringLiteral("todayColumn"));
+        QTRY_VERIFY(column->width() <= 680);
+        QCOMPARE(page.findChild<QLabel *>(QStringLiteral("timelineName"))->text(), name);
+    }
+
     void emptyTimelineShowsNothing()
     {
         TimelineList list(model.get(), {});

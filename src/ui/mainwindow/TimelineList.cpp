@@ -125,12 +125,15 @@ QWidget *TimelineList::makeRow(const Booking &booking, const QDateTime &now)
     name->setTextFormat(Qt::PlainText);
     name->setText(booking.name);
     name->setFont(Style::weighted(Style::callout(), QFont::DemiBold));
+    // Long names wrap rather than pushing the row wider than its column.
+    name->setWordWrap(true);
     texts->addWidget(name);
     auto *line = new QLabel(row);
     line->setObjectName(QStringLiteral("timelineSummary"));
     line->setTextFormat(Qt::PlainText);
     line->setText(summary(m_model->typeTitle(booking.type), booking));
     line->setFont(Style::caption());
+    line->setWordWrap(true);
     Style::setForeground(line, Style::secondaryText(row));
     texts->addWidget(line);
     layout->addLayout(texts, 1);
