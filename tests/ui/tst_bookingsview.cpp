@@ -247,6 +247,14 @@ private Q_SLOTS:
         QCOMPARE(model->selectedBooking(), std::optional<QString>("c"));
         QTest::keyClick(view, Qt::Key_Down);
         QCOMPARE(model->selectedBooking(), std::optional<QString>("a"));
+
+        // Leaving the page (it is built again on return) keeps the selection too.
+        model->setSelectedBooking(QStringLiteral("c"));
+        auto again = std::make_unique<BookingsView>(model.get());
+        again->show();
+        QTRY_COMPARE(again->listView()->selectionModel()->selectedRows().size(), 1);
+        again.reset();
+        QCOMPARE(model->selectedBooking(), std::optional<QString>("c"));
     }
 
     void contextMenuActions()
