@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 class TestMainWindow : public QObject {
@@ -253,6 +255,27 @@ private Q_SLOTS:
         window.show();
         QTRY_VERIFY(!window.findChild<QWidget *>(QStringLiteral("shareLinksHeader")));
         QVERIFY(window.findChildren<QPushButton *>(QStringLiteral("shareLink")).isEmpty());
+    }
+
+    void manyShareLinksScrollAboveThePinnedFooter()
+    {
+        HostSettings settings = ModelHarness::hostSettings();
+        for (int i = 0; i < 18; ++i)
+            settings.eventTypes.append(ModelHarness::eventType(QStringLiteral("t%1").arg(i),
+                                                               QStringLiteral("A rather long event type title %1").arg(i)));
+        load({}, settings);
+        MainWindow window(model.get(), nullptr);
+        window.resize(940, 620);
+        window.show();
+        auto *sidebar = window.findChild<Sidebar *>();
+        QTRY_COMPARE(window.findChildren<QPushButton *>(QStringLiteral("shareLink")).size(), 19);
+        QTRY_VERIFY(sidebar->height() < 620);
+        for (QPushButton *link : window.findChildren<QPushButton *>(QStringLiteral("shareLink")))
+            QVERIFY(link->height() >= link->minimumSizeHint().height());
+        auto *footer = window.findChild<QWidget *>(QStringLiteral("accountFooter"));
+        QVERIFY(footer->isVisible());
+        QVERIFY(footer->mapTo(sidebar, QPoint(0, footer->height())).y() <= sidebar->height());
+        QVERIFY(sidebar->findChild<QScrollArea *>(QStringLiteral("sidebarScroll"))->verticalScrollBar()->maximum() > 0);
     }
 
     void footerShowsAccountAndState()

@@ -2,6 +2,7 @@
 
 #include "AccountFooter.h"
 #include "AppModel.h"
+#include "ElidedLabel.h"
 #include "Icons.h"
 #include "Style.h"
 #include "TypeDot.h"
@@ -14,6 +15,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -74,7 +76,19 @@ Sidebar::Sidebar(AppModel *model, QWidget *parent)
     , m_pending(new QTimer(this))
 {
     setObjectName(QStringLiteral("sidebar"));
-    auto *layout = new QVBoxLayout(this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    // Sections and share links scroll together; the footer stays pinned below them.
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("sidebarScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto *content = new QWidget(scroll);
+    content->setAutoFillBackground(false);
+    auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 8, 0, 0);
     layout->setSpacing(4);
 
@@ -115,11 +129,13 @@ Sidebar::Sidebar(AppModel *model, QWidget *parent)
     m_shareLayout->setSpacing(2);
     layout->addWidget(m_shareLinks);
     layout->addStretch();
+    scroll->setWidget(content);
+    outer->addWidget(scroll, 1);
 
     auto *footerBox = new QVBoxLayout;
     footerBox->setContentsMargins(10, 10, 10, 10);
     footerBox->addWidget(m_footer);
-    layout->addLayout(footerBox);
+    outer->addLayout(footerBox);
 
     m_pending->setSingleShot(true);
     m_pending->setInterval(0);
@@ -205,9 +221,8 @@ void Sidebar::rebuildShareLinks()
         auto *row = new QHBoxLayout(button);
         row->setContentsMargins(8, 4, 8, 4);
         row->addWidget(new TypeDot(viewColor(type.colorHex), 9, button));
-        auto *title = new QLabel(button);
-        title->setTextFormat(Qt::PlainText);
-        title->setText(type.title);
+        auto *title = new ElidedLabel(button);
+        title->setFullText(type.title);
         title->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(title, 1);
         auto *link = new QLabel(button);
