@@ -13,7 +13,9 @@
 // from memory, which every write and sign-out updates.
 class KeyringTokenStore : public TokenStore {
 public:
-    static constexpr const char *serviceName = "Brindaro";
+    // The application's identifier with ".sync": the name the token items
+    // have always been kept under.
+    static constexpr const char *serviceName = "brindaro.sync";
 
     // The system keyring under serviceName.
     KeyringTokenStore();

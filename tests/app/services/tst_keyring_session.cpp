@@ -13,13 +13,14 @@ using namespace std::chrono_literals;
 class TestKeyringSession : public QObject {
     Q_OBJECT
 private:
-    // What the keyring itself holds, seen from outside the app.
+    // What the keyring itself holds, seen from outside the app, under the
+    // fixed service name of the token items.
     static QStringList itemsFor(const QString &account)
     {
         QProcess p;
         p.start(QStringLiteral("secret-tool"),
                 {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("server"),
-                 QString::fromLatin1(KeyringTokenStore::serviceName), QStringLiteral("user"), account});
+                 QStringLiteral("brindaro.sync"), QStringLiteral("user"), account});
         if (!p.waitForFinished(10000))
             return {QStringLiteral("secret-tool hung")};
         QStringList secrets;
