@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace {
 
@@ -182,9 +183,35 @@ void Notifier::post(const Request &request)
 {
     if (!m_bus.isConnected())
         return;
+    if (m_bodyMarkup) {
+        send(request);
+        return;
+    }
+    m_waiting.append(request);
+    if (m_askedCapabilities)
+        return;
+    m_askedCapabilities = true;
+    const QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface,
+                                                             QStringLiteral("GetCapabilities"));
+    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, kCallTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {
+        w->deleteLater();
+        const QDBusPendingReply<QStringList> reply = *w;
+        m_bodyMarkup = !reply.isError() && reply.value().contains(QLatin1String("body-markup"));
+        const QList<Request> waiting = std::exchange(m_waiting, {});
+        for (const Request &r : waiting)
+            send(r);
+    });
+}
+
+void Notifier::send(const Request &request)
+{
+    // Bodies carry the service's texts, which are shown as plain text even by
+    // a server that reads markup.
+    const QString body = m_bodyMarkup.value_or(false) ? request.body.toHtmlEscaped() : request.body;
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
     call << QStringLiteral("Brindaro") << m_shownIds.value(request.identifier, 0u) << QString() << request.title
-         << request.body << actionsFor(request.category) << QVariantMap() << qint32(-1);
+         << body << actionsFor(request.category) << QVariantMap() << qint32(-1);
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, kCallTimeoutMs), this);
     const QString identifier = request.identifier;
     const QVariantMap data = request.data;

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 // Local notifications over org.freedesktop.Notifications. Reminders are kept
 // here and posted by a wall-clock timer, since the desktop has no scheduled
@@ -63,6 +64,7 @@ private Q_SLOTS:
 
 private:
     void post(const Request &request);
+    void send(const Request &request);
     void fireDue();
 
     QDBusConnection m_bus;
@@ -75,4 +77,8 @@ private:
         QVariantMap data;
     };
     QHash<uint, Shown> m_shown;       // server id -> what we posted
+    // Whether the server reads bodies as markup; none until it has said so.
+    std::optional<bool> m_bodyMarkup;
+    bool m_askedCapabilities = false;
+    QList<Request> m_waiting;         // posted before the server said
 };

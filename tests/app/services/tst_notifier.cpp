@@ -30,6 +30,7 @@ public:
     };
     QList<Call> calls;
     uint nextId = 40;
+    QStringList capabilities{QStringLiteral("actions"), QStringLiteral("body")};
 
 public Q_SLOTS:
     uint Notify(const QString &app, uint replaces, const QString &icon, const QString &summary, const QString &body,
@@ -46,7 +47,7 @@ public Q_SLOTS:
         spec = QStringLiteral("1.2");
         return QStringLiteral("fake");
     }
-    QStringList GetCapabilities() { return {QStringLiteral("actions"), QStringLiteral("body")}; }
+    QStringList GetCapabilities() { return capabilities; }
     void CloseNotification(uint) {}
 };
 
@@ -127,7 +128,7 @@ private Q_SLOTS:
     void announceSendsExactArguments()
     {
         ChangeEvent event{ChangeEvent::Kind::booked, booking(QStringLiteral("bk1"), at("2024-03-05T14:30:00Z"))};
-        m_notifier->announce(event, QStringLiteral("Intro Call"));
+        m_notifier->announce(event, QStringLiteral("Intro & Call")); // a server without markup gets it as is
         QTRY_COMPARE(m_server->calls.size(), 1);
         const auto &c = m_server->calls[0];
         QCOMPARE(c.app, QStringLiteral("Brindaro"));
@@ -136,9 +137,23 @@ private Q_SLOTS:
         QCOMPARE(c.summary, QStringLiteral("New booking: Ada Lovelace"));
         QString body = c.body;
         body.replace(QChar(0x202F), u' '); // ICU puts a narrow no-break space before the day period
-        QCOMPARE(body, QStringLiteral("Intro Call \u00B7 Tue, Mar 5, 2:30 PM"));
+        QCOMPARE(body, QStringLiteral("Intro & Call \u00B7 Tue, Mar 5, 2:30 PM"));
         QCOMPARE(c.actions, (QStringList{"default", "View", "OPEN", "View"}));
         QCOMPARE(c.timeout, -1);
+    }
+
+    void bodyStaysPlainTextOnMarkupServers()
+    {
+        m_server->capabilities << QStringLiteral("body-markup");
+        const Booking b = booking(QStringLiteral("bk9"), at("2024-03-05T14:30:00Z"));
+        m_notifier->announce({ChangeEvent::Kind::booked, b}, QStringLiteral("R&D <b>sync</b>"));
+        m_notifier->announce({ChangeEvent::Kind::cancelled, b}, QStringLiteral("Q&A"));
+        QTRY_COMPARE(m_server->calls.size(), 2);
+        QVERIFY2(m_server->calls[0].body.startsWith(QStringLiteral("R&amp;D &lt;b&gt;sync&lt;/b&gt; \u00B7 Tue, Mar 5")),
+                 qPrintable(m_server->calls[0].body));
+        QVERIFY(m_server->calls[1].body.startsWith(QStringLiteral("Q&amp;A \u00B7 ")));
+        // The summary is plain text by the protocol itself.
+        QCOMPARE(m_server->calls[0].summary, QStringLiteral("New booking: Ada Lovelace"));
     }
 
     void repeatedIdentifierReplaces()
