@@ -108,6 +108,9 @@ private Q_SLOTS:
         auto *empty = page.findChild<QWidget *>(QStringLiteral("timelineEmpty"));
         QVERIFY(empty);
         QCOMPARE(empty->height(), 170);
+        // The card keeps its own height; the page's spare height stays below the cards.
+        auto *card = page.findChild<QWidget *>(QStringLiteral("timelineCard"));
+        QTRY_COMPARE(card->height(), card->heightForWidth(card->width()));
         QCOMPARE(tile(&page, QStringLiteral("tileToday")), QStringLiteral("0"));
         QCOMPARE(tile(&page, QStringLiteral("tileWeek")), QStringLiteral("0"));
         QVERIFY(page.findChild<QWidget *>(QStringLiteral("nextMeetingEmptyTitle")));

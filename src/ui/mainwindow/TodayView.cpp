@@ -145,6 +145,8 @@ QWidget *TodayView::makeTimelineCard(const QList<Booking> &today)
                                      QStringLiteral("Enjoy the focus time. Share a link to get booked."), card);
         empty->setObjectName(QStringLiteral("timelineEmpty"));
         empty->setFixedHeight(170);
+        // Its inner stretches must not make the card grow into the page's spare height.
+        empty->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         layout->addWidget(empty);
     } else {
         layout->addWidget(new TimelineList(m_model, today, card));
@@ -175,7 +177,13 @@ QWidget *TodayView::makeCalendarPrompt()
     row->addLayout(texts, 1);
     auto *connectButton = new QPushButton(QStringLiteral("Connect\u2026"), card);
     connectButton->setObjectName(QStringLiteral("connectCalendar"));
-    connectButton->setDefault(true);
+    connectButton->setCursor(Qt::PointingHandCursor);
+    connectButton->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 6px;"
+                       " padding: 5px 14px; font-weight: 600; }"
+                       "QPushButton:hover { background: %2; }"
+                       "QPushButton:pressed { background: %3; }")
+            .arg(Style::blue().name(), Style::blue().lighter(110).name(), Style::blue().darker(112).name()));
     QPointer<AppModel> model = m_model;
     connect(connectButton, &QPushButton::clicked, this, [model] {
         if (model)
