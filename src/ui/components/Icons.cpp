@@ -77,6 +77,7 @@ const QHash<QString, Entry> &table()
         {QStringLiteral("calendar.badge.clock"), {0xe616, "◷"}},
         {QStringLiteral("clock.badge.questionmark"), {0xf1bb, "?"}},
         {QStringLiteral("cup.and.saucer"), {0xe541, "☕"}},
+        {QStringLiteral("sparkles"), {0xe65f, "✦"}},
         {QStringLiteral("video"), {0xe04b, "▶"}},
         {QStringLiteral("video.fill"), {0xe04b, "▶"}},
         {QStringLiteral("phone.fill"), {0xe0cd, "✆"}},
