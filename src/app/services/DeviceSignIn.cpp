@@ -2,6 +2,7 @@
 
 #include "APIError.h"
 #include "CancelToken.h"
+#include "CancellablePause.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -10,9 +11,7 @@
 #include <QPointer>
 #include <QSysInfo>
 
-#include <QTimer>
 
-#include <QCoro/QCoroTimer>
 
 namespace {
 
@@ -37,19 +36,6 @@ HTTPRequest jsonPost(const QUrl &base, const QString &path, const QJsonObject &b
     request.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
     request.timeoutMs = int(timeout.count());
     return request;
-}
-
-// Waits `duration`, or less when `cancel` fires; a cancellation throws.
-QCoro::Task<void> pause(std::chrono::milliseconds duration, CancelToken cancel)
-{
-    cancel.check();
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(cancel.notifier(), &CancelNotifier::cancelled, &timer, [&timer] { timer.start(0); });
-    timer.start(duration);
-    co_await timer;
-    cancel.check();
 }
 
 QJsonObject lenientObject(const QByteArray &body)
@@ -187,7 +173,7 @@ QCoro::Task<void> DeviceSignIn::exchangeSteps(std::shared_ptr<Exchange> ex)
     for (;;) {
         if (deadline.hasExpired())
             throw Failure{tr("Timed out waiting for approval.")};
-        co_await pause(ex->timing.pollInterval, ex->cancel);
+        co_await cancellablePause(ex->timing.pollInterval, ex->cancel);
         const HTTPResponse polled = co_await ex->transport->send(pollRequest, ex->cancel);
         ex->cancel.check();
         if (polled.status == 428)

@@ -1,12 +1,11 @@
 #include "BrindaroAPI.h"
 
 #include "BuildInfo.h"
+#include "CancellablePause.h"
 
 #include <QJsonDocument>
-#include <QTimer>
 #include <QUrlQuery>
 
-#include <QCoro/QCoroTimer>
 
 BrindaroAPI::BrindaroAPI(QUrl base, TokenProvider token, std::shared_ptr<HTTPTransport> transport)
     : m_base(std::move(base)), m_token(std::move(token)), m_transport(std::move(transport))
@@ -53,19 +52,6 @@ QList<QPair<QByteArray, QByteArray>> BrindaroAPI::headers(const QString &token, 
 }
 
 namespace {
-
-// Waits `duration`, ending early (with CancelledError) when `cancel` fires.
-QCoro::Task<void> pause(std::chrono::milliseconds duration, CancelToken cancel)
-{
-    cancel.check();
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(cancel.notifier(), &CancelNotifier::cancelled, &timer, [&timer] { timer.start(0); });
-    timer.start(duration);
-    co_await timer;
-    cancel.check();
-}
 
 QString serverMessage(const QByteArray &body)
 {
@@ -137,7 +123,7 @@ QCoro::Task<QByteArray> BrindaroAPI::requestTask(BrindaroAPI api, QString path, 
         }
         if (!retryable || k == tries)
             throw *failure;
-        co_await pause(api.m_retryPause * k, api.m_cancel);
+        co_await cancellablePause(api.m_retryPause * k, api.m_cancel);
     }
     throw APIError::offline(); // not reached
 }
