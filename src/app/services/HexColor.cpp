@@ -70,7 +70,7 @@ QString HexColor::toHex(const QColor &color)
 {
     if (!color.isValid())
         return QString::fromLatin1(fallback);
-    // Extended colours keep components outside 0...1; every other spec is
+    // Extended colours keep components outside 0...1; every other colour model is
     // converted to sRGB first.
     const QColor rgb = color.spec() == QColor::ExtendedRgb ? color : color.toRgb();
     return QStringLiteral("#%1%2%3")
