@@ -5,6 +5,7 @@
 #include "BookingsView.h"
 #include "EmptyState.h"
 #include "ModelHarness.h"
+#include "Screenshot.h"
 #include "SkeletonList.h"
 
 #include <QAbstractItemModelTester>
@@ -71,14 +72,7 @@ class TestBookingsView : public QObject {
         return label ? label->text() : QStringLiteral("<none>");
     }
 
-    static void shoot(QWidget *w, const QString &name)
-    {
-        const QByteArray dir = qgetenv("BRINDARO_SHOTS");
-        if (dir.isEmpty())
-            return;
-        QTest::qWait(200);
-        w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name + QStringLiteral(".png"));
-    }
+    static void shoot(QWidget *w, const QString &name) { saveScreenshot(w, name, 200); }
 
     // A morning of typical bookings, around 10:00 UTC on 4 March 2025.
     QList<Booking> upcoming() const

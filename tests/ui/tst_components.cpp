@@ -4,6 +4,7 @@
 #include "EmptyState.h"
 #include "Icons.h"
 #include "Pill.h"
+#include "Screenshot.h"
 #include "SkeletonList.h"
 #include "StatTile.h"
 #include "Style.h"
@@ -22,12 +23,7 @@ using Kind = AppModel::Banner::Kind;
 class TestComponents : public QObject {
     Q_OBJECT
 
-    static void shoot(QWidget *w, const QString &name)
-    {
-        const QByteArray dir = qgetenv("BRINDARO_SHOTS");
-        if (!dir.isEmpty())
-            w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name + QStringLiteral(".png"));
-    }
+    static void shoot(QWidget *w, const QString &name) { saveScreenshot(w, name, 0); }
 
     static QAction *retryShortcut(QWidget *banner)
     {

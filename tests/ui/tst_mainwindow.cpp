@@ -2,6 +2,7 @@
 #include "BannerView.h"
 #include "MainWindow.h"
 #include "ModelHarness.h"
+#include "Screenshot.h"
 #include "Sidebar.h"
 #include "SignInHero.h"
 #include "TodayView.h"
@@ -31,14 +32,7 @@ class TestMainWindow : public QObject {
         QVERIFY(model->account().has_value());
     }
 
-    static void shoot(QWidget *w, const QString &name)
-    {
-        const QByteArray dir = qgetenv("BRINDARO_SHOTS");
-        if (dir.isEmpty())
-            return;
-        QTest::qWait(500); // let layouts settle and transitions end
-        w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name + QStringLiteral(".png"));
-    }
+    static void shoot(QWidget *w, const QString &name) { saveScreenshot(w, name, 500); }
 
 private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }

@@ -4,6 +4,7 @@
 #include "MainWindow.h"
 #include "ModelHarness.h"
 #include "NextMeetingCard.h"
+#include "Screenshot.h"
 #include "SignInHero.h"
 #include "SignInPanel.h"
 #include "TodayView.h"
@@ -145,11 +146,7 @@ private Q_SLOTS:
         QVERIFY(!model->upcoming().isEmpty());
         QTRY_VERIFY(window.findChild<QWidget *>(QStringLiteral("todayTiles")));
         QTRY_VERIFY(window.findChild<QWidget *>(QStringLiteral("nextMeetingCountdown")));
-        const QByteArray dir = qgetenv("BRINDARO_SHOTS");
-        if (!dir.isEmpty()) {
-            QTest::qWait(600);
-            window.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/signed-in-today.png"));
-        }
+        saveScreenshot(&window, QStringLiteral("signed-in-today"), 600);
     }
 };
 

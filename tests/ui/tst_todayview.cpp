@@ -1,6 +1,7 @@
 // The today page, the next-meeting card and the timeline as a person sees them, offscreen.
 #include "ModelHarness.h"
 #include "NextMeetingCard.h"
+#include "Screenshot.h"
 #include "SkeletonList.h"
 #include "StatTile.h"
 #include "TimelineList.h"
@@ -40,14 +41,7 @@ class TestTodayView : public QObject {
         return t ? t->value() : QStringLiteral("<none>");
     }
 
-    static void shoot(QWidget *w, const QString &name)
-    {
-        const QByteArray dir = qgetenv("BRINDARO_SHOTS");
-        if (dir.isEmpty())
-            return;
-        QTest::qWait(300);
-        w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name + QStringLiteral(".png"));
-    }
+    static void shoot(QWidget *w, const QString &name) { saveScreenshot(w, name, 300); }
 
 private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
