@@ -5,11 +5,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "BookingFilters.h"
-#include "BookingListModel.h"
-#include "BookingRow.h"
-#include "BookingsView.h"
-#include "ModelHarness.h"
+#include "support/ModelHarness.h"
+#include "ui/bookings/BookingFilters.h"
+#include "ui/bookings/BookingListModel.h"
+#include "ui/bookings/BookingRow.h"
+#include "ui/bookings/BookingsView.h"
 
 using namespace BookingFilters;
 

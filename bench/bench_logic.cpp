@@ -3,11 +3,11 @@
 // palette search over 5,000 titles (target: 1 ms per query), insights over
 // 10,000 bookings (target: 5 ms), and the availability sentence parser.
 
-#include "Fuzzy.h"
-#include "Insights.h"
-#include "JSON.h"
-#include "NLAvailability.h"
-#include "SnapshotCache.h"
+#include "core/api/JSON.h"
+#include "core/logic/Fuzzy.h"
+#include "core/logic/Insights.h"
+#include "core/logic/NLAvailability.h"
+#include "core/logic/SnapshotCache.h"
 
 #include <benchmark/benchmark.h>
 

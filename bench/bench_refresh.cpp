@@ -1,8 +1,8 @@
 // One refresh against the fake service with every answer delayed 100 ms: the
 // six requests overlap, so a refresh should cost about one request's time.
-#include "ModelHarness.h"
+#include "support/ModelHarness.h"
 
-#include "FakeService.h"
+#include "support/FakeService.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

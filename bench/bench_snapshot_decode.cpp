@@ -2,8 +2,8 @@
 // QJsonDocument::fromJson of the same bytes. Typed decoding should stay
 // within twice the bare parse.
 
-#include "JSON.h"
-#include "Snapshot.h"
+#include "core/api/JSON.h"
+#include "core/models/Snapshot.h"
 
 #include <benchmark/benchmark.h>
 

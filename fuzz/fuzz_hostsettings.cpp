@@ -1,6 +1,6 @@
 // Host-settings documents are read tolerantly: only a non-object may fail,
 // and whatever is read encodes to a document that reads back the same.
-#include "HostSettings.h"
+#include "core/models/HostSettings.h"
 
 #include <cstdint>
 #include <cstdlib>

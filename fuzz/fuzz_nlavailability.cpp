@@ -1,6 +1,6 @@
 // The availability sentence parser takes any text and gives ascending
 // weekdays with normalized ranges inside the day.
-#include "NLAvailability.h"
+#include "core/logic/NLAvailability.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // Slugs, fuzzy scores and version comparison take any text.
-#include "Fuzzy.h"
-#include "Graphemes.h"
-#include "Slug.h"
-#include "Version.h"
+#include "core/logic/Fuzzy.h"
+#include "core/logic/Graphemes.h"
+#include "core/logic/Slug.h"
+#include "core/logic/Version.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // Snapshot documents as the cache file holds them: decoding must fail cleanly
 // or give a value that encodes and decodes to the same document.
-#include "Snapshot.h"
+#include "core/models/Snapshot.h"
 
 #include <cstdint>
 #include <cstdlib>

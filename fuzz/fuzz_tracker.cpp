@@ -1,6 +1,6 @@
 // The change-tracker file: any content reads as some tracker, and a tracker
 // written back reads back equal.
-#include "ChangeTracker.h"
+#include "core/logic/ChangeTracker.h"
 
 #include <cstdint>
 #include <cstdlib>

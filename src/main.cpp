@@ -1,11 +1,11 @@
-#include "AppModel.h"
-#include "BuildInfo.h"
-#include "KeyringTokenStore.h"
-#include "NetworkTransport.h"
-#include "Notifier.h"
-#include "UpdateNotice.h"
-#include "Updater.h"
-#include "WindowManager.h"
+#include "app/AppModel.h"
+#include "app/services/KeyringTokenStore.h"
+#include "app/services/Notifier.h"
+#include "app/services/Updater.h"
+#include "core/BuildInfo.h"
+#include "core/api/NetworkTransport.h"
+#include "ui/shell/UpdateNotice.h"
+#include "ui/shell/WindowManager.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,10 +1,10 @@
-#include "AppModel.h"
+#include "app/AppModel.h"
 
-#include "BuildInfo.h"
-#include "ChangeTracker.h"
-#include "DateText.h"
-#include "Insights.h"
-#include "SnapshotCache.h"
+#include "core/BuildInfo.h"
+#include "core/logic/ChangeTracker.h"
+#include "core/logic/DateText.h"
+#include "core/logic/Insights.h"
+#include "core/logic/SnapshotCache.h"
 
 #include <QCoro/QCoroSignal>
 #include <QDir>

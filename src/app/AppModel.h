@@ -1,16 +1,17 @@
 #pragma once
 
-#include "AppSection.h"
-#include "BrindaroAPI.h"
-#include "Clock.h"
-#include "DesktopServices.h"
-#include "NotificationCenter.h"
-#include "Snapshot.h"
-#include "StoredSettings.h"
-#include "Timings.h"
-#include "TokenStore.h"
-#include "TransportFactory.h"
-#include "WakeSource.h"
+#include "app/AppSection.h"
+#include "app/Banner.h"
+#include "app/services/Clock.h"
+#include "app/services/DesktopServices.h"
+#include "app/services/NotificationCenter.h"
+#include "app/services/StoredSettings.h"
+#include "app/services/Timings.h"
+#include "app/services/TokenStore.h"
+#include "app/services/TransportFactory.h"
+#include "app/services/WakeSource.h"
+#include "core/api/BrindaroAPI.h"
+#include "core/models/Snapshot.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -41,15 +42,7 @@ class AppModel : public QObject {
     Q_OBJECT
 
 public:
-    struct Banner {
-        enum class Kind { error, offline, info };
-
-        QString message;
-        Kind kind = Kind::error;
-        bool retry = false;
-
-        bool operator==(const Banner &) const = default;
-    };
+    using Banner = ::Banner;
 
     // The platform seams. A missing one takes the system's own, except the
     // token store (none: nobody is signed in) and the notification centre
@@ -273,4 +266,3 @@ private:
     static QPointer<AppModel> s_current;
 };
 
-Q_DECLARE_METATYPE(AppModel::Banner)

@@ -1,4 +1,4 @@
-#include "AppSection.h"
+#include "app/AppSection.h"
 
 #include <QHashFunctions>
 

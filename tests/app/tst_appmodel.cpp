@@ -1,9 +1,9 @@
-#include "ModelHarness.h"
+#include "support/ModelHarness.h"
 
-#include "BuildInfo.h"
-#include "ChangeTracker.h"
-#include "Insights.h"
-#include "SnapshotCache.h"
+#include "core/BuildInfo.h"
+#include "core/logic/ChangeTracker.h"
+#include "core/logic/Insights.h"
+#include "core/logic/SnapshotCache.h"
 
 #include <QDir>
 #include <QFile>

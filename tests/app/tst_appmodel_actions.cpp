@@ -1,7 +1,7 @@
-#include "ModelHarness.h"
+#include "support/ModelHarness.h"
 
-#include "ChangeTracker.h"
-#include "SnapshotCache.h"
+#include "core/logic/ChangeTracker.h"
+#include "core/logic/SnapshotCache.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
-#include "ModelHarness.h"
+#include "support/ModelHarness.h"
 
-#include "ChangeTracker.h"
-#include "FakeService.h"
+#include "core/logic/ChangeTracker.h"
+#include "support/FakeService.h"
 
 #include <QFile>
 #include <QTest>

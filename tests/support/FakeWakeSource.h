@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WakeSource.h"
+#include "app/services/WakeSource.h"
 
 // A wake source the test fires by hand.
 class FakeWakeSource : public WakeSource {

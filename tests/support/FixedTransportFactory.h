@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TransportFactory.h"
+#include "app/services/TransportFactory.h"
 
 // Hands every client the same transport (usually a ScriptedTransport).
 class FixedTransportFactory : public TransportFactory {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TokenStore.h"
+#include "app/services/TokenStore.h"
 
 #include <QHash>
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "AppModel.h"
-#include "FakeWakeSource.h"
-#include "FixedTransportFactory.h"
-#include "InMemoryTokenStore.h"
-#include "RecordingDesktopServices.h"
-#include "RecordingNotificationCenter.h"
-#include "ScriptedTransport.h"
-#include "TestClock.h"
+#include "app/AppModel.h"
+#include "support/FakeWakeSource.h"
+#include "support/FixedTransportFactory.h"
+#include "support/InMemoryTokenStore.h"
+#include "support/RecordingDesktopServices.h"
+#include "support/RecordingNotificationCenter.h"
+#include "support/ScriptedTransport.h"
+#include "support/TestClock.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DesktopServices.h"
+#include "app/services/DesktopServices.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NotificationCenter.h"
+#include "app/services/NotificationCenter.h"
 
 // Keeps every call instead of showing anything.
 class RecordingNotificationCenter : public NotificationCenter {

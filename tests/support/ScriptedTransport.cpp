@@ -1,6 +1,6 @@
-#include "ScriptedTransport.h"
+#include "support/ScriptedTransport.h"
 
-#include "APIError.h"
+#include "core/api/APIError.h"
 
 #include <QTimer>
 

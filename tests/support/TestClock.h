@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Clock.h"
+#include "app/services/Clock.h"
 
 // A clock that stands still until the test moves it.
 class TestClock : public Clock {

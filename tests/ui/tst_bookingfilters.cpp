@@ -1,8 +1,8 @@
 #include <QtTest>
 
-#include "BookingFilters.h"
-#include "BookingMenu.h"
-#include "DesktopServices.h"
+#include "app/services/DesktopServices.h"
+#include "ui/bookings/BookingFilters.h"
+#include "ui/bookings/BookingMenu.h"
 
 using namespace BookingFilters;
 

@@ -2,7 +2,7 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
-#include "BookingListModel.h"
+#include "ui/bookings/BookingListModel.h"
 
 using namespace BookingFilters;
 

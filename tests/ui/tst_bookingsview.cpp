@@ -1,12 +1,12 @@
 // The bookings page, its rows' menu and the detail pane as a person sees them, offscreen.
-#include "BookingActions.h"
-#include "BookingDetail.h"
-#include "BookingListModel.h"
-#include "BookingsView.h"
-#include "EmptyState.h"
-#include "ModelHarness.h"
-#include "Screenshot.h"
-#include "SkeletonList.h"
+#include "support/ModelHarness.h"
+#include "support/Screenshot.h"
+#include "ui/bookings/BookingActions.h"
+#include "ui/bookings/BookingDetail.h"
+#include "ui/bookings/BookingListModel.h"
+#include "ui/bookings/BookingsView.h"
+#include "ui/components/EmptyState.h"
+#include "ui/components/SkeletonList.h"
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>

@@ -1,14 +1,14 @@
 // The shared components as a person sees them, offscreen.
-#include "AppSection.h"
-#include "BannerView.h"
-#include "EmptyState.h"
-#include "Icons.h"
-#include "Pill.h"
-#include "Screenshot.h"
-#include "SkeletonList.h"
-#include "StatTile.h"
-#include "Style.h"
-#include "TypeDot.h"
+#include "app/AppSection.h"
+#include "support/Screenshot.h"
+#include "ui/components/EmptyState.h"
+#include "ui/components/Icons.h"
+#include "ui/components/Pill.h"
+#include "ui/components/SkeletonList.h"
+#include "ui/components/StatTile.h"
+#include "ui/components/Style.h"
+#include "ui/components/TypeDot.h"
+#include "ui/shared/BannerView.h"
 
 #include <QAction>
 #include <QFontMetrics>
@@ -18,7 +18,7 @@
 #include <QToolButton>
 #include <QtTest>
 
-using Kind = AppModel::Banner::Kind;
+using Kind = Banner::Kind;
 
 class TestComponents : public QObject {
     Q_OBJECT
@@ -36,7 +36,7 @@ class TestComponents : public QObject {
 private Q_SLOTS:
     void bannerWithoutRetryHasNoRetryButtonOrShortcut()
     {
-        BannerView banner(AppModel::Banner{QStringLiteral("Saved"), Kind::info, false});
+        BannerView banner(Banner{QStringLiteral("Saved"), Kind::info, false});
         banner.show();
         QVERIFY(banner.findChild<QPushButton *>(QStringLiteral("bannerRetry"))->isHidden());
         QVERIFY(!retryShortcut(&banner));
@@ -50,7 +50,7 @@ private Q_SLOTS:
 
     void bannerRetryButtonAndShortcut()
     {
-        BannerView banner(AppModel::Banner{QStringLiteral("Server error (503)."), Kind::error, true});
+        BannerView banner(Banner{QStringLiteral("Server error (503)."), Kind::error, true});
         banner.resize(600, banner.sizeHint().height());
         banner.show();
         QSignalSpy retried(&banner, &BannerView::retryRequested);
@@ -62,7 +62,7 @@ private Q_SLOTS:
         shortcut->trigger();
         QCOMPARE(retried.size(), 2);
         // Switching to a banner without retry takes the shortcut away again.
-        banner.setBanner(AppModel::Banner{QStringLiteral("Copied"), Kind::info, false});
+        banner.setBanner(Banner{QStringLiteral("Copied"), Kind::info, false});
         QVERIFY(!retryShortcut(&banner));
         shoot(&banner, QStringLiteral("banner-info"));
     }
@@ -80,7 +80,7 @@ private Q_SLOTS:
     void bannerMessageIsPlainAndAtMostTwoLines()
     {
         const QString markup = QStringLiteral("<a href='x'>click</a> ") + QString(400, QLatin1Char('w'));
-        BannerView banner(AppModel::Banner{markup, Kind::error, false});
+        BannerView banner(Banner{markup, Kind::error, false});
         banner.resize(400, 100);
         banner.show();
         auto *message = banner.findChild<QLabel *>(QStringLiteral("bannerMessage"));

@@ -1,12 +1,12 @@
 // The main window as a person sees and clicks it, offscreen, on a model with test doubles.
-#include "BannerView.h"
-#include "MainWindow.h"
-#include "ModelHarness.h"
-#include "Screenshot.h"
-#include "Sidebar.h"
-#include "SignInHero.h"
-#include "TodayView.h"
-#include "WindowManager.h"
+#include "support/ModelHarness.h"
+#include "support/Screenshot.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "ui/mainwindow/Sidebar.h"
+#include "ui/mainwindow/SignInHero.h"
+#include "ui/shared/BannerView.h"
+#include "ui/shell/WindowManager.h"
+#include "ui/today/TodayView.h"
 
 #include <QAction>
 #include <QLabel>

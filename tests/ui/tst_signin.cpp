@@ -1,13 +1,13 @@
 // The sign-in panel's faces, and the whole road from the signed-out page to the
 // today page through the loopback fake service's device-code approval.
-#include "FakeService.h"
-#include "MainWindow.h"
-#include "ModelHarness.h"
-#include "NextMeetingCard.h"
-#include "Screenshot.h"
-#include "SignInHero.h"
-#include "SignInPanel.h"
-#include "TodayView.h"
+#include "support/FakeService.h"
+#include "support/ModelHarness.h"
+#include "support/Screenshot.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "ui/mainwindow/SignInHero.h"
+#include "ui/shared/NextMeetingCard.h"
+#include "ui/shared/SignInPanel.h"
+#include "ui/today/TodayView.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,11 +1,11 @@
 // The today page, the next-meeting card and the timeline as a person sees them, offscreen.
-#include "ModelHarness.h"
-#include "NextMeetingCard.h"
-#include "Screenshot.h"
-#include "SkeletonList.h"
-#include "StatTile.h"
-#include "TimelineList.h"
-#include "TodayView.h"
+#include "support/ModelHarness.h"
+#include "support/Screenshot.h"
+#include "ui/components/SkeletonList.h"
+#include "ui/components/StatTile.h"
+#include "ui/shared/NextMeetingCard.h"
+#include "ui/shared/TimelineList.h"
+#include "ui/today/TodayView.h"
 
 #include <QAction>
 #include <QGraphicsOpacityEffect>

@@ -1,15 +1,15 @@
 // Texts, counts and states the views derive from the model, checked without widgets.
-#include "AccountFooter.h"
-#include "DateText.h"
-#include "MainWindow.h"
-#include "NextMeetingCard.h"
-#include "SignInPanel.h"
-#include "Sidebar.h"
-#include "StatusLabel.h"
-#include "Style.h"
-#include "TimelineList.h"
-#include "TodayView.h"
-#include "ViewColor.h"
+#include "core/logic/DateText.h"
+#include "ui/components/StatusLabel.h"
+#include "ui/components/Style.h"
+#include "ui/components/ViewColor.h"
+#include "ui/mainwindow/AccountFooter.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "ui/mainwindow/Sidebar.h"
+#include "ui/shared/NextMeetingCard.h"
+#include "ui/shared/SignInPanel.h"
+#include "ui/shared/TimelineList.h"
+#include "ui/today/TodayView.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
-#include "RecordingDesktopServices.h"
-#include "UpdateNotice.h"
+#include "support/RecordingDesktopServices.h"
+#include "ui/shell/UpdateNotice.h"
 
 #include <QMessageBox>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "Clock.h"
+#include "app/services/Clock.h"
 
 namespace {
 class SystemClock final : public Clock {

@@ -1,4 +1,4 @@
-#include "DesktopServices.h"
+#include "app/services/DesktopServices.h"
 
 #include <QClipboard>
 #include <QDesktopServices>

@@ -1,8 +1,8 @@
-#include "DeviceSignIn.h"
+#include "app/services/DeviceSignIn.h"
 
-#include "APIError.h"
-#include "CancelToken.h"
-#include "CancellablePause.h"
+#include "core/api/APIError.h"
+#include "core/api/CancelToken.h"
+#include "core/api/CancellablePause.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DesktopServices.h"
-#include "HTTPTransport.h"
-#include "TokenStore.h"
+#include "app/services/DesktopServices.h"
+#include "app/services/TokenStore.h"
+#include "core/api/HTTPTransport.h"
 
 #include <QObject>
 #include <QUrl>

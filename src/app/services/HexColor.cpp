@@ -1,4 +1,4 @@
-#include "HexColor.h"
+#include "app/services/HexColor.h"
 
 #include <algorithm>
 #include <cmath>

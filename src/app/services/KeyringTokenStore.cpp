@@ -1,4 +1,4 @@
-#include "KeyringTokenStore.h"
+#include "app/services/KeyringTokenStore.h"
 
 #include <QCoreApplication>
 #include <QMutexLocker>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SecretBackend.h"
-#include "TokenStore.h"
+#include "app/services/SecretBackend.h"
+#include "app/services/TokenStore.h"
 
 #include <QHash>
 #include <QMutex>

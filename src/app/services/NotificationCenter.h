@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Booking.h"
-#include "ChangeEvent.h"
+#include "core/logic/ChangeEvent.h"
+#include "core/models/Booking.h"
 
 #include <QHash>
 #include <QObject>

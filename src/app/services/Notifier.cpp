@@ -1,6 +1,6 @@
-#include "Notifier.h"
+#include "app/services/Notifier.h"
 
-#include "DateText.h"
+#include "core/logic/DateText.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Clock.h"
-#include "NotificationCenter.h"
+#include "app/services/Clock.h"
+#include "app/services/NotificationCenter.h"
 
 #include <QDBusConnection>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "SecretBackend.h"
+#include "app/services/SecretBackend.h"
 
 #include <QEventLoop>
 #include <QTimer>

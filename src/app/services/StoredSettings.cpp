@@ -1,6 +1,6 @@
-#include "StoredSettings.h"
+#include "app/services/StoredSettings.h"
 
-#include "BuildInfo.h"
+#include "core/BuildInfo.h"
 
 namespace {
 const QString kMenuBarShowsNext = QStringLiteral("menuBarShowsNext");

@@ -1,6 +1,6 @@
-#include "TransportFactory.h"
+#include "app/services/TransportFactory.h"
 
-#include "NetworkTransport.h"
+#include "core/api/NetworkTransport.h"
 
 namespace {
 class SharedNetworkTransport final : public TransportFactory {

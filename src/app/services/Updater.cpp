@@ -1,10 +1,10 @@
-#include "Updater.h"
+#include "app/services/Updater.h"
 
-#include "APIError.h"
-#include "BuildInfo.h"
-#include "CancelToken.h"
-#include "DesktopServices.h"
-#include "Version.h"
+#include "app/services/DesktopServices.h"
+#include "core/BuildInfo.h"
+#include "core/api/APIError.h"
+#include "core/api/CancelToken.h"
+#include "core/logic/Version.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Clock.h"
-#include "HTTPTransport.h"
+#include "app/services/Clock.h"
+#include "core/api/HTTPTransport.h"
 
 #include <QDateTime>
 #include <QObject>

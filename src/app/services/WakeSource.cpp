@@ -1,4 +1,4 @@
-#include "WakeSource.h"
+#include "app/services/WakeSource.h"
 
 #include <QDBusConnection>
 

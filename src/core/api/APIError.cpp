@@ -1,4 +1,4 @@
-#include "APIError.h"
+#include "core/api/APIError.h"
 
 APIError::APIError(Kind kind, int status, QString text)
     : m_kind(kind), m_status(status), m_text(std::move(text))

@@ -1,7 +1,7 @@
-#include "BrindaroAPI.h"
+#include "core/api/BrindaroAPI.h"
 
-#include "BuildInfo.h"
-#include "CancellablePause.h"
+#include "core/BuildInfo.h"
+#include "core/api/CancellablePause.h"
 
 #include <QJsonDocument>
 #include <QUrlQuery>

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "APIError.h"
-#include "HTTPTransport.h"
-#include "JSON.h"
+#include "core/api/APIError.h"
+#include "core/api/HTTPTransport.h"
+#include "core/api/JSON.h"
 
-#include "Account.h"
-#include "Booking.h"
-#include "GoogleStatus.h"
-#include "HostSettings.h"
-#include "Poll.h"
-#include "SlotList.h"
+#include "core/models/Account.h"
+#include "core/models/Booking.h"
+#include "core/models/GoogleStatus.h"
+#include "core/models/HostSettings.h"
+#include "core/models/Poll.h"
+#include "core/models/SlotList.h"
 
 #include <QMap>
 #include <QUrl>

@@ -1,6 +1,6 @@
-#include "CancelToken.h"
+#include "core/api/CancelToken.h"
 
-#include "APIError.h"
+#include "core/api/APIError.h"
 
 #include <QThread>
 

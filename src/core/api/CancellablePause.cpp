@@ -1,4 +1,4 @@
-#include "CancellablePause.h"
+#include "core/api/CancellablePause.h"
 
 #include <QTimer>
 

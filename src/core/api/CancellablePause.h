@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CancelToken.h"
+#include "core/api/CancelToken.h"
 
 #include <QCoro/QCoroTask>
 

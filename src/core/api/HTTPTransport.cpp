@@ -1,4 +1,4 @@
-#include "HTTPTransport.h"
+#include "core/api/HTTPTransport.h"
 
 QByteArray HTTPRequest::header(const QByteArray &name) const
 {

@@ -1,4 +1,4 @@
-#include "JSON.h"
+#include "core/api/JSON.h"
 
 #include <QDate>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
-#include "NetworkTransport.h"
+#include "core/api/NetworkTransport.h"
 
-#include "APIError.h"
+#include "core/api/APIError.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

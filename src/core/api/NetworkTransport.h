@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HTTPTransport.h"
+#include "core/api/HTTPTransport.h"
 
 #include <QPointer>
 

@@ -1,4 +1,4 @@
-#include "AvailabilityMath.h"
+#include "core/logic/AvailabilityMath.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Booking.h"
+#include "core/models/Booking.h"
 
 // A booked or cancelled booking found by a change poll.
 struct ChangeEvent {

@@ -1,4 +1,4 @@
-#include "ChangeTracker.h"
+#include "core/logic/ChangeTracker.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChangeEvent.h"
-#include "JSON.h"
+#include "core/api/JSON.h"
+#include "core/logic/ChangeEvent.h"
 
 #include <QByteArray>
 #include <QDateTime>

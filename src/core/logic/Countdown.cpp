@@ -1,4 +1,4 @@
-#include "Countdown.h"
+#include "core/logic/Countdown.h"
 
 namespace Countdown {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Booking.h"
+#include "core/models/Booking.h"
 
 #include <QDateTime>
 #include <QString>

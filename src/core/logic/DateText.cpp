@@ -1,4 +1,4 @@
-#include "DateText.h"
+#include "core/logic/DateText.h"
 
 #include <QHash>
 
@@ -9,7 +9,7 @@
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
-#include "IcuText.h"
+#include "core/logic/IcuText.h"
 
 namespace DateText {
 

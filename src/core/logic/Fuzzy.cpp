@@ -1,6 +1,6 @@
-#include "Fuzzy.h"
+#include "core/logic/Fuzzy.h"
 
-#include "Graphemes.h"
+#include "core/logic/Graphemes.h"
 
 #include <QVarLengthArray>
 

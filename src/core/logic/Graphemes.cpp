@@ -1,4 +1,4 @@
-#include "Graphemes.h"
+#include "core/logic/Graphemes.h"
 
 #include <unicode/brkiter.h>
 #include <unicode/utext.h>

@@ -1,4 +1,4 @@
-#include "IcuText.h"
+#include "core/logic/IcuText.h"
 
 namespace IcuText {
 

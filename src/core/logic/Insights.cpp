@@ -1,4 +1,4 @@
-#include "Insights.h"
+#include "core/logic/Insights.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,7 +1,7 @@
-#include "NLAvailability.h"
+#include "core/logic/NLAvailability.h"
 
-#include "AvailabilityMath.h"
-#include "IcuText.h"
+#include "core/logic/AvailabilityMath.h"
+#include "core/logic/IcuText.h"
 
 #include <QHash>
 #include <QMap>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DayAvailability.h"
+#include "core/models/DayAvailability.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "ShareFormatter.h"
+#include "core/logic/ShareFormatter.h"
 
-#include "DateText.h"
-#include "IcuText.h"
+#include "core/logic/DateText.h"
+#include "core/logic/IcuText.h"
 
 #include <algorithm>
 #include <memory>

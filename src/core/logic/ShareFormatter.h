@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Slot.h"
+#include "core/models/Slot.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "Slug.h"
+#include "core/logic/Slug.h"
 
-#include "Graphemes.h"
+#include "core/logic/Graphemes.h"
 
 #include <unicode/uchar.h>
 

@@ -1,6 +1,6 @@
-#include "SnapshotCache.h"
+#include "core/logic/SnapshotCache.h"
 
-#include "JSON.h"
+#include "core/api/JSON.h"
 
 #include <QDir>
 #include <QFile>

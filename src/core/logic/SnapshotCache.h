@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Snapshot.h"
+#include "core/models/Snapshot.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "Version.h"
+#include "core/logic/Version.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
-#include "Account.h"
+#include "core/models/Account.h"
 
-#include "ModelHash.h"
+#include "core/models/ModelHash.h"
 
 Account::Google Account::Google::fromJson(const QJsonValue &value, const JSON::Path &path)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "JSON.h"
+#include "core/api/JSON.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
-#include "Answer.h"
+#include "core/models/Answer.h"
 
-#include "ModelHash.h"
+#include "core/models/ModelHash.h"
 
 Answer Answer::fromJson(const QJsonValue &value, const JSON::Path &path)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "JSON.h"
+#include "core/api/JSON.h"
 
 // One answered booking question.
 struct Answer {

@@ -1,6 +1,6 @@
-#include "Booking.h"
+#include "core/models/Booking.h"
 
-#include "ModelHash.h"
+#include "core/models/ModelHash.h"
 
 Booking::Booking(QString id, QString type, QDateTime start, QDateTime end, QString name, QString email, QString tz,
                  std::optional<QString> notes, BookingStatus status, std::optional<QString> meet,

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Answer.h"
-#include "BookingStatus.h"
+#include "core/models/Answer.h"
+#include "core/models/BookingStatus.h"
 
 #include <QList>
 #include <QUrl>

@@ -1,4 +1,4 @@
-#include "BookingStatus.h"
+#include "core/models/BookingStatus.h"
 
 std::optional<BookingStatus> BookingStatus::fromRawValue(QStringView raw)
 {

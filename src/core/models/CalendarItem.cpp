@@ -1,6 +1,6 @@
-#include "CalendarItem.h"
+#include "core/models/CalendarItem.h"
 
-#include "ModelHash.h"
+#include "core/models/ModelHash.h"
 
 CalendarItem CalendarItem::fromJson(const QJsonValue &value, const JSON::Path &path)
 {

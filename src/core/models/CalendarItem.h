@@ -1,6 +1,6 @@
 #pragma once
 
-#include "JSON.h"
+#include "core/api/JSON.h"
 
 // One calendar of the connected calendar account; identified by `id`.
 struct CalendarItem {

@@ -1,6 +1,6 @@
-#include "DayAvailability.h"
+#include "core/models/DayAvailability.h"
 
-#include "ModelHash.h"
+#include "core/models/ModelHash.h"
 
 DayAvailability DayAvailability::fromJson(const QJsonValue &value, const JSON::Path &path)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TimeRange.h"
+#include "core/models/TimeRange.h"
 
 #include <QList>
 

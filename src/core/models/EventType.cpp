@@ -1,6 +1,6 @@
-#include "EventType.h"
+#include "core/models/EventType.h"
 
-#include "ModelHash.h"
+#include "core/models/ModelHash.h"
 
 #include <QUuid>
 

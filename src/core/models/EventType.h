@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MeetingLocation.h"
+#include "core/models/MeetingLocation.h"
 
 #include <QStringList>
 

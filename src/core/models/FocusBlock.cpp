@@ -1,6 +1,6 @@
-#include "FocusBlock.h"
+#include "core/models/FocusBlock.h"
 
-#include "ModelHash.h"
+#include "core/models/ModelHash.h"
 
 FocusBlock FocusBlock::fromJson(const QJsonValue &value, const JSON::Path &path)
 {

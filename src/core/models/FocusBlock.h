@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TimeRange.h"
+#include "core/models/TimeRange.h"
 
 // A stretch of a weekday that is never offered to guests.
 struct FocusBlock {

@@ -1,6 +1,6 @@
-#include "GoogleStatus.h"
+#include "core/models/GoogleStatus.h"
 
-#include "ModelHash.h"
+#include "core/models/ModelHash.h"
 
 GoogleStatus GoogleStatus::fromJson(const QJsonValue &value, const JSON::Path &path)
 {

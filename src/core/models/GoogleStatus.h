@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CalendarItem.h"
+#include "core/models/CalendarItem.h"
 
 #include <QList>
 

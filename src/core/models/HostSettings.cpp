@@ -1,4 +1,4 @@
-#include "HostSettings.h"
+#include "core/models/HostSettings.h"
 
 #include <QTimeZone>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DayAvailability.h"
-#include "EventType.h"
-#include "FocusBlock.h"
+#include "core/models/DayAvailability.h"
+#include "core/models/EventType.h"
+#include "core/models/FocusBlock.h"
 
 // The host's booking rules and configuration. Decoded tolerantly: no key is
 // required and an unreadable key (or list) takes its default.

@@ -1,4 +1,4 @@
-#include "MeetingLocation.h"
+#include "core/models/MeetingLocation.h"
 
 std::optional<MeetingLocation> MeetingLocation::fromRawValue(QStringView raw)
 {

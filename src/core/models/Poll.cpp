@@ -1,6 +1,6 @@
-#include "Poll.h"
+#include "core/models/Poll.h"
 
-#include "ModelHash.h"
+#include "core/models/ModelHash.h"
 
 Poll::Option Poll::Option::fromJson(const QJsonValue &value, const JSON::Path &path)
 {

@@ -1,4 +1,4 @@
-#include "ReleaseInfo.h"
+#include "core/models/ReleaseInfo.h"
 
 ReleaseInfo ReleaseInfo::fromJson(const QJsonValue &value, const JSON::Path &path)
 {

@@ -1,6 +1,6 @@
-#include "Slot.h"
+#include "core/models/Slot.h"
 
-#include "ModelHash.h"
+#include "core/models/ModelHash.h"
 
 Slot Slot::fromJson(const QJsonValue &value, const JSON::Path &path)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "JSON.h"
+#include "core/api/JSON.h"
 
 // One open time offered for booking; identified by its start.
 struct Slot {

@@ -1,4 +1,4 @@
-#include "SlotList.h"
+#include "core/models/SlotList.h"
 
 SlotList SlotList::fromJson(const QJsonValue &value, const JSON::Path &path)
 {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Account.h"
-#include "Booking.h"
-#include "GoogleStatus.h"
-#include "HostSettings.h"
-#include "Poll.h"
+#include "core/models/Account.h"
+#include "core/models/Booking.h"
+#include "core/models/GoogleStatus.h"
+#include "core/models/HostSettings.h"
+#include "core/models/Poll.h"
 
 // The app's whole picture of the service at one moment.
 struct Snapshot {

@@ -1,6 +1,6 @@
-#include "TimeRange.h"
+#include "core/models/TimeRange.h"
 
-#include "ModelHash.h"
+#include "core/models/ModelHash.h"
 
 TimeRange TimeRange::fromJson(const QJsonValue &value, const JSON::Path &path)
 {

@@ -1,6 +1,6 @@
-#include "Card.h"
+#include "ui/components/Card.h"
 
-#include "Style.h"
+#include "ui/components/Style.h"
 
 #include <QPainter>
 #include <QPainterPath>

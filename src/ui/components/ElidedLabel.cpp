@@ -1,4 +1,4 @@
-#include "ElidedLabel.h"
+#include "ui/components/ElidedLabel.h"
 
 #include <QEvent>
 #include <QFontMetrics>

@@ -1,7 +1,7 @@
-#include "EmptyState.h"
+#include "ui/components/EmptyState.h"
 
-#include "Icons.h"
-#include "Style.h"
+#include "ui/components/Icons.h"
+#include "ui/components/Style.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

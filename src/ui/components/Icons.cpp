@@ -1,4 +1,4 @@
-#include "Icons.h"
+#include "ui/components/Icons.h"
 
 #include <QApplication>
 #include <QFile>

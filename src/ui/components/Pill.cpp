@@ -1,6 +1,6 @@
-#include "Pill.h"
+#include "ui/components/Pill.h"
 
-#include "Style.h"
+#include "ui/components/Style.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
-#include "SkeletonList.h"
+#include "ui/components/SkeletonList.h"
 
-#include "Style.h"
+#include "ui/components/Style.h"
 
 #include <QLinearGradient>
 #include <QPainter>

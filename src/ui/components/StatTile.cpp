@@ -1,7 +1,7 @@
-#include "StatTile.h"
+#include "ui/components/StatTile.h"
 
-#include "Icons.h"
-#include "Style.h"
+#include "ui/components/Icons.h"
+#include "ui/components/Style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "StatusLabel.h"
+#include "ui/components/StatusLabel.h"
 
-#include "Style.h"
+#include "ui/components/Style.h"
 
 std::optional<StatusLabel> statusLabel(const Booking &booking, const QDateTime &now)
 {

@@ -1,4 +1,4 @@
-#include "Style.h"
+#include "ui/components/Style.h"
 
 #include <QApplication>
 #include <QPalette>

@@ -1,4 +1,4 @@
-#include "TypeDot.h"
+#include "ui/components/TypeDot.h"
 
 #include <QLinearGradient>
 #include <QPainter>

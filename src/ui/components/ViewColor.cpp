@@ -1,6 +1,6 @@
-#include "ViewColor.h"
+#include "ui/components/ViewColor.h"
 
-#include "HexColor.h"
+#include "app/services/HexColor.h"
 
 QColor viewColor(const QString &hex)
 {

@@ -1,9 +1,9 @@
-#include "AccountFooter.h"
+#include "ui/mainwindow/AccountFooter.h"
 
-#include "AppModel.h"
-#include "ElidedLabel.h"
-#include "Graphemes.h"
-#include "Style.h"
+#include "app/AppModel.h"
+#include "core/logic/Graphemes.h"
+#include "ui/components/ElidedLabel.h"
+#include "ui/components/Style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Account.h"
+#include "core/models/Account.h"
 
 #include <QColor>
 #include <QWidget>

@@ -1,20 +1,17 @@
-#include "MainWindow.h"
+#include "ui/mainwindow/MainWindow.h"
 
-#include "AppModel.h"
-#include "BannerView.h"
-#include "DateText.h"
-#include "EmptyState.h"
-#include "Icons.h"
-#include "Sidebar.h"
-#include "SignInHero.h"
-#include "Style.h"
-#include "TodayView.h"
-#include "WindowManager.h"
+#include "app/AppModel.h"
+#include "core/logic/DateText.h"
+#include "ui/components/EmptyState.h"
+#include "ui/components/Icons.h"
+#include "ui/components/Style.h"
+#include "ui/mainwindow/Sidebar.h"
+#include "ui/mainwindow/SignInHero.h"
+#include "ui/shared/BannerView.h"
+#include "ui/shell/WindowManager.h"
+#include "ui/today/TodayView.h"
 
-#if __has_include("BookingsView.h")
-#include "BookingsView.h"
-#define BRINDARO_HAVE_BOOKINGS_VIEW 1
-#endif
+#include "ui/bookings/BookingsView.h"
 
 #include <QAction>
 #include <QDialog>
@@ -383,10 +380,8 @@ QWidget *MainWindow::makePage(int key)
             page = new TodayView(m_model, this);
             break;
         case AppSection::bookings:
-#if defined(BRINDARO_HAVE_BOOKINGS_VIEW)
             page = new BookingsView(m_model, this);
             break;
-#endif
         case AppSection::types:
         case AppSection::availability:
         case AppSection::polls:

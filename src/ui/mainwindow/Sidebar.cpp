@@ -1,12 +1,12 @@
-#include "Sidebar.h"
+#include "ui/mainwindow/Sidebar.h"
 
-#include "AccountFooter.h"
-#include "AppModel.h"
-#include "ElidedLabel.h"
-#include "Icons.h"
-#include "Style.h"
-#include "TypeDot.h"
-#include "ViewColor.h"
+#include "app/AppModel.h"
+#include "ui/components/ElidedLabel.h"
+#include "ui/components/Icons.h"
+#include "ui/components/Style.h"
+#include "ui/components/TypeDot.h"
+#include "ui/components/ViewColor.h"
+#include "ui/mainwindow/AccountFooter.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AppSection.h"
+#include "app/AppSection.h"
 
 #include <QWidget>
 

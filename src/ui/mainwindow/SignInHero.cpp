@@ -1,8 +1,8 @@
-#include "SignInHero.h"
+#include "ui/mainwindow/SignInHero.h"
 
-#include "Icons.h"
-#include "SignInPanel.h"
-#include "Style.h"
+#include "ui/components/Icons.h"
+#include "ui/components/Style.h"
+#include "ui/shared/SignInPanel.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "UpdateNotice.h"
+#include "ui/shell/UpdateNotice.h"
 
-#include "DesktopServices.h"
+#include "app/services/DesktopServices.h"
 
 #include <QMessageBox>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Updater.h"
+#include "app/services/Updater.h"
 
 #include <QMessageBox>
 #include <QObject>

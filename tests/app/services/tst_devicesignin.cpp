@@ -1,10 +1,10 @@
-#include "DeviceSignIn.h"
+#include "app/services/DeviceSignIn.h"
 
-#include "FakeService.h"
-#include "InMemoryTokenStore.h"
-#include "NetworkTransport.h"
-#include "RecordingDesktopServices.h"
-#include "ScriptedTransport.h"
+#include "core/api/NetworkTransport.h"
+#include "support/FakeService.h"
+#include "support/InMemoryTokenStore.h"
+#include "support/RecordingDesktopServices.h"
+#include "support/ScriptedTransport.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "HotKey.h"
+#include "app/services/HotKey.h"
 
 #include <QGuiApplication>
 #include <QtTest>

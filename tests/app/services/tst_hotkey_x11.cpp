@@ -1,5 +1,5 @@
 // Runs against a private X server (Xvfb); presses keys through XTest with xdotool.
-#include "HotKey.h"
+#include "app/services/HotKey.h"
 
 #include <QGuiApplication>
 #include <QProcess>

@@ -1,5 +1,5 @@
 // Runs inside a private D-Bus session with an unlocked throw-away keyring.
-#include "KeyringTokenStore.h"
+#include "app/services/KeyringTokenStore.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

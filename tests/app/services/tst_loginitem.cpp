@@ -1,4 +1,4 @@
-#include "LoginItem.h"
+#include "app/services/LoginItem.h"
 
 #include <QtTest>
 

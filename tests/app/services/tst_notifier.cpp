@@ -1,7 +1,7 @@
-#include "Notifier.h"
+#include "app/services/Notifier.h"
 
 #include "PrivateBus.h"
-#include "TestClock.h"
+#include "support/TestClock.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnectionInterface>

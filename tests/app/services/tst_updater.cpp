@@ -1,7 +1,7 @@
-#include "Updater.h"
+#include "app/services/Updater.h"
 
-#include "ScriptedTransport.h"
-#include "TestClock.h"
+#include "support/ScriptedTransport.h"
+#include "support/TestClock.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "APIError.h"
-#include "JSON.h"
+#include "core/api/APIError.h"
+#include "core/api/JSON.h"
 
 #include <QCoro/QCoroTask>
 

@@ -1,7 +1,7 @@
 #include "ApiTestUtil.h"
-#include "BrindaroAPI.h"
-#include "FakeService.h"
-#include "NetworkTransport.h"
+#include "core/api/BrindaroAPI.h"
+#include "core/api/NetworkTransport.h"
+#include "support/FakeService.h"
 
 #include <QEventLoop>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #include "ApiTestUtil.h"
-#include "BrindaroAPI.h"
-#include "ScriptedTransport.h"
+#include "core/api/BrindaroAPI.h"
+#include "support/ScriptedTransport.h"
 
 #include <QJsonDocument>
 #include <QtTest>

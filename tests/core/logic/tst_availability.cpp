@@ -1,5 +1,5 @@
-#include "AvailabilityMath.h"
-#include "NLAvailability.h"
+#include "core/logic/AvailabilityMath.h"
+#include "core/logic/NLAvailability.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "ShareFormatter.h"
+#include "core/logic/ShareFormatter.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
-#include "Countdown.h"
-#include "Fuzzy.h"
-#include "Palette.h"
-#include "Slug.h"
-#include "Version.h"
+#include "core/logic/Countdown.h"
+#include "core/logic/Fuzzy.h"
+#include "core/logic/Palette.h"
+#include "core/logic/Slug.h"
+#include "core/logic/Version.h"
 
 #include <QtTest>
 

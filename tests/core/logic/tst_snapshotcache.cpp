@@ -1,4 +1,4 @@
-#include "SnapshotCache.h"
+#include "core/logic/SnapshotCache.h"
 
 #include <QFile>
 #include <QTemporaryDir>

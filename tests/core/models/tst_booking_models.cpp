@@ -1,9 +1,9 @@
-#include "Account.h"
-#include "Booking.h"
-#include "GoogleStatus.h"
-#include "Poll.h"
-#include "ReleaseInfo.h"
-#include "SlotList.h"
+#include "core/models/Account.h"
+#include "core/models/Booking.h"
+#include "core/models/GoogleStatus.h"
+#include "core/models/Poll.h"
+#include "core/models/ReleaseInfo.h"
+#include "core/models/SlotList.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
-#include "JSON.h"
-#include "ReleaseInfo.h"
-#include "SlotList.h"
-#include "Snapshot.h"
+#include "core/api/JSON.h"
+#include "core/models/ReleaseInfo.h"
+#include "core/models/SlotList.h"
+#include "core/models/Snapshot.h"
 
 #include <QRandomGenerator>
 #include <QTest>

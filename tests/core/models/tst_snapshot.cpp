@@ -1,4 +1,4 @@
-#include "Snapshot.h"
+#include "core/models/Snapshot.h"
 
 #include <QTest>
 

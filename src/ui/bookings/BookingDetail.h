@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Booking.h"
-#include "BookingMenu.h"
+#include "core/models/Booking.h"
+#include "ui/bookings/BookingMenu.h"
 
 #include <QLocale>
 #include <QPointer>

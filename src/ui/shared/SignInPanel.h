@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeviceSignIn.h"
+#include "app/services/DeviceSignIn.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,9 +1,9 @@
-#include "TimelineList.h"
+#include "ui/shared/TimelineList.h"
 
-#include "AppModel.h"
-#include "DateText.h"
-#include "Style.h"
-#include "ViewColor.h"
+#include "app/AppModel.h"
+#include "core/logic/DateText.h"
+#include "ui/components/Style.h"
+#include "ui/components/ViewColor.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>

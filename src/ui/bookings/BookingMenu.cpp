@@ -1,4 +1,4 @@
-#include "BookingMenu.h"
+#include "ui/bookings/BookingMenu.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
-#include "BannerView.h"
+#include "ui/shared/BannerView.h"
 
-#include "Icons.h"
-#include "Style.h"
+#include "ui/components/Icons.h"
+#include "ui/components/Style.h"
 
 #include <QAction>
 #include <QEvent>
@@ -13,7 +13,7 @@
 #include <QTextLayout>
 #include <QToolButton>
 
-BannerView::BannerView(const AppModel::Banner &banner, QWidget *parent)
+BannerView::BannerView(const Banner &banner, QWidget *parent)
     : QWidget(parent)
     , m_icon(new QLabel(this))
     , m_message(new QLabel(this))
@@ -63,33 +63,33 @@ BannerView::BannerView(const AppModel::Banner &banner, QWidget *parent)
     apply();
 }
 
-QString BannerView::icon(AppModel::Banner::Kind kind)
+QString BannerView::icon(Banner::Kind kind)
 {
     switch (kind) {
-    case AppModel::Banner::Kind::error:
+    case Banner::Kind::error:
         return QStringLiteral("exclamationmark.triangle.fill");
-    case AppModel::Banner::Kind::offline:
+    case Banner::Kind::offline:
         return QStringLiteral("wifi.slash");
-    case AppModel::Banner::Kind::info:
+    case Banner::Kind::info:
         break;
     }
     return QStringLiteral("checkmark.circle.fill");
 }
 
-QColor BannerView::tint(AppModel::Banner::Kind kind)
+QColor BannerView::tint(Banner::Kind kind)
 {
     switch (kind) {
-    case AppModel::Banner::Kind::error:
+    case Banner::Kind::error:
         return Style::orange();
-    case AppModel::Banner::Kind::offline:
+    case Banner::Kind::offline:
         return Style::gray();
-    case AppModel::Banner::Kind::info:
+    case Banner::Kind::info:
         break;
     }
     return Style::green();
 }
 
-void BannerView::setBanner(const AppModel::Banner &banner)
+void BannerView::setBanner(const Banner &banner)
 {
     if (m_banner == banner)
         return;

@@ -1,4 +1,4 @@
-#include "BookingFilters.h"
+#include "ui/bookings/BookingFilters.h"
 
 #include <QCoreApplication>
 

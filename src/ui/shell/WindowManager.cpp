@@ -1,7 +1,7 @@
-#include "WindowManager.h"
+#include "ui/shell/WindowManager.h"
 
-#include "AppModel.h"
-#include "MainWindow.h"
+#include "app/AppModel.h"
+#include "ui/mainwindow/MainWindow.h"
 
 #include <QVBoxLayout>
 

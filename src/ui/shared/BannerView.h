@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AppModel.h"
+#include "app/Banner.h"
 
 #include <QColor>
 #include <QWidget>
@@ -14,13 +14,13 @@ class QToolButton;
 class BannerView : public QWidget {
     Q_OBJECT
 public:
-    explicit BannerView(const AppModel::Banner &banner, QWidget *parent = nullptr);
+    explicit BannerView(const Banner &banner, QWidget *parent = nullptr);
 
-    const AppModel::Banner &banner() const { return m_banner; }
-    void setBanner(const AppModel::Banner &banner);
+    const Banner &banner() const { return m_banner; }
+    void setBanner(const Banner &banner);
 
-    static QString icon(AppModel::Banner::Kind kind);
-    static QColor tint(AppModel::Banner::Kind kind);
+    static QString icon(Banner::Kind kind);
+    static QColor tint(Banner::Kind kind);
 
 Q_SIGNALS:
     void retryRequested();
@@ -36,7 +36,7 @@ private:
     // Fits the message into two lines, ending the second with an ellipsis when it runs longer.
     void fitMessage();
 
-    AppModel::Banner m_banner;
+    Banner m_banner;
     QLabel *m_icon;
     QLabel *m_message;
     QPushButton *m_retry;

@@ -1,8 +1,8 @@
-#include "SignInPanel.h"
+#include "ui/shared/SignInPanel.h"
 
-#include "AppModel.h"
-#include "Icons.h"
-#include "Style.h"
+#include "app/AppModel.h"
+#include "ui/components/Icons.h"
+#include "ui/components/Style.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Booking.h"
-#include "Poll.h"
+#include "core/models/Booking.h"
+#include "core/models/Poll.h"
 
 #include <QDateTime>
 #include <QLocale>

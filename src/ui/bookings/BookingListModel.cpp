@@ -1,8 +1,8 @@
-#include "BookingListModel.h"
+#include "ui/bookings/BookingListModel.h"
 
-#include "BookingMenu.h"
-#include "BookingRow.h"
-#include "DateText.h"
+#include "core/logic/DateText.h"
+#include "ui/bookings/BookingMenu.h"
+#include "ui/bookings/BookingRow.h"
 
 #include <QLocale>
 

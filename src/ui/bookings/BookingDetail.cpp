@@ -1,16 +1,16 @@
-#include "BookingDetail.h"
+#include "ui/bookings/BookingDetail.h"
 
-#include "AppModel.h"
-#include "BookingActions.h"
-#include "Card.h"
-#include "DateText.h"
-#include "IcuText.h"
-#include "Icons.h"
-#include "Pill.h"
-#include "StatusLabel.h"
-#include "Style.h"
-#include "TypeDot.h"
-#include "ViewColor.h"
+#include "app/AppModel.h"
+#include "core/logic/DateText.h"
+#include "core/logic/IcuText.h"
+#include "ui/bookings/BookingActions.h"
+#include "ui/components/Card.h"
+#include "ui/components/Icons.h"
+#include "ui/components/Pill.h"
+#include "ui/components/StatusLabel.h"
+#include "ui/components/Style.h"
+#include "ui/components/TypeDot.h"
+#include "ui/components/ViewColor.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

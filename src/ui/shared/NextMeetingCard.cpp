@@ -1,12 +1,12 @@
-#include "NextMeetingCard.h"
+#include "ui/shared/NextMeetingCard.h"
 
-#include "AppModel.h"
-#include "Countdown.h"
-#include "DateText.h"
-#include "ElidedLabel.h"
-#include "Icons.h"
-#include "Style.h"
-#include "ViewColor.h"
+#include "app/AppModel.h"
+#include "core/logic/Countdown.h"
+#include "core/logic/DateText.h"
+#include "ui/components/ElidedLabel.h"
+#include "ui/components/Icons.h"
+#include "ui/components/Style.h"
+#include "ui/components/ViewColor.h"
 
 #include <QAction>
 #include <QHBoxLayout>

@@ -1,11 +1,11 @@
-#include "BookingRow.h"
+#include "ui/bookings/BookingRow.h"
 
-#include "BookingListModel.h"
-#include "DateText.h"
-#include "Icons.h"
-#include "StatusLabel.h"
-#include "Style.h"
-#include "ViewColor.h"
+#include "core/logic/DateText.h"
+#include "ui/bookings/BookingListModel.h"
+#include "ui/components/Icons.h"
+#include "ui/components/StatusLabel.h"
+#include "ui/components/Style.h"
+#include "ui/components/ViewColor.h"
 
 #include <QApplication>
 #include <QCoreApplication>

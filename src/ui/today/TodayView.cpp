@@ -1,14 +1,14 @@
-#include "TodayView.h"
+#include "ui/today/TodayView.h"
 
-#include "AppModel.h"
-#include "Card.h"
-#include "EmptyState.h"
-#include "Icons.h"
-#include "NextMeetingCard.h"
-#include "SkeletonList.h"
-#include "StatTile.h"
-#include "Style.h"
-#include "TimelineList.h"
+#include "app/AppModel.h"
+#include "ui/components/Card.h"
+#include "ui/components/EmptyState.h"
+#include "ui/components/Icons.h"
+#include "ui/components/SkeletonList.h"
+#include "ui/components/StatTile.h"
+#include "ui/components/Style.h"
+#include "ui/shared/NextMeetingCard.h"
+#include "ui/shared/TimelineList.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

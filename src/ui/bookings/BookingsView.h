@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BookingFilters.h"
+#include "ui/bookings/BookingFilters.h"
 
 #include <QWidget>
 

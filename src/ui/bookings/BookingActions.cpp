@@ -1,7 +1,7 @@
-#include "BookingActions.h"
+#include "ui/bookings/BookingActions.h"
 
-#include "AppModel.h"
-#include "BookingMenu.h"
+#include "app/AppModel.h"
+#include "ui/bookings/BookingMenu.h"
 
 #include <QLabel>
 #include <QMenu>

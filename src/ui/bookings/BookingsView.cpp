@@ -1,14 +1,14 @@
-#include "BookingsView.h"
+#include "ui/bookings/BookingsView.h"
 
-#include "AppModel.h"
-#include "BookingActions.h"
-#include "BookingDetail.h"
-#include "BookingListModel.h"
-#include "BookingRow.h"
-#include "EmptyState.h"
-#include "Icons.h"
-#include "SkeletonList.h"
-#include "Style.h"
+#include "app/AppModel.h"
+#include "ui/bookings/BookingActions.h"
+#include "ui/bookings/BookingDetail.h"
+#include "ui/bookings/BookingListModel.h"
+#include "ui/bookings/BookingRow.h"
+#include "ui/components/EmptyState.h"
+#include "ui/components/Icons.h"
+#include "ui/components/SkeletonList.h"
+#include "ui/components/Style.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
