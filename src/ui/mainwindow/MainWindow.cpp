@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "core/logic/DateText.h"
+#include "ui/bookings/BookingsView.h"
 #include "ui/components/EmptyState.h"
 #include "ui/components/Icons.h"
 #include "ui/components/Style.h"
@@ -10,8 +11,6 @@
 #include "ui/shared/BannerView.h"
 #include "ui/shell/WindowManager.h"
 #include "ui/today/TodayView.h"
-
-#include "ui/bookings/BookingsView.h"
 
 #include <QAction>
 #include <QDialog>
