@@ -9,6 +9,7 @@
 #include "ui/mainwindow/Sidebar.h"
 #include "ui/mainwindow/SignInHero.h"
 #include "ui/shared/BannerView.h"
+#include "ui/shell/CommandRegistry.h"
 #include "ui/shell/WindowManager.h"
 #include "ui/today/TodayView.h"
 
@@ -73,13 +74,15 @@ MainWindow::MainWindow(AppModel *model, WindowManager *windows, QWidget *parent)
     : QMainWindow(parent)
     , m_model(model)
     , m_windows(windows)
+    // A window on its own (in tests) keeps a set of commands of its own.
+    , m_commands(windows ? windows->commands() : new CommandRegistry(model, nullptr, this))
     , m_splitter(new QSplitter(Qt::Horizontal, this))
     , m_sidebar(new Sidebar(model, m_splitter))
     , m_title(new QLabel(this))
     , m_subtitle(new QLabel(this))
-    , m_quickShare(new QAction(this))
-    , m_palette(new QAction(this))
-    , m_refresh(new QAction(this))
+    , m_quickShare(m_commands->action(Command::shareTimes))
+    , m_palette(m_commands->action(Command::palette))
+    , m_refresh(m_commands->action(Command::refresh))
     , m_pulse(new QVariantAnimation(this))
     , m_overlay(new Backdrop(nullptr))
 {
@@ -132,29 +135,10 @@ MainWindow::MainWindow(AppModel *model, WindowManager *windows, QWidget *parent)
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     toolbar->addWidget(spacer);
 
-    m_quickShare->setObjectName(QStringLiteral("quickShareAction"));
-    m_quickShare->setText(QStringLiteral("Quick Share"));
-    m_quickShare->setIcon(Icons::icon(QStringLiteral("paperplane")));
-    m_quickShare->setToolTip(QStringLiteral("Share a few open times (Ctrl+Alt+Super+S anywhere)"));
-    connect(m_quickShare, &QAction::triggered, this, [this] {
-        if (m_windows)
-            m_windows->open(QStringLiteral("share"));
-    });
-
-    m_palette->setObjectName(QStringLiteral("paletteAction"));
-    m_palette->setText(QStringLiteral("Command Palette"));
-    m_palette->setIcon(Icons::icon(QStringLiteral("command")));
-    m_palette->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
-    m_palette->setToolTip(QStringLiteral("Command palette (Ctrl+K)"));
-    // Only ever opens: closing is the palette's own business.
-    connect(m_palette, &QAction::triggered, this, [this] { m_model->setShowPalette(true); });
-
-    m_refresh->setObjectName(QStringLiteral("refreshAction"));
-    m_refresh->setText(QStringLiteral("Refresh"));
-    m_refresh->setIcon(Icons::icon(QStringLiteral("arrow.clockwise")));
-    m_refresh->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-    m_refresh->setToolTip(QStringLiteral("Refresh (Ctrl+R)"));
-    connect(m_refresh, &QAction::triggered, this, [this] { m_model->refreshInBackground(false); });
+    m_quickShare->setToolTip(QStringLiteral("Share a few open times (%1 anywhere)").arg(CommandRegistry::globalShareLabel()));
+    m_palette->setToolTip(CommandRegistry::withShortcut(QStringLiteral("Command palette"), Command::palette));
+    // Every command's key works anywhere in this window.
+    m_commands->install(this);
     toolbar->addAction(m_quickShare);
     toolbar->addAction(m_palette);
     toolbar->addAction(m_refresh);
@@ -397,7 +381,6 @@ QWidget *MainWindow::makePage(int key)
 void MainWindow::updateLoading()
 {
     const bool loading = m_model->loading();
-    m_refresh->setEnabled(!loading);
     if (loading) {
         m_pulse->start();
     } else {

@@ -14,6 +14,7 @@
 
 class AppModel;
 class BannerView;
+class CommandRegistry;
 class QAction;
 class QLabel;
 class QSplitter;
@@ -71,6 +72,7 @@ private:
 
     AppModel *m_model;
     QPointer<WindowManager> m_windows;
+    CommandRegistry *m_commands;
     QSplitter *m_splitter;
     Sidebar *m_sidebar;
     QVBoxLayout *m_detail;

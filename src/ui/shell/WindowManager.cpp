@@ -2,12 +2,14 @@
 
 #include "app/AppModel.h"
 #include "ui/mainwindow/MainWindow.h"
+#include "ui/shell/CommandRegistry.h"
 
 #include <QVBoxLayout>
 
 WindowManager::WindowManager(AppModel *model, QObject *parent)
     : QObject(parent)
     , m_model(model)
+    , m_commands(new CommandRegistry(model, this, this))
 {
     setFactory(QStringLiteral("main"), [](WindowManager &manager) -> QWidget * {
         auto *window = new MainWindow(manager.model(), &manager);

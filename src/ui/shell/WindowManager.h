@@ -9,6 +9,7 @@
 #include <functional>
 
 class AppModel;
+class CommandRegistry;
 
 // Opens the application's windows by identifier ("main", "share", ...): creates one
 // the first time and brings the existing one to the front afterwards.
@@ -28,9 +29,12 @@ public:
     QWidget *window(const QString &id) const;
 
     AppModel *model() const { return m_model; }
+    // The application's one set of command actions.
+    CommandRegistry *commands() const { return m_commands; }
 
 private:
     AppModel *m_model;
+    CommandRegistry *m_commands;
     QHash<QString, Factory> m_factories;
     QHash<QString, QPointer<QWidget>> m_windows;
 };

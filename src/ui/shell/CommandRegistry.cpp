@@ -1,0 +1,282 @@
+#include "ui/shell/CommandRegistry.h"
+
+#include "app/AppModel.h"
+#include "ui/components/Icons.h"
+#include "ui/shell/WindowManager.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+
+namespace {
+
+struct Entry {
+    Command command;
+    const char *objectName;
+    const char *text;
+    const char *symbol;
+    QKeySequence keys;
+};
+
+const QList<Entry> &table()
+{
+    static const QList<Entry> entries = {
+        {Command::showToday, "showTodayAction", "Today", "sun.max", QKeySequence(Qt::CTRL | Qt::Key_1)},
+        {Command::showBookings, "showBookingsAction", "Bookings", "calendar", QKeySequence(Qt::CTRL | Qt::Key_2)},
+        {Command::showTypes, "showTypesAction", "Event Types", "square.stack.3d.up",
+         QKeySequence(Qt::CTRL | Qt::Key_3)},
+        {Command::showAvailability, "showAvailabilityAction", "Availability", "clock",
+         QKeySequence(Qt::CTRL | Qt::Key_4)},
+        {Command::showPolls, "showPollsAction", "Polls", "chart.bar.doc.horizontal",
+         QKeySequence(Qt::CTRL | Qt::Key_5)},
+        {Command::showInsights, "showInsightsAction", "Insights", "chart.xyaxis.line",
+         QKeySequence(Qt::CTRL | Qt::Key_6)},
+        {Command::palette, "paletteAction", "Command Palette\u2026", "command", QKeySequence(Qt::CTRL | Qt::Key_K)},
+        {Command::refresh, "refreshAction", "Refresh", "arrow.clockwise", QKeySequence(Qt::CTRL | Qt::Key_R)},
+        {Command::retry, "retryAction", "Retry", "", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)},
+        {Command::joinNext, "joinNextAction", "Join Next Meeting", "video.fill",
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_J)},
+        {Command::shareTimes, "quickShareAction", "Share Times\u2026", "paperplane",
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+        {Command::newPoll, "newPollAction", "New Poll\u2026", "", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)},
+        {Command::newEventType, "newEventTypeAction", "New Event Type", "plus", QKeySequence(Qt::CTRL | Qt::Key_N)},
+        // Command-Delete where that key exists; Ctrl+Backspace here.
+        {Command::destroyBooking, "destroyBookingAction", "Cancel Booking", "",
+         QKeySequence(Qt::CTRL | Qt::Key_Backspace)},
+        {Command::applySentence, "applySentenceAction", "Apply", "", QKeySequence(Qt::CTRL | Qt::Key_Return)},
+        {Command::settings, "settingsAction", "Settings\u2026", "gearshape", QKeySequence(Qt::CTRL | Qt::Key_Comma)},
+        {Command::quit, "quitAction", "Quit", "", QKeySequence(Qt::CTRL | Qt::Key_Q)},
+    };
+    return entries;
+}
+
+const Entry &entry(Command command)
+{
+    for (const Entry &e : table()) {
+        if (e.command == command)
+            return e;
+    }
+    Q_UNREACHABLE();
+}
+
+bool isClaimed(Command command)
+{
+    switch (command) {
+    case Command::retry:
+    case Command::destroyBooking:
+    case Command::newEventType:
+    case Command::applySentence:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+size_t qHash(Command command, size_t seed) noexcept
+{
+    return ::qHash(int(command), seed);
+}
+
+CommandRegistry::CommandRegistry(AppModel *model, WindowManager *windows, QObject *parent)
+    : QObject(parent)
+    , m_model(model)
+    , m_windows(windows)
+{
+    for (const Entry &e : table()) {
+        auto *action = new QAction(QString::fromUtf8(e.text), this);
+        action->setObjectName(QString::fromLatin1(e.objectName));
+        action->setShortcut(e.keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        if (*e.symbol)
+            action->setIcon(Icons::icon(QString::fromLatin1(e.symbol)));
+        action->setToolTip(withShortcut(action->text().remove(QChar(0x2026)), e.command));
+        if (isClaimed(e.command))
+            action->setEnabled(false);
+        m_actions.insert(e.command, action);
+    }
+
+    for (const AppSection &section : AppSection::allCases()) {
+        connect(action(sectionCommand(section)), &QAction::triggered, this,
+                [this, section] { m_model->setSection(section); });
+    }
+    // Only ever opens: closing is the palette's own business.
+    connect(action(Command::palette), &QAction::triggered, this, [this] { m_model->setShowPalette(true); });
+    connect(action(Command::refresh), &QAction::triggered, this, [this] { m_model->refreshInBackground(false); });
+    connect(action(Command::joinNext), &QAction::triggered, this, [this] {
+        // Read again when chosen: the next meeting may have changed since the key was enabled.
+        if (const auto next = m_model->next())
+            m_model->join(*next);
+    });
+    connect(action(Command::shareTimes), &QAction::triggered, this, [this] {
+        if (m_windows)
+            m_windows->open(QStringLiteral("share"));
+    });
+    connect(action(Command::newPoll), &QAction::triggered, this, [this] {
+        // The section first: the polls page presents the sheet.
+        m_model->setSection(AppSection::polls);
+        m_model->setShowNewPoll(true);
+    });
+    connect(action(Command::settings), &QAction::triggered, this, [this] {
+        if (m_windows)
+            m_windows->open(QStringLiteral("settings"));
+    });
+    connect(action(Command::quit), &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+
+    for (Command command : allCommands()) {
+        if (isClaimed(command)) {
+            connect(action(command), &QAction::triggered, this, [this, command] {
+                QAbstractButton *button = m_claims.value(command);
+                if (button && button->isVisible() && button->isEnabled())
+                    button->click();
+            });
+        }
+    }
+
+    connect(model, &AppModel::loadingChanged, this, &CommandRegistry::updateModelCommands);
+    connect(model, &AppModel::snapshotChanged, this, &CommandRegistry::updateModelCommands);
+    // The next meeting moves on with the clock.
+    connect(model, &AppModel::changed, this, &CommandRegistry::updateModelCommands);
+    updateModelCommands();
+}
+
+CommandRegistry::~CommandRegistry()
+{
+    for (const auto &button : std::as_const(m_claims)) {
+        if (button)
+            button->removeEventFilter(this);
+    }
+}
+
+QAction *CommandRegistry::action(Command command) const
+{
+    return m_actions.value(command);
+}
+
+QList<QAction *> CommandRegistry::actions() const
+{
+    QList<QAction *> list;
+    for (const Entry &e : table())
+        list.append(action(e.command));
+    return list;
+}
+
+QList<Command> CommandRegistry::allCommands()
+{
+    QList<Command> list;
+    for (const Entry &e : table())
+        list.append(e.command);
+    return list;
+}
+
+Command CommandRegistry::sectionCommand(AppSection section)
+{
+    switch (section) {
+    case AppSection::today:
+        return Command::showToday;
+    case AppSection::bookings:
+        return Command::showBookings;
+    case AppSection::types:
+        return Command::showTypes;
+    case AppSection::availability:
+        return Command::showAvailability;
+    case AppSection::polls:
+        return Command::showPolls;
+    case AppSection::insights:
+        return Command::showInsights;
+    }
+    Q_UNREACHABLE();
+}
+
+QKeySequence CommandRegistry::shortcut(Command command)
+{
+    return entry(command).keys;
+}
+
+QString CommandRegistry::shortcutLabel(Command command)
+{
+    return shortcut(command).toString(QKeySequence::NativeText);
+}
+
+QString CommandRegistry::sectionShortcutsLabel()
+{
+    return shortcutLabel(Command::showToday) + QStringLiteral(" \u2013 ") + shortcutLabel(Command::showInsights);
+}
+
+QString CommandRegistry::globalShareLabel()
+{
+    // Qt writes the Super key as "Meta" and first; desktops say it this way.
+    return QStringLiteral("Ctrl+Alt+Super+S");
+}
+
+QString CommandRegistry::withShortcut(const QString &text, Command command)
+{
+    return QStringLiteral("%1 (%2)").arg(text, shortcutLabel(command));
+}
+
+void CommandRegistry::claim(Command command, QAbstractButton *button)
+{
+    Q_ASSERT(isClaimed(command));
+    if (QAbstractButton *old = m_claims.value(command); old && old != button)
+        old->removeEventFilter(this);
+    m_claims.insert(command, button);
+    button->installEventFilter(this);
+    // A widget is still half alive when it says it is destroyed: drop the claim outright.
+    connect(button, &QObject::destroyed, this, [this, command](QObject *gone) {
+        if (m_claims.value(command) == gone) {
+            m_claims.remove(command);
+            updateClaimed(command);
+        }
+    });
+    updateClaimed(command);
+}
+
+void CommandRegistry::attach(QAbstractButton *button, QAction *action)
+{
+    button->setEnabled(action->isEnabled());
+    button->setToolTip(action->toolTip());
+    connect(button, &QAbstractButton::clicked, action, [action] { action->trigger(); });
+    connect(action, &QAction::changed, button, [button, action] {
+        button->setEnabled(action->isEnabled());
+        button->setToolTip(action->toolTip());
+    });
+}
+
+void CommandRegistry::install(QWidget *window) const
+{
+    window->addActions(actions());
+}
+
+bool CommandRegistry::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::EnabledChange:
+        for (auto it = m_claims.cbegin(); it != m_claims.cend(); ++it) {
+            // Qt sets the visible and enabled flags before sending these events.
+            if (it.value() == watched)
+                updateClaimed(it.key());
+        }
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void CommandRegistry::updateModelCommands()
+{
+    action(Command::refresh)->setEnabled(!m_model->loading());
+    const auto next = m_model->next();
+    action(Command::joinNext)->setEnabled(next && next->meetURL());
+}
+
+void CommandRegistry::updateClaimed(Command command)
+{
+    QAbstractButton *button = m_claims.value(command);
+    action(command)->setEnabled(button && button->isVisible() && button->isEnabled());
+}

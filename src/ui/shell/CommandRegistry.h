@@ -1,0 +1,91 @@
+#pragma once
+
+#include "app/AppSection.h"
+
+#include <QHash>
+#include <QKeySequence>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+class AppModel;
+class QAbstractButton;
+class QAction;
+class QWidget;
+class WindowManager;
+
+// Every command of the application's shortcut table.
+enum class Command {
+    showToday,
+    showBookings,
+    showTypes,
+    showAvailability,
+    showPolls,
+    showInsights,
+    palette,
+    refresh,
+    retry,
+    joinNext,
+    shareTimes,
+    newPoll,
+    newEventType,
+    destroyBooking,
+    applySentence,
+    settings,
+    quit,
+};
+
+// One shared QAction per command, owned by the application: toolbars, menus,
+// the palette, the tray and buttons all show these, so no key is bound twice.
+//
+// Commands that only change the model or open a window run on their own. A
+// command whose button belongs to one view (Retry, the booking detail's
+// destructive button, New Event Type, Apply) is claimed by that view: it is
+// enabled exactly while the claimed button shows and is enabled, and runs it,
+// wherever the focus is in the window.
+class CommandRegistry : public QObject {
+    Q_OBJECT
+public:
+    CommandRegistry(AppModel *model, WindowManager *windows, QObject *parent = nullptr);
+    ~CommandRegistry() override;
+
+    QAction *action(Command command) const;
+    // In table order.
+    QList<QAction *> actions() const;
+    static QList<Command> allCommands();
+    static Command sectionCommand(AppSection section);
+
+    static QKeySequence shortcut(Command command);
+    // The key as the desktop writes it ("Ctrl+Shift+N"); empty for none.
+    static QString shortcutLabel(Command command);
+    // "Ctrl+1 – Ctrl+6".
+    static QString sectionShortcutsLabel();
+    // The system-wide share key, which no window action holds.
+    static QString globalShareLabel();
+    // "Refresh (Ctrl+R)".
+    static QString withShortcut(const QString &text, Command command);
+
+    // Makes `button` the one that `command` runs, until it is destroyed or
+    // another button claims the command.
+    void claim(Command command, QAbstractButton *button);
+    // Makes a button show `command`: a click runs it, and it follows the
+    // command's enabled state.
+    static void attach(QAbstractButton *button, QAction *action);
+
+    // Adds every action to `window`, so their keys work anywhere in it.
+    void install(QWidget *window) const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void updateModelCommands();
+    void updateClaimed(Command command);
+
+    AppModel *m_model;
+    QPointer<WindowManager> m_windows;
+    QHash<Command, QAction *> m_actions;
+    QHash<Command, QPointer<QAbstractButton>> m_claims;
+};
+
+size_t qHash(Command command, size_t seed = 0) noexcept;
