@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "ui/mainwindow/MainWindow.h"
+#include "ui/quickshare/QuickShareView.h"
 #include "ui/shell/CommandRegistry.h"
 
 #include <QVBoxLayout>
@@ -22,11 +23,9 @@ WindowManager::WindowManager(AppModel *model, QObject *parent)
         });
         return window;
     });
-    // The quick-share window's content arrives with its own view; until then an empty window.
-    setFactory(QStringLiteral("share"), [](WindowManager &) -> QWidget * {
-        auto *window = new QWidget;
+    setFactory(QStringLiteral("share"), [](WindowManager &manager) -> QWidget * {
+        auto *window = new QuickShareView(manager.model());
         window->setWindowTitle(QStringLiteral("Share Times"));
-        window->setMinimumSize(520, 480);
         window->resize(560, 560);
         return window;
     });

@@ -1,0 +1,189 @@
+#include "ui/quickshare/QuickShareState.h"
+
+#include "app/AppModel.h"
+#include "core/logic/DefaultType.h"
+#include "ui/quickshare/QuickShareLogic.h"
+
+#include <QLocale>
+
+QuickShareState::QuickShareState(AppModel *model, QObject *parent)
+    : QObject(parent)
+    , m_model(model)
+{
+}
+
+QuickShareState::~QuickShareState()
+{
+    stopRunning();
+}
+
+std::optional<EventType> QuickShareState::type() const
+{
+    if (!m_model)
+        return std::nullopt;
+    return m_model->type(m_typeSlug);
+}
+
+std::optional<QString> QuickShareState::typeLink() const
+{
+    const std::optional<EventType> found = type();
+    if (!found)
+        return std::nullopt;
+    return m_model->link(*found);
+}
+
+QString QuickShareState::shareText() const
+{
+    return QuickShareLogic::shareText(m_picked, type(), m_link, zone(), QLocale());
+}
+
+void QuickShareState::appear()
+{
+    if (m_typeSlug.isEmpty() && m_model) {
+        m_typeSlug = DefaultType::defaultTypeSlug(m_model->activeTypes());
+        if (!m_typeSlug.isEmpty())
+            Q_EMIT typeSlugChanged();
+    }
+    load();
+}
+
+void QuickShareState::disappear()
+{
+    stopRunning();
+}
+
+void QuickShareState::chooseType(const QString &slug)
+{
+    if (slug == m_typeSlug)
+        return;
+    m_typeSlug = slug;
+    Q_EMIT typeSlugChanged();
+    load();
+}
+
+void QuickShareState::stopRunning()
+{
+    ++m_run;
+    m_cancel.cancel();
+}
+
+void QuickShareState::load()
+{
+    if (m_typeSlug.isEmpty() || !m_model)
+        return;
+    stopRunning();
+    m_cancel = CancelToken();
+    setLoading(true);
+    setError(std::nullopt);
+    setPicked({});
+    // Times of an earlier type must never stay pickable while this one loads or after it fails.
+    setSlots({});
+    BrindaroAPI client = m_model->api();
+    client.setCancelToken(m_cancel);
+    run(m_run, m_typeSlug, std::move(client));
+}
+
+QCoro::Task<void> QuickShareState::run(quint64 ticket, QString slug, BrindaroAPI client)
+{
+    QPointer<QuickShareState> self(this);
+    std::optional<SlotList> answer;
+    QString failure;
+    try {
+        SlotList list = co_await client.slots(slug, QuickShareLogic::loadDays,
+                                              QString::fromUtf8(QTimeZone::systemTimeZoneId()));
+        answer = std::move(list);
+    } catch (const APIError &error) {
+        failure = error.errorDescription();
+    } catch (const CancelledError &) {
+        // Only an overtaken or closed load is cancelled; the check below ends it.
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    } catch (...) {
+        failure = QStringLiteral("Unknown error");
+    }
+    if (!self || ticket != m_run)
+        co_return;
+    if (answer) {
+        setLink(QuickShareLogic::answerLink(answer->link, typeLink()));
+        setSlots(std::move(answer->slots));
+    } else {
+        setLink(typeLink().value_or(QString()));
+        setError(failure);
+    }
+    setLoading(false);
+}
+
+void QuickShareState::toggle(const Slot &slot)
+{
+    const QuickShareLogic::Toggle result = QuickShareLogic::toggle(m_picked, slot);
+    if (result.refused) {
+        Q_EMIT pickRefused();
+        return;
+    }
+    setPicked(result.picked);
+}
+
+void QuickShareState::suggestBest()
+{
+    setPicked(QuickShareLogic::suggestBest(m_slots, zone()));
+}
+
+void QuickShareState::copyShareLink()
+{
+    if (m_link.isEmpty())
+        return;
+    AppModel::copy(m_link);
+    if (m_model)
+        m_model->toast(QStringLiteral("Link copied"));
+}
+
+void QuickShareState::copyTimes()
+{
+    if (m_picked.isEmpty())
+        return;
+    AppModel::copy(shareText());
+    if (m_model)
+        m_model->toast(QStringLiteral("Times copied"));
+    Q_EMIT closeRequested();
+}
+
+void QuickShareState::setSlots(QList<Slot> slots)
+{
+    // Every answer, even an equal one, is a new list: the day sections follow it.
+    if (slots.isEmpty() && m_slots.isEmpty())
+        return;
+    m_slots = std::move(slots);
+    Q_EMIT slotsChanged();
+}
+
+void QuickShareState::setPicked(QList<Slot> picked)
+{
+    if (picked == m_picked)
+        return;
+    m_picked = std::move(picked);
+    Q_EMIT pickedChanged();
+}
+
+void QuickShareState::setLoading(bool loading)
+{
+    if (loading == m_loading)
+        return;
+    m_loading = loading;
+    Q_EMIT loadingChanged();
+}
+
+void QuickShareState::setError(std::optional<QString> error)
+{
+    if (error == m_error)
+        return;
+    m_error = std::move(error);
+    Q_EMIT errorChanged();
+}
+
+void QuickShareState::setLink(QString link)
+{
+    if (link == m_link)
+        return;
+    m_link = std::move(link);
+    Q_EMIT linkChanged();
+}

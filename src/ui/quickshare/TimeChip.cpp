@@ -1,0 +1,142 @@
+#include "ui/quickshare/TimeChip.h"
+
+#include "core/logic/DateText.h"
+#include "ui/components/Icons.h"
+#include "ui/components/Style.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+// Screen readers hear a picked chip as selected, as they do for list items.
+class TimeChipAccessible : public QAccessibleWidget {
+public:
+    explicit TimeChipAccessible(TimeChip *chip) : QAccessibleWidget(chip, QAccessible::Button) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.selectable = true;
+        s.selected = static_cast<TimeChip *>(widget())->isPicked();
+        return s;
+    }
+};
+
+QAccessibleInterface *chipFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TimeChip") && object && object->isWidgetType())
+        return new TimeChipAccessible(static_cast<TimeChip *>(object));
+    return nullptr;
+}
+
+constexpr int spacing = 3;
+constexpr int verticalPadding = 5;
+constexpr qreal starSize = 8;
+
+} // namespace
+
+TimeChip::TimeChip(const Slot &slot, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_slot(slot)
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(chipFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    setObjectName(QStringLiteral("timeChip"));
+    setFont(Style::callout());
+    setText(DateText::shortTime(slot.start));
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    updateAccessibleName();
+}
+
+void TimeChip::setPicked(bool picked)
+{
+    if (picked == m_picked)
+        return;
+    m_picked = picked;
+    QAccessible::State changed;
+    changed.selected = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
+    update();
+}
+
+void TimeChip::setBest(bool best)
+{
+    if (best == m_best)
+        return;
+    m_best = best;
+    updateAccessibleName();
+    update();
+}
+
+void TimeChip::updateAccessibleName()
+{
+    QString name = DateText::weekdayTime(m_slot.start);
+    if (m_best)
+        name += QStringLiteral(", best of the day");
+    setAccessibleName(name);
+}
+
+QSize TimeChip::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    int width = metrics.horizontalAdvance(text()) + 16;
+    if (m_best)
+        width += QFontMetrics(Icons::font(starSize)).horizontalAdvance(Icons::text(QStringLiteral("star.fill"))) + spacing;
+    return {std::max(width, minimumWidth), metrics.height() + 2 * verticalPadding};
+}
+
+QSize TimeChip::minimumSizeHint() const
+{
+    return {minimumWidth, sizeHint().height()};
+}
+
+void TimeChip::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), 7, 7);
+    if (m_picked) {
+        const QColor accent = palette().color(QPalette::Highlight);
+        QLinearGradient fill(0, 0, 0, height());
+        fill.setColorAt(0, accent.lighter(115));
+        fill.setColorAt(1, accent);
+        painter.fillPath(shape, fill);
+    } else {
+        painter.fillPath(shape, Style::withAlpha(Style::quaternaryFill(this), 0.6 * Style::quaternaryFill(this).alphaF()));
+    }
+    if (isDown() || underMouse())
+        painter.fillPath(shape, Style::withAlpha(palette().color(QPalette::WindowText), 0.06));
+
+    const QColor foreground = m_picked ? QColor(Qt::white) : palette().color(QPalette::WindowText);
+    const QFontMetrics metrics(font());
+    const int textWidth = metrics.horizontalAdvance(text());
+    const QFont starFont = Icons::font(starSize);
+    const QString star = Icons::text(QStringLiteral("star.fill"));
+    const int starWidth = m_best ? QFontMetrics(starFont).horizontalAdvance(star) + spacing : 0;
+    int x = (width() - textWidth - starWidth) / 2;
+    if (m_best) {
+        painter.setFont(starFont);
+        painter.setPen(m_picked ? QColor(Qt::white) : QColor(0xFF, 0xCC, 0x00));
+        const int w = starWidth - spacing;
+        painter.drawText(QRect(x, 0, w, height()), Qt::AlignCenter, star);
+        x += starWidth;
+    }
+    painter.setFont(font());
+    painter.setPen(foreground);
+    painter.drawText(QRect(x, 0, textWidth, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    if (hasFocus()) {
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+    }
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/models/Slot.h"
+
+#include <QAbstractButton>
+
+// One open time as a small rounded button: the locale's short time, a star on
+// the day's best, the accent fill when picked.
+class TimeChip : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit TimeChip(const Slot &slot, QWidget *parent = nullptr);
+
+    const Slot &slot() const { return m_slot; }
+    bool isPicked() const { return m_picked; }
+    bool isBest() const { return m_best; }
+    void setPicked(bool picked);
+    void setBest(bool best);
+
+    static constexpr int minimumWidth = 86;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void updateAccessibleName();
+
+    Slot m_slot;
+    bool m_picked = false;
+    bool m_best = false;
+};
