@@ -81,6 +81,7 @@ QuickShareView::QuickShareView(AppModel *model, QWidget *parent)
     m_daysPage = scroll;
     // The placeholder keeps its own height at the top of the area.
     auto *placeholderPage = new QWidget(m_content);
+    placeholderPage->setObjectName(QStringLiteral("sharePlaceholderPage"));
     auto *placeholderLayout = new QVBoxLayout(placeholderPage);
     placeholderLayout->setContentsMargins(0, 0, 0, 0);
     placeholderLayout->addWidget(m_placeholder);
