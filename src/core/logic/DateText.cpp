@@ -81,4 +81,11 @@ QString timeRange(const QDateTime &start, const QDateTime &end, const QLocale &l
     return range(shortTime(start, locale, zone), shortTime(end, locale, zone));
 }
 
+QString dayName(int weekday, const QLocale &locale)
+{
+    if (weekday < 1 || weekday > 7)
+        return QString();
+    return locale.dayName(weekday == 1 ? 7 : weekday - 1, QLocale::ShortFormat);
+}
+
 } // namespace DateText

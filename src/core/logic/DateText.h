@@ -29,4 +29,8 @@ QString range(const QString &from, const QString &to);
 QString timeRange(const QDateTime &start, const QDateTime &end, const QLocale &locale = QLocale(),
                   const QTimeZone &zone = QTimeZone::systemTimeZone());
 
+// The short weekday name of a weekday numbered 1 = Sunday to 7 = Saturday (Qt counts
+// from Monday); empty outside that range.
+QString dayName(int weekday, const QLocale &locale = QLocale());
+
 } // namespace DateText
