@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QtTest>
 
 class TestMainWindow : public QObject {
@@ -247,7 +248,7 @@ private Q_SLOTS:
         load({}, settings);
         MainWindow window(model.get(), nullptr);
         window.show();
-        QTRY_VERIFY(!window.findChild<QWidget *>(QStringLiteral("shareLinksHeader")));
+        QTRY_VERIFY(!window.findChild<QWidget *>(QStringLiteral("shareLinksHeader"))->isVisible());
         QVERIFY(window.findChildren<QPushButton *>(QStringLiteral("shareLink")).isEmpty());
     }
 
@@ -270,6 +271,82 @@ private Q_SLOTS:
         QVERIFY(footer->isVisible());
         QVERIFY(footer->mapTo(sidebar, QPoint(0, footer->height())).y() <= sidebar->height());
         QVERIFY(sidebar->findChild<QScrollArea *>(QStringLiteral("sidebarScroll"))->verticalScrollBar()->maximum() > 0);
+    }
+
+    void modelChangesLeaveWidgetsAndFocusInPlace()
+    {
+        const QString meet = QStringLiteral("https://meet.example.com/abc-defg-hij");
+        load({h->booking(QStringLiteral("a"), QStringLiteral("intro"), 5, 30, BookingStatus::confirmed,
+                         QStringLiteral("Ann Lee"), meet),
+              h->booking(QStringLiteral("b"), QStringLiteral("intro"), 120, 30, BookingStatus::confirmed,
+                         QStringLiteral("Bo Chen"), meet)});
+        MainWindow window(model.get(), nullptr);
+        window.resize(1100, 760);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto *join = window.findChild<QPushButton *>(QStringLiteral("nextMeetingJoin"));
+        QVERIFY(join && join->isVisible());
+        join->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), join);
+
+        auto widgets = [&] {
+            QList<QObject *> all{window.currentPage(), window.findChild<QWidget *>(QStringLiteral("nextMeetingCard")),
+                                 join, window.findChild<QWidget *>(QStringLiteral("nextMeetingCountdown")),
+                                 window.findChild<QWidget *>(QStringLiteral("tileToday"))};
+            for (const QString &name : {QStringLiteral("timelineRow"), QStringLiteral("shareLink")}) {
+                for (QWidget *w : window.findChildren<QWidget *>(name))
+                    all.append(w);
+            }
+            return all;
+        };
+        const QList<QObject *> before = widgets();
+        QCOMPARE(before.size(), 5 + 2 + 1);
+        QList<QPointer<QObject>> alive;
+        for (QObject *o : before)
+            alive.append(o);
+        auto settle = [] {
+            for (int i = 0; i < 3; ++i) {
+                QCoreApplication::processEvents();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+        };
+
+        model->toast(QStringLiteral("Copied"));
+        settle();
+        model->setSelectedBooking(QStringLiteral("b"));
+        settle();
+        h->clock->advance(60); // the minute tick
+        Q_EMIT model->changed();
+        settle();
+        for (const QPointer<QObject> &o : alive)
+            QVERIFY(o);
+        QCOMPARE(widgets(), before);
+        QCOMPARE(QApplication::focusWidget(), join);
+        // The minute did reach the countdown, in place.
+        QCOMPARE(window.findChild<QLabel *>(QStringLiteral("nextMeetingCountdown"))->text(),
+                 QStringLiteral("NEXT \u00B7 IN 4M"));
+
+        model->setShowPalette(true);
+        settle();
+        QVERIFY(QApplication::focusWidget() != join);
+        model->setShowPalette(false);
+        settle();
+        QCOMPARE(widgets(), before);
+        QTRY_COMPARE(QApplication::focusWidget(), join);
+    }
+
+    void sidebarStaysReachable()
+    {
+        load();
+        MainWindow window(model.get(), nullptr);
+        window.show();
+        auto *splitter = window.findChild<QSplitter *>();
+        QVERIFY(!splitter->isCollapsible(0));
+        splitter->setSizes({0, 1200});
+        QVERIFY(window.findChild<Sidebar *>()->width() >= 190);
+        // The subtitle's line is there before "Updated …" is.
+        QVERIFY(window.findChild<QLabel *>(QStringLiteral("windowSubtitle"))->isVisible());
     }
 
     void footerShowsAccountAndState()

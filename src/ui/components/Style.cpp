@@ -1,6 +1,7 @@
 #include "ui/components/Style.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QPalette>
 #include <QWidget>
 
@@ -29,8 +30,21 @@ bool darkPalette(const QWidget *widget)
 QFont body() { return scaled(13); }
 QFont headline() { return scaled(13, QFont::DemiBold); }
 QFont callout() { return scaled(12); }
-QFont caption() { return scaled(10); }
-QFont caption2() { return scaled(10); }
+namespace {
+
+// Captions never go below what the desktop calls its smallest readable size.
+QFont readable(QFont font)
+{
+    const QFont floor = QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont);
+    if (floor.pointSizeF() > 0 && font.pointSizeF() < floor.pointSizeF())
+        font.setPointSizeF(floor.pointSizeF());
+    return font;
+}
+
+} // namespace
+
+QFont caption() { return readable(scaled(10)); }
+QFont caption2() { return readable(scaled(10)); }
 QFont title() { return scaled(22); }
 QFont title2() { return scaled(17); }
 QFont title3() { return scaled(15); }
