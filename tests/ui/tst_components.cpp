@@ -180,7 +180,8 @@ private Q_SLOTS:
 
     void captionsNeverFallBelowTheReadableFloor()
     {
-        const qreal floor = QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont).pointSizeF();
+        const qreal floor = std::min(QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont).pointSizeF(),
+                                     Style::body().pointSizeF());
         QVERIFY(Style::caption().pointSizeF() >= floor);
         QVERIFY(Style::caption2().pointSizeF() >= floor);
     }

@@ -1,6 +1,7 @@
 // The main window as a person sees and clicks it, offscreen, on a model with test doubles.
 #include "support/ModelHarness.h"
 #include "support/Screenshot.h"
+#include "ui/components/ElidedLabel.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/Sidebar.h"
 #include "ui/mainwindow/SignInHero.h"
@@ -357,8 +358,8 @@ private Q_SLOTS:
         window.show();
         auto *avatar = window.findChild<QWidget *>(QStringLiteral("accountAvatar"));
         QCOMPARE(avatar->property("initials").toString(), QStringLiteral("?"));
-        auto *status = window.findChild<QLabel *>(QStringLiteral("accountStatus"));
-        QCOMPARE(status->text(), QStringLiteral("Calendar not connected"));
+        auto *status = window.findChild<ElidedLabel *>(QStringLiteral("accountStatus"));
+        QCOMPARE(status->fullText(), QStringLiteral("Calendar not connected"));
     }
 };
 

@@ -5,6 +5,8 @@
 #include <QPalette>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace Style {
 
 namespace {
@@ -35,9 +37,11 @@ namespace {
 // Captions never go below what the desktop calls its smallest readable size.
 QFont readable(QFont font)
 {
-    const QFont floor = QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont);
-    if (floor.pointSizeF() > 0 && font.pointSizeF() < floor.pointSizeF())
-        font.setPointSizeF(floor.pointSizeF());
+    // Capped at body size: a desktop whose floor is its body size gets captions as large as body text, never larger.
+    const qreal floor = std::min(QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont).pointSizeF(),
+                                 body().pointSizeF());
+    if (floor > 0 && font.pointSizeF() < floor)
+        font.setPointSizeF(floor);
     return font;
 }
 

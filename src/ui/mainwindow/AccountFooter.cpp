@@ -86,7 +86,7 @@ AccountFooter::AccountFooter(AppModel *model, QWidget *parent)
     , m_avatar(new Avatar(this))
     , m_name(new ElidedLabel(this))
     , m_statusDot(new Dot(this))
-    , m_status(new QLabel(this))
+    , m_status(new ElidedLabel(this))
 {
     setObjectName(QStringLiteral("accountFooter"));
     auto *row = new QHBoxLayout(this);
@@ -104,7 +104,6 @@ AccountFooter::AccountFooter(AppModel *model, QWidget *parent)
     statusRow->setSpacing(4);
     statusRow->addWidget(m_statusDot);
     m_status->setObjectName(QStringLiteral("accountStatus"));
-    m_status->setTextFormat(Qt::PlainText);
     m_status->setFont(Style::caption2());
     Style::setForeground(m_status, Style::secondaryText(this));
     statusRow->addWidget(m_status, 1);
@@ -152,13 +151,13 @@ void AccountFooter::refresh()
     const QString letters = initials(account);
     const QString name = nameLine(account);
     const Status s = status(m_model->offline(), m_model->googleConnected());
-    if (m_avatar->property("initials") == letters && m_name->fullText() == name && m_status->text() == s.text)
+    if (m_avatar->property("initials") == letters && m_name->fullText() == name && m_status->fullText() == s.text)
         return;
     static_cast<Avatar *>(m_avatar)->setInitials(letters);
     m_avatar->setProperty("initials", letters);
     m_name->setFullText(name);
     static_cast<Dot *>(m_statusDot)->setColor(s.color);
-    m_status->setText(s.text);
+    m_status->setFullText(s.text);
     setAccessibleName(name + QStringLiteral(", ") + s.text);
 }
 

@@ -103,6 +103,9 @@ Sidebar::Sidebar(AppModel *model, QWidget *parent)
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setItemDelegate(new BadgeDelegate(m_list));
     m_list->setIconSize(QSize(18, 18));
+    // Shift the rows so their icons start on the sidebar's one left edge.
+    const int iconMargin = m_list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_list) + 1;
+    m_list->setContentsMargins(std::max(0, RowInset - iconMargin), 0, 0, 0);
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setAutoFillBackground(false);
     for (const AppSection &section : AppSection::allCases()) {
