@@ -26,8 +26,12 @@ namespace {
 
 constexpr int BadgeRole = Qt::UserRole + 1;
 constexpr int SectionRole = Qt::UserRole + 2;
-// Icons, headers and rows of the sidebar start on this one left edge.
-constexpr int RowInset = 8;
+// Where a section row's icon glyph starts (the view's item margin plus the
+// glyph's own side bearing): headers and share rows start on the same edge.
+int rowInset(const QWidget *list)
+{
+    return list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 2;
+}
 
 // Draws the row as usual, then its count badge at the trailing edge.
 class BadgeDelegate : public QStyledItemDelegate {
@@ -103,9 +107,6 @@ Sidebar::Sidebar(AppModel *model, QWidget *parent)
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setItemDelegate(new BadgeDelegate(m_list));
     m_list->setIconSize(QSize(18, 18));
-    // Shift the rows so their icons start on the sidebar's one left edge.
-    const int iconMargin = m_list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_list) + 1;
-    m_list->setContentsMargins(std::max(0, RowInset - iconMargin), 0, 0, 0);
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setAutoFillBackground(false);
     for (const AppSection &section : AppSection::allCases()) {
@@ -137,7 +138,7 @@ Sidebar::Sidebar(AppModel *model, QWidget *parent)
     auto *header = new QLabel(QStringLiteral("Share links"), m_shareLinks);
     header->setObjectName(QStringLiteral("shareLinksHeader"));
     header->setFont(Style::weighted(Style::caption(), QFont::DemiBold));
-    header->setContentsMargins(RowInset, 0, 0, 0);
+    header->setContentsMargins(rowInset(m_list), 0, 0, 0);
     Style::setForeground(header, Style::secondaryText(this));
     m_shareLayout->addWidget(header);
     layout->addWidget(m_shareLinks);
@@ -219,7 +220,7 @@ namespace {
 
 class ShareLinkRow : public QPushButton {
 public:
-    ShareLinkRow(AppModel *model, QWidget *parent)
+    ShareLinkRow(AppModel *model, int inset, QWidget *parent)
         : QPushButton(parent)
         , m_dot(new TypeDot(Style::gray(), 9, this))
         , m_title(new ElidedLabel(this))
@@ -228,7 +229,7 @@ public:
         setFlat(true);
         setCursor(Qt::PointingHandCursor);
         auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(RowInset, 4, 8, 4);
+        row->setContentsMargins(inset, 4, 8, 4);
         row->setSpacing(8);
         row->addWidget(m_dot);
         m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -293,7 +294,7 @@ void Sidebar::updateShareLinks(const QList<ShareLink> &links)
         const ShareLink &link = links.at(i);
         auto *row = static_cast<ShareLinkRow *>(m_shareRows.value(link.type.id));
         if (!row) {
-            row = new ShareLinkRow(m_model, m_shareLinks);
+            row = new ShareLinkRow(m_model, rowInset(m_list), m_shareLinks);
             m_shareRows.insert(link.type.id, row);
             m_shareLayout->insertWidget(int(i) + 1, row);
         } else if (m_shareLayout->indexOf(row) != i + 1) {
