@@ -10,7 +10,9 @@
 #include "ui/components/TypeDot.h"
 #include "ui/shared/BannerView.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
@@ -147,6 +149,41 @@ private Q_SLOTS:
         Icons::apply(&label, QStringLiteral("calendar"), 12);
         QVERIFY(!label.text().isEmpty());
         Icons::load(Icons::defaultFontPaths());
+    }
+
+    void glyphsReachScreenReadersOnlyWithAMeaning()
+    {
+        QWidget host;
+        auto *decorative = new QLabel(&host);
+        Icons::apply(decorative, QStringLiteral("calendar"), 14);
+        auto *meaningful = new QLabel(&host);
+        Icons::apply(meaningful, QStringLiteral("link"), 14, QColor(), QStringLiteral("Link"));
+        auto *dot = new TypeDot(Qt::red, 9, &host);
+        auto *tile = new StatTile(QStringLiteral("Today"), QStringLiteral("3"), QStringLiteral("sun.max"), Qt::red,
+                                  &host);
+        host.show();
+        for (QWidget *hidden : {static_cast<QWidget *>(decorative), static_cast<QWidget *>(dot)}) {
+            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(hidden);
+            QVERIFY(a);
+            QCOMPARE(a->role(), QAccessible::NoRole);
+            QVERIFY(a->text(QAccessible::Name).isEmpty());
+            QVERIFY(a->state().invisible);
+        }
+        QAccessibleInterface *named = QAccessible::queryAccessibleInterface(meaningful);
+        QCOMPARE(named->text(QAccessible::Name), QStringLiteral("Link"));
+        QVERIFY(!named->state().invisible);
+        // A tile is read as one thing: its title and figure, not the glyph.
+        QCOMPARE(QAccessible::queryAccessibleInterface(tile)->text(QAccessible::Name), QStringLiteral("Today: 3"));
+        tile->setValue(QStringLiteral("4"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(tile)->text(QAccessible::Name), QStringLiteral("Today: 4"));
+    }
+
+    void captionsNeverFallBelowTheReadableFloor()
+    {
+        const qreal floor = std::min(QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont).pointSizeF(),
+                                     Style::body().pointSizeF());
+        QVERIFY(Style::caption().pointSizeF() >= floor);
+        QVERIFY(Style::caption2().pointSizeF() >= floor);
     }
 
     void tilePillDotAndEmptyState()

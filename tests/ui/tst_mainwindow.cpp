@@ -1,6 +1,7 @@
 // The main window as a person sees and clicks it, offscreen, on a model with test doubles.
 #include "support/ModelHarness.h"
 #include "support/Screenshot.h"
+#include "ui/components/ElidedLabel.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/Sidebar.h"
 #include "ui/mainwindow/SignInHero.h"
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QtTest>
 
 class TestMainWindow : public QObject {
@@ -247,7 +249,7 @@ private Q_SLOTS:
         load({}, settings);
         MainWindow window(model.get(), nullptr);
         window.show();
-        QTRY_VERIFY(!window.findChild<QWidget *>(QStringLiteral("shareLinksHeader")));
+        QTRY_VERIFY(!window.findChild<QWidget *>(QStringLiteral("shareLinksHeader"))->isVisible());
         QVERIFY(window.findChildren<QPushButton *>(QStringLiteral("shareLink")).isEmpty());
     }
 
@@ -272,6 +274,82 @@ private Q_SLOTS:
         QVERIFY(sidebar->findChild<QScrollArea *>(QStringLiteral("sidebarScroll"))->verticalScrollBar()->maximum() > 0);
     }
 
+    void modelChangesLeaveWidgetsAndFocusInPlace()
+    {
+        const QString meet = QStringLiteral("https://meet.example.com/abc-defg-hij");
+        load({h->booking(QStringLiteral("a"), QStringLiteral("intro"), 5, 30, BookingStatus::confirmed,
+                         QStringLiteral("Ann Lee"), meet),
+              h->booking(QStringLiteral("b"), QStringLiteral("intro"), 120, 30, BookingStatus::confirmed,
+                         QStringLiteral("Bo Chen"), meet)});
+        MainWindow window(model.get(), nullptr);
+        window.resize(1100, 760);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto *join = window.findChild<QPushButton *>(QStringLiteral("nextMeetingJoin"));
+        QVERIFY(join && join->isVisible());
+        join->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), join);
+
+        auto widgets = [&] {
+            QList<QObject *> all{window.currentPage(), window.findChild<QWidget *>(QStringLiteral("nextMeetingCard")),
+                                 join, window.findChild<QWidget *>(QStringLiteral("nextMeetingCountdown")),
+                                 window.findChild<QWidget *>(QStringLiteral("tileToday"))};
+            for (const QString &name : {QStringLiteral("timelineRow"), QStringLiteral("shareLink")}) {
+                for (QWidget *w : window.findChildren<QWidget *>(name))
+                    all.append(w);
+            }
+            return all;
+        };
+        const QList<QObject *> before = widgets();
+        QCOMPARE(before.size(), 5 + 2 + 1);
+        QList<QPointer<QObject>> alive;
+        for (QObject *o : before)
+            alive.append(o);
+        auto settle = [] {
+            for (int i = 0; i < 3; ++i) {
+                QCoreApplication::processEvents();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+        };
+
+        model->toast(QStringLiteral("Copied"));
+        settle();
+        model->setSelectedBooking(QStringLiteral("b"));
+        settle();
+        h->clock->advance(60); // the minute tick
+        Q_EMIT model->changed();
+        settle();
+        for (const QPointer<QObject> &o : alive)
+            QVERIFY(o);
+        QCOMPARE(widgets(), before);
+        QCOMPARE(QApplication::focusWidget(), join);
+        // The minute did reach the countdown, in place.
+        QCOMPARE(window.findChild<QLabel *>(QStringLiteral("nextMeetingCountdown"))->text(),
+                 QStringLiteral("NEXT \u00B7 IN 4M"));
+
+        model->setShowPalette(true);
+        settle();
+        QVERIFY(QApplication::focusWidget() != join);
+        model->setShowPalette(false);
+        settle();
+        QCOMPARE(widgets(), before);
+        QTRY_COMPARE(QApplication::focusWidget(), join);
+    }
+
+    void sidebarStaysReachable()
+    {
+        load();
+        MainWindow window(model.get(), nullptr);
+        window.show();
+        auto *splitter = window.findChild<QSplitter *>();
+        QVERIFY(!splitter->isCollapsible(0));
+        splitter->setSizes({0, 1200});
+        QVERIFY(window.findChild<Sidebar *>()->width() >= 190);
+        // The subtitle's line is there before "Updated …" is.
+        QVERIFY(window.findChild<QLabel *>(QStringLiteral("windowSubtitle"))->isVisible());
+    }
+
     void footerShowsAccountAndState()
     {
         h->tokens = std::make_shared<InMemoryTokenStore>();
@@ -280,8 +358,8 @@ private Q_SLOTS:
         window.show();
         auto *avatar = window.findChild<QWidget *>(QStringLiteral("accountAvatar"));
         QCOMPARE(avatar->property("initials").toString(), QStringLiteral("?"));
-        auto *status = window.findChild<QLabel *>(QStringLiteral("accountStatus"));
-        QCOMPARE(status->text(), QStringLiteral("Calendar not connected"));
+        auto *status = window.findChild<ElidedLabel *>(QStringLiteral("accountStatus"));
+        QCOMPARE(status->fullText(), QStringLiteral("Calendar not connected"));
     }
 };
 

@@ -1,10 +1,12 @@
 // The today page, the next-meeting card and the timeline as a person sees them, offscreen.
 #include "support/ModelHarness.h"
 #include "support/Screenshot.h"
+#include "ui/components/ElidedLabel.h"
 #include "ui/components/SkeletonList.h"
 #include "ui/components/StatTile.h"
 #include "ui/shared/NextMeetingCard.h"
 #include "ui/shared/TimelineList.h"
+#include "ui/shell/CommandRegistry.h"
 #include "ui/today/TodayView.h"
 
 #include <QAction>
@@ -64,11 +66,14 @@ private Q_SLOTS:
         auto *placeholder = page.findChild<SkeletonList *>(QStringLiteral("todayPlaceholder"));
         QVERIFY(placeholder);
         QCOMPARE(placeholder->rows(), 4);
-        QVERIFY(!page.findChild<NextMeetingCard *>());
-        QVERIFY(!page.findChild<StatTile *>());
+        QVERIFY(placeholder->isVisible());
+        QVERIFY(!page.findChild<NextMeetingCard *>()->isVisible());
+        QVERIFY(!page.findChild<QWidget *>(QStringLiteral("todayTiles"))->isVisible());
+        QVERIFY(!page.findChild<QWidget *>(QStringLiteral("timelineCard"))->isVisible());
+        QVERIFY(!page.findChild<QWidget *>(QStringLiteral("calendarPrompt"))->isVisible());
         load({});
-        QTRY_VERIFY(!page.findChild<SkeletonList *>(QStringLiteral("todayPlaceholder")));
-        QVERIFY(page.findChild<NextMeetingCard *>());
+        QTRY_VERIFY(!placeholder->isVisible());
+        QVERIFY(page.findChild<NextMeetingCard *>()->isVisible());
     }
 
     void tilesTimelineAndNoPrompt()
@@ -87,8 +92,8 @@ private Q_SLOTS:
         QCOMPARE(tile(&page, QStringLiteral("tileWeek")), QStringLiteral("3"));
         QCOMPARE(tile(&page, QStringLiteral("tilePolls")), QStringLiteral("0"));
         QCOMPARE(page.findChildren<QWidget *>(QStringLiteral("timelineRow")).size(), 2);
-        QVERIFY(!page.findChild<QWidget *>(QStringLiteral("timelineEmpty")));
-        QVERIFY(!page.findChild<QWidget *>(QStringLiteral("calendarPrompt")));
+        QVERIFY(!page.findChild<QWidget *>(QStringLiteral("timelineEmpty"))->isVisible());
+        QVERIFY(!page.findChild<QWidget *>(QStringLiteral("calendarPrompt"))->isVisible());
         shoot(&page, QStringLiteral("today"));
     }
 
@@ -107,9 +112,9 @@ private Q_SLOTS:
         QTRY_COMPARE(card->height(), card->heightForWidth(card->width()));
         QCOMPARE(tile(&page, QStringLiteral("tileToday")), QStringLiteral("0"));
         QCOMPARE(tile(&page, QStringLiteral("tileWeek")), QStringLiteral("0"));
-        QVERIFY(page.findChild<QWidget *>(QStringLiteral("nextMeetingEmptyTitle")));
+        QVERIFY(page.findChild<QWidget *>(QStringLiteral("nextMeetingEmptyTitle"))->isVisible());
         auto *connect = page.findChild<QPushButton *>(QStringLiteral("connectCalendar"));
-        QVERIFY(connect);
+        QVERIFY(connect->isVisible());
         QCOMPARE(connect->text(), QStringLiteral("Connect\u2026"));
         h->transport->respond("POST", QStringLiteral("sync/connect-link"), 200,
                               "{\"url\":\"https://accounts.example.com/connect\"}");
@@ -129,22 +134,33 @@ private Q_SLOTS:
         QTRY_VERIFY(page.findChild<QWidget *>(QStringLiteral("todayColumn"))->width() <= 700);
     }
 
-    void cardJoinOpensTheLinkAndHasTheShortcut()
+    void cardJoinRunsTheSharedCommand()
     {
         const Booking b = h->booking(QStringLiteral("a"), QStringLiteral("intro"), 5, 30, BookingStatus::confirmed,
                                      QStringLiteral("Ann Lee"), Meet);
-        NextMeetingCard card(model.get(), b);
+        load({b});
+        CommandRegistry commands(model.get(), nullptr);
+        NextMeetingCard card(model.get(), &commands, model->next());
         card.show();
         auto *countdown = card.findChild<QLabel *>(QStringLiteral("nextMeetingCountdown"));
         QCOMPARE(countdown->text(), QStringLiteral("NEXT \u00B7 IN 5M"));
         QCOMPARE(card.layout()->contentsMargins().left(), 18);
         auto *join = card.findChild<QPushButton *>(QStringLiteral("nextMeetingJoin"));
-        QVERIFY(join);
+        QVERIFY(join->isVisible() && join->isEnabled());
         QCOMPARE(join->accessibleName(), QStringLiteral("Join Google Meet with Ann Lee"));
-        auto *shortcut = card.findChild<QAction *>(QStringLiteral("nextMeetingJoinShortcut"));
-        QVERIFY(shortcut);
-        QCOMPARE(shortcut->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_J));
+        // Ctrl+Shift+J belongs to the one shared action, never to the card.
+        QVERIFY(card.findChildren<QAction *>().isEmpty());
+        QCOMPARE(commands.action(Command::joinNext)->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_J));
         join->click();
+        QCOMPARE(h->desktop->opened, QList<QUrl>{QUrl(Meet)});
+    }
+
+    void cardJoinWithoutCommandsCallsTheModel()
+    {
+        const Booking b = h->booking(QStringLiteral("a"), QStringLiteral("intro"), 5, 30, BookingStatus::confirmed,
+                                     QStringLiteral("Ann Lee"), Meet);
+        NextMeetingCard card(model.get(), nullptr, b);
+        card.findChild<QPushButton *>(QStringLiteral("nextMeetingJoin"))->click();
         QCOMPARE(h->desktop->opened, QList<QUrl>{QUrl(Meet)});
     }
 
@@ -160,32 +176,36 @@ private Q_SLOTS:
         QFETCH(QString, meet);
         const Booking b = h->booking(QStringLiteral("a"), QStringLiteral("nope"), 5, 30, BookingStatus::confirmed,
                                      QStringLiteral("Ann Lee"), meet.isEmpty() ? std::nullopt : std::optional(meet));
-        NextMeetingCard card(model.get(), b, true);
-        QVERIFY(!card.findChild<QPushButton *>(QStringLiteral("nextMeetingJoin")));
-        QVERIFY(!card.findChild<QAction *>(QStringLiteral("nextMeetingJoinShortcut")));
+        NextMeetingCard card(model.get(), nullptr, b, true);
+        QVERIFY(card.findChild<QPushButton *>(QStringLiteral("nextMeetingJoin"))->isHidden());
         QCOMPARE(card.layout()->contentsMargins().left(), 12);
     }
 
     void emptyCardHasNoJoin()
     {
-        NextMeetingCard card(model.get(), std::nullopt);
-        QVERIFY(card.findChild<QLabel *>(QStringLiteral("nextMeetingEmptyTitle")));
-        QVERIFY(!card.findChild<QPushButton *>(QStringLiteral("nextMeetingJoin")));
-        QVERIFY(!card.findChild<QAction *>(QStringLiteral("nextMeetingJoinShortcut")));
+        NextMeetingCard card(model.get(), nullptr, std::nullopt);
+        QVERIFY(!card.findChild<QLabel *>(QStringLiteral("nextMeetingEmptyTitle"))->isHidden());
+        QVERIFY(!card.findChild<QLabel *>(QStringLiteral("nextMeetingCountdown"))->isVisibleTo(&card));
+        QVERIFY(card.findChild<QPushButton *>(QStringLiteral("nextMeetingJoin"))->isHidden());
+        QCOMPARE(card.accessibleName(), QStringLiteral("No upcoming meetings"));
     }
 
     void cardRedrawsOnItsOwnTimer()
     {
         const Booking b = h->booking(QStringLiteral("a"), QStringLiteral("intro"), 1, 30);
-        NextMeetingCard card(model.get(), b);
+        NextMeetingCard card(model.get(), nullptr, b);
         card.show();
-        QCOMPARE(card.findChild<QLabel *>(QStringLiteral("nextMeetingCountdown"))->text(),
-                 QStringLiteral("NEXT \u00B7 IN 1M"));
+        auto *countdown = card.findChild<QLabel *>(QStringLiteral("nextMeetingCountdown"));
+        auto *title = card.findChild<QWidget *>(QStringLiteral("nextMeetingTitle"));
+        QCOMPARE(countdown->text(), QStringLiteral("NEXT \u00B7 IN 1M"));
         card.setRedrawInterval(20);
         h->clock->advance(60);
         QTRY_COMPARE(card.findChild<QLabel *>(QStringLiteral("nextMeetingCountdown"))->text(),
                      QStringLiteral("HAPPENING NOW"));
-        QVERIFY(card.findChild<QLabel *>(QStringLiteral("nextMeetingCountdown"))->property("happeningNow").toBool());
+        QVERIFY(countdown->property("happeningNow").toBool());
+        // The redraw changes texts in place.
+        QCOMPARE(card.findChild<QLabel *>(QStringLiteral("nextMeetingCountdown")), countdown);
+        QCOMPARE(card.findChild<QWidget *>(QStringLiteral("nextMeetingTitle")), title);
     }
 
     void timelineRows()
@@ -206,7 +226,7 @@ private Q_SLOTS:
         auto *fade = qobject_cast<QGraphicsOpacityEffect *>(rows[0]->graphicsEffect());
         QVERIFY(fade);
         QCOMPARE(fade->opacity(), 0.5);
-        QVERIFY(!rows[0]->findChild<QPushButton *>(QStringLiteral("timelineJoin")));
+        QVERIFY(rows[0]->findChild<QPushButton *>(QStringLiteral("timelineJoin"))->isHidden());
         QVERIFY(!rows[1]->graphicsEffect());
         QCOMPARE(rows[1]->findChild<QWidget *>(QStringLiteral("timelineMarker"))->property("dotColor").value<QColor>(),
                  QColor(0x34, 0xC7, 0x59));
@@ -216,16 +236,16 @@ private Q_SLOTS:
         join->click();
         QCOMPARE(h->desktop->opened.size(), 1);
         // A type nobody defined: "Meeting" and the grey dot; a guest's name is never markup.
-        QCOMPARE(rows[2]->findChild<QLabel *>(QStringLiteral("timelineSummary"))->text(),
+        QCOMPARE(rows[2]->findChild<ElidedLabel *>(QStringLiteral("timelineSummary"))->fullText(),
                  QStringLiteral("Meeting \u00B7 45 min"));
         QCOMPARE(rows[2]->findChild<QWidget *>(QStringLiteral("timelineMarker"))->property("dotColor").value<QColor>(),
                  QColor(0x8E, 0x8E, 0x93));
-        auto *name = rows[2]->findChild<QLabel *>(QStringLiteral("timelineName"));
+        auto *name = rows[2]->findChild<ElidedLabel *>(QStringLiteral("timelineName"));
         QCOMPARE(name->textFormat(), Qt::PlainText);
-        QCOMPARE(name->text(), QStringLiteral("<b>Cy</b>"));
+        QCOMPARE(name->fullText(), QStringLiteral("<b>Cy</b>"));
     }
 
-    void longNamesWrapInsideTheColumn()
+    void longNamesAreElidedInsideTheColumn()
     {
         const QString name = QStringLiteral("Bartholomew Alexander Featherstonehaugh-Cholmondeley of Westminster");
         load({h->booking(QStringLiteral("a"), QStringLiteral("intro"), 30, 30, BookingStatus::confirmed, name, Meet)});
@@ -237,7 +257,13 @@ private Q_SLOTS:
         page.show();
         auto *column = page.findChild<QWidget *>(QStringLiteral("todayColumn"));
         QTRY_VERIFY(column->width() <= 680);
-        QCOMPARE(page.findChild<QLabel *>(QStringLiteral("timelineName"))->text(), name);
+        auto *shown = page.findChild<ElidedLabel *>(QStringLiteral("timelineName"));
+        QCOMPARE(shown->fullText(), name);
+        // Narrower than the name: cut with an ellipsis at a whole letter, never clipped.
+        page.resize(560, 800);
+        QTRY_VERIFY(shown->text().endsWith(QChar(0x2026)));
+        QVERIFY(shown->fontMetrics().horizontalAdvance(shown->text()) <= shown->contentsRect().width());
+        shoot(&page, QStringLiteral("today-long-name"));
     }
 
     void emptyTimelineShowsNothing()

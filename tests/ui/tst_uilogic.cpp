@@ -276,6 +276,9 @@ private Q_SLOTS:
         QCOMPARE(TimelineList::durationMinutes(booking(0, 30)), 0);
         QCOMPARE(TimelineList::summary(QStringLiteral("Meeting"), booking(0, 45 * 60)),
                  QStringLiteral("Meeting \u00B7 45 min"));
+        // Placeholders in a title are text, not slots for the duration.
+        QCOMPARE(TimelineList::summary(QStringLiteral("50%1 off %2"), booking(0, 45 * 60)),
+                 QStringLiteral("50%1 off %2 \u00B7 45 min"));
     }
 
     void countdownLine_data()

@@ -16,7 +16,6 @@ EmptyState::EmptyState(const QString &title, const QString &symbol, const QStrin
     auto *icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("emptyStateSymbol"));
     Icons::apply(icon, symbol, Style::largeTitle().pointSizeF() * 1.4, Style::secondaryText(this));
-    icon->setAccessibleName(QString());
     layout->addWidget(icon, 0, Qt::AlignHCenter);
 
     auto *titleLabel = new QLabel(this);

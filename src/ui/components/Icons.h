@@ -8,6 +8,7 @@
 
 class QAbstractButton;
 class QLabel;
+class QWidget;
 
 // The one table from the symbol names the views use ("sun.max", "calendar", ...) to
 // glyphs of the Material Icons font, loaded at run time. Without the font every
@@ -30,8 +31,13 @@ QString text(const QString &symbol);
 // The icon font at this size, or the application font without the icon font.
 QFont font(qreal pointSize);
 
-// A label showing the symbol at this size, in `color` when valid.
-void apply(QLabel *label, const QString &symbol, qreal pointSize, const QColor &color = QColor());
+// A label showing the symbol at this size, in `color` when valid. Screen readers
+// hear `meaning` when given; otherwise the glyph is decorative and hidden from them.
+void apply(QLabel *label, const QString &symbol, qreal pointSize, const QColor &color = QColor(),
+           const QString &meaning = QString());
+// Hides a purely visual widget from screen readers (an icon glyph, a dot). An
+// accessible name set on it later still reaches them.
+void markDecorative(QWidget *widget);
 // The symbol drawn into an icon (for buttons and actions); `color` invalid means the palette's text.
 QIcon icon(const QString &symbol, const QColor &color = QColor(), int pixelSize = 32);
 

@@ -41,7 +41,8 @@ StatTile::StatTile(const QString &title, const QString &value, const QString &sy
     layout->addWidget(m_value);
 
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setValue(value);
+    m_value->setText(value);
+    updateAccessibleName();
 }
 
 QString StatTile::title() const { return m_title->text(); }
@@ -49,6 +50,8 @@ QString StatTile::value() const { return m_value->text(); }
 
 void StatTile::setValue(const QString &value)
 {
+    if (value == m_value->text())
+        return;
     m_value->setText(value);
     updateAccessibleName();
 }

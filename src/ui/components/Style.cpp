@@ -1,8 +1,11 @@
 #include "ui/components/Style.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QPalette>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace Style {
 
@@ -29,8 +32,23 @@ bool darkPalette(const QWidget *widget)
 QFont body() { return scaled(13); }
 QFont headline() { return scaled(13, QFont::DemiBold); }
 QFont callout() { return scaled(12); }
-QFont caption() { return scaled(10); }
-QFont caption2() { return scaled(10); }
+namespace {
+
+// Captions never go below what the desktop calls its smallest readable size.
+QFont readable(QFont font)
+{
+    // Capped at body size: a desktop whose floor is its body size gets captions as large as body text, never larger.
+    const qreal floor = std::min(QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont).pointSizeF(),
+                                 body().pointSizeF());
+    if (floor > 0 && font.pointSizeF() < floor)
+        font.setPointSizeF(floor);
+    return font;
+}
+
+} // namespace
+
+QFont caption() { return readable(scaled(10)); }
+QFont caption2() { return readable(scaled(10)); }
 QFont title() { return scaled(22); }
 QFont title2() { return scaled(17); }
 QFont title3() { return scaled(15); }

@@ -12,6 +12,7 @@ namespace Style {
 QFont body();
 QFont headline();
 QFont callout();
+// Captions: never below the desktop's smallest readable size.
 QFont caption();
 QFont caption2();
 QFont title();

@@ -1,5 +1,7 @@
 #include "ui/components/TypeDot.h"
 
+#include "ui/components/Icons.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -14,6 +16,8 @@ TypeDot::TypeDot(const QColor &color, qreal size, QWidget *parent)
     setFixedSize(side, side);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
+    // The type's name says what the colour says.
+    Icons::markDecorative(this);
 }
 
 void TypeDot::setColor(const QColor &color)

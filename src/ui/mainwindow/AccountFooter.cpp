@@ -3,6 +3,7 @@
 #include "app/AppModel.h"
 #include "core/logic/Graphemes.h"
 #include "ui/components/ElidedLabel.h"
+#include "ui/components/Icons.h"
 #include "ui/components/Style.h"
 
 #include <QHBoxLayout>
@@ -20,6 +21,7 @@ public:
         : QWidget(parent)
     {
         setFixedSize(26, 26);
+        Icons::markDecorative(this);
     }
     void setInitials(const QString &initials)
     {
@@ -54,6 +56,7 @@ public:
         : QWidget(parent)
     {
         setFixedSize(6, 6);
+        Icons::markDecorative(this);
     }
     void setColor(const QColor &color)
     {
@@ -83,7 +86,7 @@ AccountFooter::AccountFooter(AppModel *model, QWidget *parent)
     , m_avatar(new Avatar(this))
     , m_name(new ElidedLabel(this))
     , m_statusDot(new Dot(this))
-    , m_status(new QLabel(this))
+    , m_status(new ElidedLabel(this))
 {
     setObjectName(QStringLiteral("accountFooter"));
     auto *row = new QHBoxLayout(this);
@@ -101,14 +104,14 @@ AccountFooter::AccountFooter(AppModel *model, QWidget *parent)
     statusRow->setSpacing(4);
     statusRow->addWidget(m_statusDot);
     m_status->setObjectName(QStringLiteral("accountStatus"));
-    m_status->setTextFormat(Qt::PlainText);
     m_status->setFont(Style::caption2());
     Style::setForeground(m_status, Style::secondaryText(this));
     statusRow->addWidget(m_status, 1);
     texts->addLayout(statusRow);
     row->addLayout(texts, 1);
 
-    connect(model, &AppModel::changed, this, &AccountFooter::refresh);
+    connect(model, &AppModel::snapshotChanged, this, &AccountFooter::refresh);
+    connect(model, &AppModel::offlineChanged, this, &AccountFooter::refresh);
     refresh();
 }
 
@@ -145,13 +148,17 @@ AccountFooter::Status AccountFooter::status(bool offline, bool googleConnected)
 void AccountFooter::refresh()
 {
     const std::optional<Account> account = m_model->account();
-    static_cast<Avatar *>(m_avatar)->setInitials(initials(account));
-    m_avatar->setProperty("initials", initials(account));
-    m_name->setFullText(nameLine(account));
+    const QString letters = initials(account);
+    const QString name = nameLine(account);
     const Status s = status(m_model->offline(), m_model->googleConnected());
+    if (m_avatar->property("initials") == letters && m_name->fullText() == name && m_status->fullText() == s.text)
+        return;
+    static_cast<Avatar *>(m_avatar)->setInitials(letters);
+    m_avatar->setProperty("initials", letters);
+    m_name->setFullText(name);
     static_cast<Dot *>(m_statusDot)->setColor(s.color);
-    m_status->setText(s.text);
-    setAccessibleName(m_name->fullText() + QStringLiteral(", ") + s.text);
+    m_status->setFullText(s.text);
+    setAccessibleName(name + QStringLiteral(", ") + s.text);
 }
 
 void AccountFooter::paintEvent(QPaintEvent *)

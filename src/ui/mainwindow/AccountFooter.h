@@ -38,5 +38,5 @@ private:
     QWidget *m_avatar;
     ElidedLabel *m_name;
     QWidget *m_statusDot;
-    QLabel *m_status;
+    ElidedLabel *m_status;
 };

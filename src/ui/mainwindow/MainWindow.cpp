@@ -109,6 +109,16 @@ MainWindow::MainWindow(AppModel *model, WindowManager *windows, QWidget *parent)
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setCollapsible(1, false);
+    // Dragged narrower than its minimum, the sidebar would vanish with no handle left to find.
+    m_splitter->setCollapsible(0, false);
+    m_splitter->setHandleWidth(1);
+    m_splitter->setObjectName(QStringLiteral("mainSplitter"));
+    {
+        const QColor line = Style::quaternaryFill(this);
+        m_splitter->setStyleSheet(QStringLiteral("QSplitter#mainSplitter::handle { background: rgba(%1, %2, %3, %4); }")
+                                      .arg(QString::number(line.red()), QString::number(line.green()),
+                                           QString::number(line.blue()), QString::number(line.alphaF() * 2)));
+    }
     m_splitter->setSizes({210, 970});
 
     // Toolbar: title and subtitle on the leading side, the three actions on the trailing side.
@@ -128,6 +138,8 @@ MainWindow::MainWindow(AppModel *model, WindowManager *windows, QWidget *parent)
     m_subtitle->setObjectName(QStringLiteral("windowSubtitle"));
     m_subtitle->setFont(Style::caption());
     Style::setForeground(m_subtitle, Style::secondaryText(this));
+    // The subtitle's line is there from the start, so "Updated …" arriving does not move the toolbar.
+    m_subtitle->setMinimumHeight(QFontMetrics(m_subtitle->font()).height());
     headingLayout->addWidget(m_title);
     headingLayout->addWidget(m_subtitle);
     toolbar->addWidget(heading);
@@ -267,7 +279,6 @@ void MainWindow::updateTitle()
     m_title->setText(title);
     const QString sub = subtitle(m_model->offline(), m_model->saving(), m_model->lastRefresh());
     m_subtitle->setText(sub);
-    m_subtitle->setVisible(!sub.isEmpty());
 }
 
 void MainWindow::updateBanner()
@@ -360,7 +371,7 @@ QWidget *MainWindow::makePage(int key)
         const AppSection section = AppSection::Case(key);
         switch (section) {
         case AppSection::today:
-            page = new TodayView(m_model, this);
+            page = new TodayView(m_model, m_commands, this);
             break;
         case AppSection::bookings:
             page = new BookingsView(m_model, this);
@@ -401,8 +412,13 @@ void MainWindow::updatePalette()
             m_paletteContent->deleteLater();
             m_paletteContent = nullptr;
         }
+        if (m_focusBeforePalette && m_focusBeforePalette->isVisible())
+            m_focusBeforePalette->setFocus(Qt::OtherFocusReason);
+        m_focusBeforePalette = nullptr;
         return;
     }
+    QWidget *focused = focusWidget();
+    m_focusBeforePalette = focused && focused != m_overlay && !m_overlay->isAncestorOf(focused) ? focused : nullptr;
     if (m_paletteFactory) {
         m_paletteContent = m_paletteFactory(m_model, m_overlay);
         if (m_paletteContent)

@@ -88,6 +88,8 @@ private:
     QVariantAnimation *m_pulse;
     QWidget *m_overlay;
     QWidget *m_paletteContent = nullptr;
+    // Gets the focus back when the palette closes.
+    QPointer<QWidget> m_focusBeforePalette;
     QPointer<QDialog> m_sheet;
     ContentFactory m_paletteFactory;
     ContentFactory m_newPollFactory;

@@ -7,6 +7,7 @@
 #include "ui/components/TypeDot.h"
 #include "ui/components/ViewColor.h"
 #include "ui/mainwindow/AccountFooter.h"
+#include "ui/shell/CommandRegistry.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -24,6 +26,12 @@ namespace {
 
 constexpr int BadgeRole = Qt::UserRole + 1;
 constexpr int SectionRole = Qt::UserRole + 2;
+// Where a section row's icon glyph starts (the view's item margin plus the
+// glyph's own side bearing): headers and share rows start on the same edge.
+int rowInset(const QWidget *list)
+{
+    return list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 2;
+}
 
 // Draws the row as usual, then its count badge at the trailing edge.
 class BadgeDelegate : public QStyledItemDelegate {
@@ -125,8 +133,14 @@ Sidebar::Sidebar(AppModel *model, QWidget *parent)
     });
 
     m_shareLinks->setObjectName(QStringLiteral("shareLinks"));
-    m_shareLayout->setContentsMargins(8, 10, 8, 0);
+    m_shareLayout->setContentsMargins(0, 10, 0, 0);
     m_shareLayout->setSpacing(2);
+    auto *header = new QLabel(QStringLiteral("Share links"), m_shareLinks);
+    header->setObjectName(QStringLiteral("shareLinksHeader"));
+    header->setFont(Style::weighted(Style::caption(), QFont::DemiBold));
+    header->setContentsMargins(rowInset(m_list), 0, 0, 0);
+    Style::setForeground(header, Style::secondaryText(this));
+    m_shareLayout->addWidget(header);
     layout->addWidget(m_shareLinks);
     layout->addStretch();
     scroll->setWidget(content);
@@ -140,6 +154,9 @@ Sidebar::Sidebar(AppModel *model, QWidget *parent)
     m_pending->setSingleShot(true);
     m_pending->setInterval(0);
     connect(m_pending, &QTimer::timeout, this, &Sidebar::refresh);
+    // The Today badge also moves with the clock, which the model's minute tick reports as changed().
+    connect(model, &AppModel::snapshotChanged, m_pending, qOverload<>(&QTimer::start));
+    connect(model, &AppModel::sectionChanged, this, &Sidebar::selectCurrent);
     connect(model, &AppModel::changed, m_pending, qOverload<>(&QTimer::start));
     refresh();
 }
@@ -158,7 +175,7 @@ int Sidebar::badge(AppSection section, qsizetype upcoming, qsizetype today)
 
 QString Sidebar::accessibilityHint(AppSection section)
 {
-    return QStringLiteral("Shortcut Ctrl+%1").arg(section.shortcut());
+    return QStringLiteral("Shortcut ") + CommandRegistry::shortcutLabel(CommandRegistry::sectionCommand(section));
 }
 
 void Sidebar::selectCurrent()
@@ -181,60 +198,109 @@ void Sidebar::refresh()
         QListWidgetItem *item = m_list->item(i);
         const AppSection section = AppSection::Case(item->data(SectionRole).toInt());
         const int count = badge(section, upcoming, today);
+        if (item->data(BadgeRole).toInt() == count && item->data(BadgeRole).isValid())
+            continue;
         item->setData(BadgeRole, count);
         item->setData(Qt::AccessibleTextRole,
-                      count ? QStringLiteral("%1, %2").arg(section.title()).arg(count) : section.title());
+                      count ? QStringLiteral("%1, %2").arg(section.title(), QString::number(count)) : section.title());
     }
     selectCurrent();
-    rebuildShareLinks();
+    updateShareLinks(sidebarShareLinks(*m_model));
 }
 
-void Sidebar::rebuildShareLinks()
+QList<Sidebar::ShareLink> sidebarShareLinks(const AppModel &model)
 {
-    while (QLayoutItem *item = m_shareLayout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            // The copy click that led here may still be on the stack.
-            w->deleteLater();
-        }
-        delete item;
-    }
-    const QList<EventType> types = m_model->activeTypes();
-    m_shareLinks->setVisible(!types.isEmpty());
-    if (types.isEmpty())
-        return;
+    QList<Sidebar::ShareLink> links;
+    for (const EventType &type : model.activeTypes())
+        links.append({type, model.link(type)});
+    return links;
+}
 
-    auto *header = new QLabel(QStringLiteral("Share links"), m_shareLinks);
-    header->setObjectName(QStringLiteral("shareLinksHeader"));
-    header->setFont(Style::weighted(Style::caption(), QFont::DemiBold));
-    Style::setForeground(header, Style::secondaryText(this));
-    m_shareLayout->addWidget(header);
+namespace {
 
-    for (const EventType &type : types) {
-        auto *button = new QPushButton(m_shareLinks);
-        button->setObjectName(QStringLiteral("shareLink"));
-        button->setProperty("typeId", type.id);
-        button->setFlat(true);
-        button->setCursor(Qt::PointingHandCursor);
-        button->setToolTip(QStringLiteral("Copy ") + m_model->link(type));
-        button->setAccessibleName(QStringLiteral("Copy link for ") + type.title);
-        auto *row = new QHBoxLayout(button);
-        row->setContentsMargins(8, 4, 8, 4);
-        row->addWidget(new TypeDot(viewColor(type.colorHex), 9, button));
-        auto *title = new ElidedLabel(button);
-        title->setFullText(type.title);
-        title->setAttribute(Qt::WA_TransparentForMouseEvents);
-        row->addWidget(title, 1);
-        auto *link = new QLabel(button);
+class ShareLinkRow : public QPushButton {
+public:
+    ShareLinkRow(AppModel *model, int inset, QWidget *parent)
+        : QPushButton(parent)
+        , m_dot(new TypeDot(Style::gray(), 9, this))
+        , m_title(new ElidedLabel(this))
+    {
+        setObjectName(QStringLiteral("shareLink"));
+        setFlat(true);
+        setCursor(Qt::PointingHandCursor);
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(inset, 4, 8, 4);
+        row->setSpacing(8);
+        row->addWidget(m_dot);
+        m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(m_title, 1);
+        auto *link = new QLabel(this);
         Icons::apply(link, QStringLiteral("link"), Style::body().pointSizeF(), Style::withAlpha(Style::gray(), 0.7));
         link->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(link);
-        button->setMinimumHeight(row->sizeHint().height());
-        QPointer<AppModel> model = m_model;
-        connect(button, &QPushButton::clicked, this, [model, type] {
-            if (model)
-                model->copyLink(type);
+        setMinimumHeight(row->sizeHint().height());
+        QPointer<AppModel> guarded = model;
+        connect(this, &QPushButton::clicked, this, [this, guarded] {
+            if (guarded)
+                guarded->copyLink(m_shown.type);
         });
-        m_shareLayout->addWidget(button);
+    }
+
+    void display(const Sidebar::ShareLink &link)
+    {
+        if (m_hasShown && link == m_shown)
+            return;
+        m_hasShown = true;
+        m_shown = link;
+        setProperty("typeId", link.type.id);
+        m_dot->setColor(viewColor(link.type.colorHex));
+        m_title->setFullText(link.type.title);
+        setToolTip(QStringLiteral("Copy ") + link.link);
+        setAccessibleName(QStringLiteral("Copy link for ") + link.type.title);
+    }
+
+private:
+    TypeDot *m_dot;
+    ElidedLabel *m_title;
+    Sidebar::ShareLink m_shown;
+    bool m_hasShown = false;
+};
+
+} // namespace
+
+void Sidebar::updateShareLinks(const QList<ShareLink> &links)
+{
+    if (m_shownLinks == links)
+        return;
+    m_shownLinks = links;
+    m_shareLinks->setVisible(!links.isEmpty());
+    QSet<QString> ids;
+    for (const ShareLink &link : links)
+        ids.insert(link.type.id);
+    for (auto it = m_shareRows.begin(); it != m_shareRows.end();) {
+        if (ids.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        QWidget *gone = it.value();
+        m_shareLayout->removeWidget(gone);
+        gone->hide();
+        // The copy click that led here may still be on the stack.
+        gone->deleteLater();
+        it = m_shareRows.erase(it);
+    }
+    // Index 0 is the header.
+    for (qsizetype i = 0; i < links.size(); ++i) {
+        const ShareLink &link = links.at(i);
+        auto *row = static_cast<ShareLinkRow *>(m_shareRows.value(link.type.id));
+        if (!row) {
+            row = new ShareLinkRow(m_model, rowInset(m_list), m_shareLinks);
+            m_shareRows.insert(link.type.id, row);
+            m_shareLayout->insertWidget(int(i) + 1, row);
+        } else if (m_shareLayout->indexOf(row) != i + 1) {
+            m_shareLayout->removeWidget(row);
+            m_shareLayout->insertWidget(int(i) + 1, row);
+        }
+        row->display(link);
     }
 }

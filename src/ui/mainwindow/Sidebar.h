@@ -2,7 +2,12 @@
 
 #include "app/AppSection.h"
 
+#include "core/models/EventType.h"
+
+#include <QHash>
 #include <QWidget>
+
+#include <optional>
 
 class AppModel;
 class AccountFooter;
@@ -21,17 +26,30 @@ public:
     // "Shortcut Ctrl+N" for the section's position.
     static QString accessibilityHint(AppSection section);
 
+    // What a share-link row shows.
+    struct ShareLink {
+        EventType type;
+        QString link;
+        bool operator==(const ShareLink &) const = default;
+    };
+
     QListWidget *sectionList() const { return m_list; }
+    // Brings badges, selection and share links up to the model; rows that did not change stay untouched.
     void refresh();
 
 private:
-    void rebuildShareLinks();
+    void updateShareLinks(const QList<ShareLink> &links);
     void selectCurrent();
 
     AppModel *m_model;
     QListWidget *m_list;
     QWidget *m_shareLinks;
     QVBoxLayout *m_shareLayout;
+    std::optional<QList<ShareLink>> m_shownLinks;
+    QHash<QString, QWidget *> m_shareRows;
     AccountFooter *m_footer;
     QTimer *m_pending;
 };
+
+// The share-link rows for the model's active event types, in their order.
+QList<Sidebar::ShareLink> sidebarShareLinks(const AppModel &model);

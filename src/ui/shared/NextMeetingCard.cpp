@@ -7,8 +7,8 @@
 #include "ui/components/Icons.h"
 #include "ui/components/Style.h"
 #include "ui/components/ViewColor.h"
+#include "ui/shell/CommandRegistry.h"
 
-#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
@@ -23,13 +23,20 @@ namespace {
 
 class ColorBar : public QWidget {
 public:
-    ColorBar(const QColor &color, QWidget *parent)
+    explicit ColorBar(QWidget *parent)
         : QWidget(parent)
-        , m_color(color)
     {
         setFixedWidth(5);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
         setMinimumHeight(20);
+        Icons::markDecorative(this);
+    }
+    void setColor(const QColor &color)
+    {
+        if (color == m_color)
+            return;
+        m_color = color;
+        update();
     }
 
 protected:
@@ -58,26 +65,106 @@ QLabel *plainLabel(const QString &text, const QFont &font, QWidget *parent)
     return label;
 }
 
+const QString EmptyTitle = QStringLiteral("No upcoming meetings");
+
 } // namespace
 
-NextMeetingCard::NextMeetingCard(AppModel *model, const std::optional<Booking> &booking, bool compact, QWidget *parent)
+NextMeetingCard::Content nextMeetingContent(const AppModel &model, const std::optional<Booking> &booking,
+                                            const QDateTime &now)
+{
+    NextMeetingCard::Content content;
+    if (!booking)
+        return content;
+    content.hasBooking = true;
+    content.countdown = NextMeetingCard::countdownLine(*booking, now);
+    content.title = NextMeetingCard::titleLine(model.typeTitle(booking->type), booking->name);
+    content.time = NextMeetingCard::timeLine(*booking);
+    content.bar = viewColor(model.color(booking->type));
+    content.showJoin = booking->meetURL().has_value();
+    content.joinName = QStringLiteral("Join Google Meet with ") + booking->name;
+    return content;
+}
+
+NextMeetingCard::NextMeetingCard(AppModel *model, CommandRegistry *commands, const std::optional<Booking> &booking,
+                                 bool compact, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
     , m_booking(booking)
     , m_compact(compact)
     , m_timer(new QTimer(this))
+    , m_bar(new ColorBar(this))
+    , m_texts(new QWidget(this))
+    , m_countdown(plainLabel(QString(), Style::weighted(Style::caption2(), QFont::Bold), m_texts))
+    , m_title(new ElidedLabel(m_texts))
+    , m_time(plainLabel(QString(), Style::callout(), m_texts))
+    , m_emptySymbol(new QLabel(this))
+    , m_emptyTexts(new QWidget(this))
+    , m_join(new QPushButton(Icons::icon(QStringLiteral("video.fill"), Qt::white, 32), QStringLiteral("Join Meet"),
+                             this))
 {
     setObjectName(QStringLiteral("nextMeetingCard"));
     const int padding = compact ? 12 : 18;
-    auto *outer = new QHBoxLayout(this);
-    outer->setContentsMargins(padding, padding, padding, padding);
-    outer->setSpacing(0);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(padding, padding, padding, padding);
+    row->setSpacing(14);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+
+    row->addWidget(m_bar);
+    auto *texts = new QVBoxLayout(m_texts);
+    texts->setContentsMargins(0, 0, 0, 0);
+    texts->setSpacing(4);
+    m_countdown->setObjectName(QStringLiteral("nextMeetingCountdown"));
+    texts->addWidget(m_countdown);
+    m_title->setObjectName(QStringLiteral("nextMeetingTitle"));
+    m_title->setFont(m_compact ? Style::headline() : Style::weighted(Style::title3(), QFont::DemiBold));
+    texts->addWidget(m_title);
+    m_time->setObjectName(QStringLiteral("nextMeetingTime"));
+    m_time->setWordWrap(true);
+    Style::setForeground(m_time, Style::secondaryText(this));
+    texts->addWidget(m_time);
+    row->addWidget(m_texts, 1);
+
+    m_emptySymbol->setObjectName(QStringLiteral("nextMeetingEmptySymbol"));
+    Icons::apply(m_emptySymbol, QStringLiteral("calendar.badge.checkmark"), Style::title().pointSizeF(),
+                 Style::secondaryText(this));
+    row->addWidget(m_emptySymbol);
+    auto *emptyTexts = new QVBoxLayout(m_emptyTexts);
+    emptyTexts->setContentsMargins(0, 0, 0, 0);
+    emptyTexts->setSpacing(2);
+    auto *emptyTitle = plainLabel(EmptyTitle, Style::headline(), m_emptyTexts);
+    emptyTitle->setObjectName(QStringLiteral("nextMeetingEmptyTitle"));
+    emptyTexts->addWidget(emptyTitle);
+    auto *hint = plainLabel(QStringLiteral("New bookings show up here automatically."), Style::callout(), m_emptyTexts);
+    Style::setForeground(hint, Style::secondaryText(this));
+    emptyTexts->addWidget(hint);
+    row->addWidget(m_emptyTexts, 1);
+
+    m_join->setObjectName(QStringLiteral("nextMeetingJoin"));
+    const int vertical = m_compact ? 4 : 8;
+    const int horizontal = m_compact ? 10 : 16;
+    m_join->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 6px;"
+                                         " padding: %2px %3px; font-weight: 600; }"
+                                         "QPushButton:hover { background: %4; }"
+                                         "QPushButton:pressed { background: %5; }")
+                              .arg(Style::green().name(), QString::number(vertical), QString::number(horizontal),
+                                   Style::green().lighter(108).name(), Style::green().darker(112).name()));
+    m_join->setIconSize(m_compact ? QSize(14, 14) : QSize(18, 18));
+    if (commands) {
+        // The shared command holds Ctrl+Shift+J; the button only shows it.
+        CommandRegistry::attach(m_join, commands->action(Command::joinNext));
+    } else {
+        m_join->setToolTip(QStringLiteral("Join Meet"));
+        connect(m_join, &QPushButton::clicked, this, [this] {
+            if (m_booking)
+                m_model->join(*m_booking);
+        });
+    }
+    row->addWidget(m_join, 0, Qt::AlignVCenter);
 
     m_timer->setInterval(30'000);
     connect(m_timer, &QTimer::timeout, this, &NextMeetingCard::redraw);
     m_timer->start();
-    build();
+    redraw();
 }
 
 NextMeetingCard::CountdownLine NextMeetingCard::countdownLine(const Booking &booking, const QDateTime &now)
@@ -102,108 +189,54 @@ void NextMeetingCard::setRedrawInterval(int milliseconds)
     m_timer->start(milliseconds);
 }
 
-void NextMeetingCard::redraw()
+void NextMeetingCard::setBooking(const std::optional<Booking> &booking)
 {
-    build();
+    if (booking == m_booking)
+        return;
+    m_booking = booking;
+    redraw();
 }
 
-void NextMeetingCard::build()
+void NextMeetingCard::redraw()
 {
-    if (m_content) {
-        m_content->hide();
-        // The Join button may be mid-click; its row goes once the event is done.
-        m_content->deleteLater();
-        m_content = nullptr;
-    }
-    if (m_joinShortcut) {
-        removeAction(m_joinShortcut);
-        m_joinShortcut->deleteLater();
-        m_joinShortcut = nullptr;
-    }
     m_drawnAt = m_model->clock().now();
+    display(nextMeetingContent(*m_model, m_booking, m_drawnAt));
+}
 
-    m_content = new QWidget(this);
-    auto *row = new QHBoxLayout(m_content);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(14);
-    layout()->addWidget(m_content);
-
-    if (!m_booking) {
-        auto *symbol = new QLabel(m_content);
-        symbol->setObjectName(QStringLiteral("nextMeetingEmptySymbol"));
-        Icons::apply(symbol, QStringLiteral("calendar.badge.checkmark"), Style::title().pointSizeF(),
-                     Style::secondaryText(this));
-        row->addWidget(symbol);
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        auto *title = plainLabel(QStringLiteral("No upcoming meetings"), Style::headline(), m_content);
-        title->setObjectName(QStringLiteral("nextMeetingEmptyTitle"));
-        texts->addWidget(title);
-        auto *hint = plainLabel(QStringLiteral("New bookings show up here automatically."), Style::callout(), m_content);
-        Style::setForeground(hint, Style::secondaryText(this));
-        texts->addWidget(hint);
-        row->addLayout(texts);
-        row->addStretch();
-        setAccessibleName(title->text());
+void NextMeetingCard::display(const Content &content)
+{
+    if (m_shown && *m_shown == content)
         return;
+    const Content before = m_shown.value_or(Content{});
+    const bool first = !m_shown;
+    m_shown = content;
+
+    if (first || before.hasBooking != content.hasBooking) {
+        m_bar->setVisible(content.hasBooking);
+        m_texts->setVisible(content.hasBooking);
+        m_emptySymbol->setVisible(!content.hasBooking);
+        m_emptyTexts->setVisible(!content.hasBooking);
     }
-
-    const Booking &booking = *m_booking;
-    row->addWidget(new ColorBar(viewColor(m_model->color(booking.type)), m_content));
-
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(4);
-    const CountdownLine countdown = countdownLine(booking, m_drawnAt);
-    auto *countdownLabel = plainLabel(countdown.text, Style::weighted(Style::caption2(), QFont::Bold), m_content);
-    countdownLabel->setObjectName(QStringLiteral("nextMeetingCountdown"));
-    countdownLabel->setProperty("happeningNow", countdown.happeningNow);
-    Style::setForeground(countdownLabel, countdown.happeningNow ? Style::green() : Style::secondaryText(this));
-    texts->addWidget(countdownLabel);
-
-    auto *title = new ElidedLabel(m_content);
-    title->setObjectName(QStringLiteral("nextMeetingTitle"));
-    title->setFont(m_compact ? Style::headline() : Style::weighted(Style::title3(), QFont::DemiBold));
-    title->setFullText(titleLine(m_model->typeTitle(booking.type), booking.name));
-    texts->addWidget(title);
-
-    auto *when = plainLabel(timeLine(booking), Style::callout(), m_content);
-    when->setObjectName(QStringLiteral("nextMeetingTime"));
-    when->setWordWrap(true);
-    Style::setForeground(when, Style::secondaryText(this));
-    texts->addWidget(when);
-    row->addLayout(texts, 1);
-
-    if (booking.meetURL()) {
-        auto *join = new QPushButton(Icons::icon(QStringLiteral("video.fill"), Qt::white, 32),
-                                     QStringLiteral("Join Meet"), m_content);
-        join->setObjectName(QStringLiteral("nextMeetingJoin"));
-        join->setAccessibleName(QStringLiteral("Join Google Meet with ") + booking.name);
-        join->setToolTip(QStringLiteral("Join Meet (Ctrl+Shift+J)"));
-        const int vertical = m_compact ? 4 : 8;
-        const int horizontal = m_compact ? 10 : 16;
-        join->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 6px;"
-                                           " padding: %2px %3px; font-weight: 600; }"
-                                           "QPushButton:hover { background: %4; }"
-                                           "QPushButton:pressed { background: %5; }")
-                                .arg(Style::green().name(), QString::number(vertical), QString::number(horizontal),
-                                     Style::green().lighter(108).name(), Style::green().darker(112).name()));
-        join->setIconSize(m_compact ? QSize(14, 14) : QSize(18, 18));
-        QPointer<AppModel> model = m_model;
-        const Booking target = booking;
-        auto run = [model, target] {
-            if (model)
-                model->join(target);
-        };
-        connect(join, &QPushButton::clicked, this, run);
-        m_joinShortcut = new QAction(this);
-        m_joinShortcut->setObjectName(QStringLiteral("nextMeetingJoinShortcut"));
-        m_joinShortcut->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_J));
-        m_joinShortcut->setShortcutContext(Qt::WindowShortcut);
-        connect(m_joinShortcut, &QAction::triggered, this, run);
-        addAction(m_joinShortcut);
-        row->addWidget(join, 0, Qt::AlignVCenter);
+    if (first || before.countdown != content.countdown) {
+        m_countdown->setText(content.countdown.text);
+        m_countdown->setProperty("happeningNow", content.countdown.happeningNow);
+        Style::setForeground(m_countdown,
+                             content.countdown.happeningNow ? Style::green() : Style::secondaryText(this));
     }
-    setAccessibleName(countdown.text + QStringLiteral(", ") + title->fullText() + QStringLiteral(", ") + when->text());
+    if (first || before.title != content.title)
+        m_title->setFullText(content.title);
+    if (first || before.time != content.time)
+        m_time->setText(content.time);
+    if (first || before.bar != content.bar)
+        static_cast<ColorBar *>(m_bar)->setColor(content.bar);
+    if (first || before.joinName != content.joinName)
+        m_join->setAccessibleName(content.joinName);
+    if (first || before.showJoin != content.showJoin)
+        m_join->setVisible(content.showJoin);
+
+    setAccessibleName(content.hasBooking
+                          ? QStringList{content.countdown.text, content.title, content.time}.join(QStringLiteral(", "))
+                          : EmptyTitle);
 }
 
 void NextMeetingCard::paintEvent(QPaintEvent *)

@@ -2,6 +2,8 @@
 
 #include "app/AppModel.h"
 #include "core/logic/DateText.h"
+#include "ui/components/ElidedLabel.h"
+#include "ui/components/Icons.h"
 #include "ui/components/Style.h"
 #include "ui/components/ViewColor.h"
 
@@ -11,6 +13,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QVBoxLayout>
 
 namespace {
@@ -18,13 +21,19 @@ namespace {
 // The dot on its thread: rows touch, so the lines join into one.
 class TimelineMarker : public QWidget {
 public:
-    TimelineMarker(const QColor &dot, QWidget *parent)
+    explicit TimelineMarker(QWidget *parent)
         : QWidget(parent)
-        , m_dot(dot)
     {
         setFixedWidth(9);
         setMinimumHeight(13);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        Icons::markDecorative(this);
+    }
+    void setDot(const QColor &dot)
+    {
+        setProperty("dotColor", dot);
+        m_dot = dot;
+        update();
     }
 
 protected:
@@ -42,7 +51,118 @@ private:
     QColor m_dot;
 };
 
+class TimelineRow : public QWidget {
+public:
+    TimelineRow(AppModel *model, QWidget *parent)
+        : QWidget(parent)
+        , m_time(new QLabel(this))
+        , m_marker(new TimelineMarker(this))
+        , m_name(new ElidedLabel(this))
+        , m_summary(new ElidedLabel(this))
+        , m_join(new QPushButton(QStringLiteral("Join"), this))
+    {
+        setObjectName(QStringLiteral("timelineRow"));
+        auto *layout = new QHBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(10);
+
+        m_time->setObjectName(QStringLiteral("timelineTime"));
+        m_time->setTextFormat(Qt::PlainText);
+        m_time->setFont(Style::callout());
+        m_time->setFixedWidth(70);
+        m_time->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        Style::setForeground(m_time, Style::secondaryText(this));
+        layout->addWidget(m_time, 0, Qt::AlignTop);
+
+        m_marker->setObjectName(QStringLiteral("timelineMarker"));
+        layout->addWidget(m_marker);
+
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        texts->setContentsMargins(0, 0, 0, 14);
+        m_name->setObjectName(QStringLiteral("timelineName"));
+        m_name->setFont(Style::weighted(Style::callout(), QFont::DemiBold));
+        texts->addWidget(m_name);
+        m_summary->setObjectName(QStringLiteral("timelineSummary"));
+        m_summary->setFont(Style::caption());
+        Style::setForeground(m_summary, Style::secondaryText(this));
+        texts->addWidget(m_summary);
+        layout->addLayout(texts, 1);
+        layout->setAlignment(texts, Qt::AlignTop);
+
+        m_join->setObjectName(QStringLiteral("timelineJoin"));
+        m_join->setFont(Style::caption());
+        QPointer<AppModel> guarded = model;
+        connect(m_join, &QPushButton::clicked, this, [this, guarded] {
+            if (guarded)
+                guarded->join(m_row.booking);
+        });
+        layout->addWidget(m_join, 0, Qt::AlignTop);
+    }
+
+    void display(const TimelineList::Row &row)
+    {
+        if (m_shown && m_row == row)
+            return;
+        const bool first = !m_shown;
+        const TimelineList::Row before = m_row;
+        m_row = row;
+        m_shown = true;
+        setProperty("bookingId", row.booking.id);
+        if (first || before.time != row.time)
+            m_time->setText(row.time);
+        if (first || before.dot != row.dot)
+            m_marker->setDot(row.dot);
+        if (first || before.booking.name != row.booking.name) {
+            m_name->setFullText(row.booking.name);
+            m_join->setAccessibleName(QStringLiteral("Join meeting with ") + row.booking.name);
+        }
+        if (first || before.summary != row.summary)
+            m_summary->setFullText(row.summary);
+        if (first || before.showJoin != row.showJoin)
+            m_join->setVisible(row.showJoin);
+        if (first || before.ended != row.ended) {
+            setProperty("ended", row.ended);
+            if (row.ended) {
+                auto *fade = new QGraphicsOpacityEffect(this);
+                fade->setOpacity(0.5);
+                setGraphicsEffect(fade);
+            } else {
+                setGraphicsEffect(nullptr);
+            }
+        }
+        setAccessibleName(QStringList{row.time, row.booking.name, row.summary}.join(QStringLiteral(", ")));
+    }
+
+private:
+    QLabel *m_time;
+    TimelineMarker *m_marker;
+    ElidedLabel *m_name;
+    ElidedLabel *m_summary;
+    QPushButton *m_join;
+    TimelineList::Row m_row;
+    bool m_shown = false;
+};
+
 } // namespace
+
+QList<TimelineList::Row> timelineContent(const AppModel &model, const QList<Booking> &bookings, const QDateTime &now)
+{
+    QList<TimelineList::Row> rows;
+    rows.reserve(bookings.size());
+    for (const Booking &booking : bookings) {
+        const TimelineList::RowState state = TimelineList::rowState(booking, now);
+        TimelineList::Row row;
+        row.booking = booking;
+        row.time = DateText::shortTime(booking.start);
+        row.dot = state.inProgress ? Style::green() : viewColor(model.color(booking.type));
+        row.summary = TimelineList::summary(model.typeTitle(booking.type), booking);
+        row.ended = state.ended;
+        row.showJoin = state.showJoin;
+        rows.append(row);
+    }
+    return rows;
+}
 
 TimelineList::TimelineList(AppModel *model, const QList<Booking> &bookings, QWidget *parent)
     : QWidget(parent)
@@ -72,92 +192,50 @@ qint64 TimelineList::durationMinutes(const Booking &booking)
 
 QString TimelineList::summary(const QString &typeTitle, const Booking &booking)
 {
-    return QStringLiteral("%1 \u00B7 %2 min").arg(typeTitle).arg(durationMinutes(booking));
+    // One arg call: a title holding "%1" must not swallow the number.
+    return QStringLiteral("%1 \u00B7 %2 min").arg(typeTitle, QString::number(durationMinutes(booking)));
+}
+
+void TimelineList::setBookings(const QList<Booking> &bookings)
+{
+    if (bookings == m_bookings)
+        return;
+    m_bookings = bookings;
+    refresh();
 }
 
 void TimelineList::refresh()
 {
-    while (QLayoutItem *item = m_layout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            // A Join click may be what led here; its row goes once the click is handled.
-            w->deleteLater();
+    const QList<Row> rows = timelineContent(*m_model, m_bookings, m_model->clock().now());
+    if (rows == m_shown)
+        return;
+    QSet<QString> ids;
+    for (const Row &row : rows)
+        ids.insert(row.booking.id);
+    for (auto it = m_rows.begin(); it != m_rows.end();) {
+        if (ids.contains(it.key())) {
+            ++it;
+            continue;
         }
-        delete item;
+        QWidget *gone = it.value();
+        m_layout->removeWidget(gone);
+        gone->hide();
+        // A Join click may be what led here; the row goes once the click is handled.
+        gone->deleteLater();
+        it = m_rows.erase(it);
     }
-    const QDateTime now = m_model->clock().now();
-    for (const Booking &booking : std::as_const(m_bookings))
-        m_layout->addWidget(makeRow(booking, now));
-}
-
-QWidget *TimelineList::makeRow(const Booking &booking, const QDateTime &now)
-{
-    const RowState state = rowState(booking, now);
-    auto *row = new QWidget(this);
-    row->setObjectName(QStringLiteral("timelineRow"));
-    row->setProperty("bookingId", booking.id);
-    row->setProperty("ended", state.ended);
-    row->setProperty("inProgress", state.inProgress);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
-
-    auto *time = new QLabel(DateText::shortTime(booking.start), row);
-    time->setObjectName(QStringLiteral("timelineTime"));
-    time->setTextFormat(Qt::PlainText);
-    time->setFont(Style::callout());
-    time->setFixedWidth(70);
-    time->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    Style::setForeground(time, Style::secondaryText(row));
-    layout->addWidget(time, 0, Qt::AlignTop);
-
-    const QColor dot = state.inProgress ? Style::green() : viewColor(m_model->color(booking.type));
-    auto *marker = new TimelineMarker(dot, row);
-    marker->setObjectName(QStringLiteral("timelineMarker"));
-    marker->setProperty("dotColor", dot);
-    layout->addWidget(marker);
-
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    texts->setContentsMargins(0, 0, 0, 14);
-    auto *name = new QLabel(row);
-    name->setObjectName(QStringLiteral("timelineName"));
-    name->setTextFormat(Qt::PlainText);
-    name->setText(booking.name);
-    name->setFont(Style::weighted(Style::callout(), QFont::DemiBold));
-    // Long names wrap rather than pushing the row wider than its column.
-    name->setWordWrap(true);
-    texts->addWidget(name);
-    auto *line = new QLabel(row);
-    line->setObjectName(QStringLiteral("timelineSummary"));
-    line->setTextFormat(Qt::PlainText);
-    line->setText(summary(m_model->typeTitle(booking.type), booking));
-    line->setFont(Style::caption());
-    line->setWordWrap(true);
-    Style::setForeground(line, Style::secondaryText(row));
-    texts->addWidget(line);
-    layout->addLayout(texts, 1);
-    layout->setAlignment(texts, Qt::AlignTop);
-
-    if (state.showJoin) {
-        auto *join = new QPushButton(QStringLiteral("Join"), row);
-        join->setObjectName(QStringLiteral("timelineJoin"));
-        join->setFont(Style::caption());
-        join->setAccessibleName(QStringLiteral("Join meeting with ") + booking.name);
-        QPointer<AppModel> model = m_model;
-        connect(join, &QPushButton::clicked, row, [model, booking] {
-            if (model)
-                model->join(booking);
-        });
-        layout->addWidget(join, 0, Qt::AlignTop);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const Row &row = rows.at(i);
+        auto *widget = static_cast<TimelineRow *>(m_rows.value(row.booking.id));
+        if (!widget) {
+            widget = new TimelineRow(m_model, this);
+            m_rows.insert(row.booking.id, widget);
+            m_layout->insertWidget(int(i), widget);
+        } else if (m_layout->indexOf(widget) != i) {
+            m_layout->removeWidget(widget);
+            m_layout->insertWidget(int(i), widget);
+        }
+        widget->display(row);
     }
-
-    if (state.ended) {
-        auto *fade = new QGraphicsOpacityEffect(row);
-        fade->setOpacity(0.5);
-        row->setGraphicsEffect(fade);
-    }
-    row->setAccessibleName(DateText::shortTime(booking.start) + QStringLiteral(", ") + booking.name + QStringLiteral(", ")
-                           + summary(m_model->typeTitle(booking.type), booking));
-    return row;
+    m_shown = rows;
 }

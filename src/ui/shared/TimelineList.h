@@ -2,7 +2,9 @@
 
 #include "core/models/Booking.h"
 
+#include <QColor>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QWidget>
 
@@ -10,6 +12,7 @@ class AppModel;
 class QVBoxLayout;
 
 // A day's bookings as a vertical timeline: time, coloured dot on a line, guest, type and length, Join.
+// Rows are kept per booking and only their changed parts redrawn.
 class TimelineList : public QWidget {
     Q_OBJECT
 public:
@@ -27,13 +30,29 @@ public:
     // "<type title> · N min".
     static QString summary(const QString &typeTitle, const Booking &booking);
 
-    // Rebuilds the rows for the current time.
+    // What one row shows.
+    struct Row {
+        Booking booking;
+        QString time;
+        QColor dot;
+        QString summary;
+        bool ended = false;
+        bool showJoin = false;
+        bool operator==(const Row &) const = default;
+    };
+
+    QList<Booking> bookings() const { return m_bookings; }
+    void setBookings(const QList<Booking> &bookings);
+    // Brings the rows up to the current time.
     void refresh();
 
 private:
-    QWidget *makeRow(const Booking &booking, const QDateTime &now);
-
     AppModel *m_model;
     QList<Booking> m_bookings;
+    QList<Row> m_shown;
     QVBoxLayout *m_layout;
+    QHash<QString, QWidget *> m_rows;
 };
+
+// The rows for `bookings` at `now`, in the order given.
+QList<TimelineList::Row> timelineContent(const AppModel &model, const QList<Booking> &bookings, const QDateTime &now);

@@ -18,7 +18,63 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-TodayView::TodayView(AppModel *model, QWidget *parent)
+namespace {
+
+Card *makeCalendarPrompt(AppModel *model, QWidget *parent)
+{
+    auto *card = new Card(parent);
+    card->setObjectName(QStringLiteral("calendarPrompt"));
+    auto *row = new QHBoxLayout(card);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *symbol = new QLabel(card);
+    Icons::apply(symbol, QStringLiteral("calendar.badge.exclamationmark"), Style::title2().pointSizeF() + 4,
+                 Style::orange());
+    row->addWidget(symbol);
+    auto *texts = new QVBoxLayout;
+    auto *title = new QLabel(QStringLiteral("Connect Google Calendar"), card);
+    title->setFont(Style::headline());
+    texts->addWidget(title);
+    auto *detail = new QLabel(QStringLiteral("Your booking page goes live once Brindaro can see your free/busy times."),
+                              card);
+    detail->setFont(Style::callout());
+    detail->setWordWrap(true);
+    Style::setForeground(detail, Style::secondaryText(card));
+    texts->addWidget(detail);
+    row->addLayout(texts, 1);
+    auto *connectButton = new QPushButton(QStringLiteral("Connect\u2026"), card);
+    connectButton->setObjectName(QStringLiteral("connectCalendar"));
+    connectButton->setCursor(Qt::PointingHandCursor);
+    connectButton->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 6px;"
+                       " padding: 5px 14px; font-weight: 600; }"
+                       "QPushButton:hover { background: %2; }"
+                       "QPushButton:pressed { background: %3; }")
+            .arg(Style::blue().name(), Style::blue().lighter(110).name(), Style::blue().darker(112).name()));
+    QPointer<AppModel> guarded = model;
+    QObject::connect(connectButton, &QPushButton::clicked, card, [guarded] {
+        if (guarded)
+            guarded->connectGoogle();
+    });
+    row->addWidget(connectButton);
+    return card;
+}
+
+} // namespace
+
+TodayView::Content todayContent(const AppModel &model, const QDateTime &now)
+{
+    TodayView::Content content;
+    content.loaded = model.firstLoadDone();
+    if (!content.loaded)
+        return content;
+    content.next = model.next();
+    content.today = model.today();
+    content.figures = TodayView::figures(content.today, model.upcoming(), model.snapshot().polls, now);
+    content.prompt = TodayView::showsCalendarPrompt(model.googleConnected(), model.account().has_value());
+    return content;
+}
+
+TodayView::TodayView(AppModel *model, CommandRegistry *commands, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
     , m_pending(new QTimer(this))
@@ -44,16 +100,63 @@ TodayView::TodayView(AppModel *model, QWidget *parent)
     centre->addStretch();
     scroll->setWidget(canvas);
 
-    m_column = new QVBoxLayout(column);
-    m_column->setContentsMargins(20, 20, 20, 20);
-    m_column->setSpacing(18);
+    auto *stack = new QVBoxLayout(column);
+    stack->setContentsMargins(20, 20, 20, 20);
+    stack->setSpacing(18);
 
-    // Many model changes arrive together; draw once after them.
+    m_placeholder = new SkeletonList(4, column);
+    m_placeholder->setObjectName(QStringLiteral("todayPlaceholder"));
+    stack->addWidget(m_placeholder);
+
+    m_card = new NextMeetingCard(model, commands, std::nullopt, false, column);
+    stack->addWidget(m_card);
+
+    m_tiles = new QWidget(column);
+    m_tiles->setObjectName(QStringLiteral("todayTiles"));
+    auto *tileRow = new QHBoxLayout(m_tiles);
+    tileRow->setContentsMargins(0, 0, 0, 0);
+    tileRow->setSpacing(12);
+    auto addTile = [&](const QString &name, const QString &title, const QString &symbol, const QColor &tint) {
+        auto *tile = new StatTile(title, QStringLiteral("0"), symbol, tint, m_tiles);
+        tile->setObjectName(name);
+        tileRow->addWidget(tile);
+        return tile;
+    };
+    m_tileToday = addTile(QStringLiteral("tileToday"), QStringLiteral("Today"), QStringLiteral("sun.max"),
+                          Style::orange());
+    m_tileWeek = addTile(QStringLiteral("tileWeek"), QStringLiteral("This week"), QStringLiteral("calendar"),
+                         Style::blue());
+    m_tilePolls = addTile(QStringLiteral("tilePolls"), QStringLiteral("Open polls"), QStringLiteral("chart.bar"),
+                          Style::purple());
+    stack->addWidget(m_tiles);
+
+    m_timelineCard = new Card(QStringLiteral("Today's timeline"), column);
+    m_timelineCard->setObjectName(QStringLiteral("timelineCard"));
+    m_timelineEmpty = new EmptyState(QStringLiteral("Nothing booked today"), QStringLiteral("cup.and.saucer"),
+                                     QStringLiteral("Enjoy the focus time. Share a link to get booked."),
+                                     m_timelineCard);
+    m_timelineEmpty->setObjectName(QStringLiteral("timelineEmpty"));
+    m_timelineEmpty->setFixedHeight(170);
+    // Its inner stretches must not make the card grow into the page's spare height.
+    m_timelineEmpty->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_timelineCard->body()->addWidget(m_timelineEmpty);
+    m_timeline = new TimelineList(model, {}, m_timelineCard);
+    m_timelineCard->body()->addWidget(m_timeline);
+    stack->addWidget(m_timelineCard);
+
+    m_prompt = makeCalendarPrompt(model, column);
+    stack->addWidget(m_prompt);
+    stack->addStretch();
+
+    // Many model changes arrive together; look once after them. The minute
+    // tick arrives as changed() and moves only what time has moved.
     m_pending->setSingleShot(true);
     m_pending->setInterval(0);
-    connect(m_pending, &QTimer::timeout, this, &TodayView::rebuild);
+    connect(m_pending, &QTimer::timeout, this, &TodayView::refresh);
+    connect(model, &AppModel::snapshotChanged, m_pending, qOverload<>(&QTimer::start));
+    connect(model, &AppModel::firstLoadDoneChanged, m_pending, qOverload<>(&QTimer::start));
     connect(model, &AppModel::changed, m_pending, qOverload<>(&QTimer::start));
-    rebuild();
+    refresh();
 }
 
 bool TodayView::sameWeek(const QDateTime &a, const QDateTime &b, const QLocale &locale, const QTimeZone &zone)
@@ -83,112 +186,44 @@ bool TodayView::showsCalendarPrompt(bool googleConnected, bool hasAccount)
     return !googleConnected && hasAccount;
 }
 
-void TodayView::rebuild()
+void TodayView::refresh()
 {
-    while (QLayoutItem *item = m_column->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
+    const QDateTime now = m_model->clock().now();
+    display(todayContent(*m_model, now));
+    // Their own texts follow the clock (countdown, ended rows) even when the lists are the same.
+    if (m_shown->loaded) {
+        m_card->redraw();
+        m_timeline->refresh();
     }
+}
 
-    if (!m_model->firstLoadDone()) {
-        auto *placeholder = new SkeletonList(4, this);
-        placeholder->setObjectName(QStringLiteral("todayPlaceholder"));
-        m_column->addWidget(placeholder);
-        m_column->addStretch();
+void TodayView::display(const Content &content)
+{
+    if (m_shown && *m_shown == content)
+        return;
+    const bool first = !m_shown;
+    const Content before = m_shown.value_or(Content{});
+    m_shown = content;
+
+    if (first || before.loaded != content.loaded) {
+        m_placeholder->setVisible(!content.loaded);
+        m_card->setVisible(content.loaded);
+        m_tiles->setVisible(content.loaded);
+        m_timelineCard->setVisible(content.loaded);
+    }
+    if (!content.loaded) {
+        m_prompt->hide();
         return;
     }
-
-    auto *next = new NextMeetingCard(m_model, m_model->next(), false, this);
-    m_column->addWidget(next);
-
-    const QList<Booking> today = m_model->today();
-    const Figures f = figures(today, m_model->upcoming(), m_model->snapshot().polls, m_model->clock().now());
-    auto *tiles = new QWidget(this);
-    tiles->setObjectName(QStringLiteral("todayTiles"));
-    auto *tileRow = new QHBoxLayout(tiles);
-    tileRow->setContentsMargins(0, 0, 0, 0);
-    tileRow->setSpacing(12);
-    auto addTile = [&](const QString &name, const QString &title, qsizetype value, const QString &symbol,
-                       const QColor &tint) {
-        auto *tile = new StatTile(title, QString::number(value), symbol, tint, tiles);
-        tile->setObjectName(name);
-        tileRow->addWidget(tile);
-    };
-    addTile(QStringLiteral("tileToday"), QStringLiteral("Today"), f.today, QStringLiteral("sun.max"), Style::orange());
-    addTile(QStringLiteral("tileWeek"), QStringLiteral("This week"), f.thisWeek, QStringLiteral("calendar"),
-            Style::blue());
-    addTile(QStringLiteral("tilePolls"), QStringLiteral("Open polls"), f.openPolls,
-            QStringLiteral("chart.bar"), Style::purple());
-    m_column->addWidget(tiles);
-
-    m_column->addWidget(makeTimelineCard(today));
-    if (showsCalendarPrompt(m_model->googleConnected(), m_model->account().has_value()))
-        m_column->addWidget(makeCalendarPrompt());
-    m_column->addStretch();
-}
-
-QWidget *TodayView::makeTimelineCard(const QList<Booking> &today)
-{
-    auto *card = new Card(this);
-    card->setObjectName(QStringLiteral("timelineCard"));
-    auto *layout = new QVBoxLayout(card);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
-    auto *title = new QLabel(QStringLiteral("Today's timeline"), card);
-    title->setFont(Style::headline());
-    layout->addWidget(title);
-    if (today.isEmpty()) {
-        auto *empty = new EmptyState(QStringLiteral("Nothing booked today"), QStringLiteral("cup.and.saucer"),
-                                     QStringLiteral("Enjoy the focus time. Share a link to get booked."), card);
-        empty->setObjectName(QStringLiteral("timelineEmpty"));
-        empty->setFixedHeight(170);
-        // Its inner stretches must not make the card grow into the page's spare height.
-        empty->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        layout->addWidget(empty);
-    } else {
-        layout->addWidget(new TimelineList(m_model, today, card));
+    m_card->setBooking(content.next);
+    m_tileToday->setValue(QString::number(content.figures.today));
+    m_tileWeek->setValue(QString::number(content.figures.thisWeek));
+    m_tilePolls->setValue(QString::number(content.figures.openPolls));
+    if (first || !before.loaded || before.today.isEmpty() != content.today.isEmpty()) {
+        m_timelineEmpty->setVisible(content.today.isEmpty());
+        m_timeline->setVisible(!content.today.isEmpty());
     }
-    return card;
-}
-
-QWidget *TodayView::makeCalendarPrompt()
-{
-    auto *card = new Card(this);
-    card->setObjectName(QStringLiteral("calendarPrompt"));
-    auto *row = new QHBoxLayout(card);
-    row->setContentsMargins(0, 0, 0, 0);
-    auto *symbol = new QLabel(card);
-    Icons::apply(symbol, QStringLiteral("calendar.badge.exclamationmark"), Style::title2().pointSizeF() + 4,
-                 Style::orange());
-    row->addWidget(symbol);
-    auto *texts = new QVBoxLayout;
-    auto *title = new QLabel(QStringLiteral("Connect Google Calendar"), card);
-    title->setFont(Style::headline());
-    texts->addWidget(title);
-    auto *detail = new QLabel(QStringLiteral("Your booking page goes live once Brindaro can see your free/busy times."),
-                              card);
-    detail->setFont(Style::callout());
-    detail->setWordWrap(true);
-    Style::setForeground(detail, Style::secondaryText(card));
-    texts->addWidget(detail);
-    row->addLayout(texts, 1);
-    auto *connectButton = new QPushButton(QStringLiteral("Connect\u2026"), card);
-    connectButton->setObjectName(QStringLiteral("connectCalendar"));
-    connectButton->setCursor(Qt::PointingHandCursor);
-    connectButton->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 6px;"
-                       " padding: 5px 14px; font-weight: 600; }"
-                       "QPushButton:hover { background: %2; }"
-                       "QPushButton:pressed { background: %3; }")
-            .arg(Style::blue().name(), Style::blue().lighter(110).name(), Style::blue().darker(112).name()));
-    QPointer<AppModel> model = m_model;
-    connect(connectButton, &QPushButton::clicked, this, [model] {
-        if (model)
-            model->connectGoogle();
-    });
-    row->addWidget(connectButton);
-    return card;
+    m_timeline->setBookings(content.today);
+    if (m_prompt->isHidden() == content.prompt)
+        m_prompt->setVisible(content.prompt);
 }
