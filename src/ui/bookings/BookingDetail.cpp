@@ -18,6 +18,7 @@
 #include "ui/shell/CommandRegistry.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -58,8 +59,8 @@ QWidget *factLabel(const QString &title, const QString &symbol, QWidget *parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     auto *icon = new QLabel(box);
+    Decorative::hide(icon); // before any text: screen readers may already be asking
     Icons::apply(icon, symbol, Style::body().pointSizeF(), Style::secondaryText(parent));
-    Decorative::hide(icon);
     auto *text = plainLabel(title, box);
     Style::setForeground(text, Style::secondaryText(parent));
     row->addWidget(icon);
@@ -304,7 +305,8 @@ void BookingDetail::build()
     stack->addWidget(m_notesCard);
 
     // Actions.
-    auto *actions = new QHBoxLayout;
+    auto *actions = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_actions = actions;
     m_join = actionButton(tr("Join Meet"), QStringLiteral("video.fill"), QStringLiteral("joinButton"), content);
     m_join->setIcon(Icons::icon(QStringLiteral("video.fill"), Qt::white));
     m_join->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 6px; "
@@ -331,11 +333,62 @@ void BookingDetail::build()
         m_noShow->setChecked(m_shown.booking.noShow.value_or(false));
     });
     actions->addWidget(m_noShow);
+    tuneSwitch();
+    for (QWidget *w : {static_cast<QWidget *>(m_join), static_cast<QWidget *>(m_reschedule),
+                       static_cast<QWidget *>(m_cancel), static_cast<QWidget *>(m_noShow)})
+        actions->setAlignment(w, Qt::AlignLeft);
     actions->addStretch();
     stack->addLayout(actions);
     stack->addStretch();
 
     m_scroll->setWidget(content);
+    m_scroll->viewport()->installEventFilter(this);
+}
+
+bool BookingDetail::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        fitActions();
+    return QWidget::eventFilter(watched, event);
+}
+
+void BookingDetail::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        tuneSwitch();
+}
+
+void BookingDetail::tuneSwitch()
+{
+    QPalette p = palette();
+    const QColor window = p.color(QPalette::Window);
+    if (window.lightness() < 128) {
+        // Styles draw the box's outline a shade darker than the window and
+        // fill it with the base colour: on a dark window both vanish.
+        p.setColor(QPalette::Window, p.color(QPalette::WindowText));
+        p.setColor(QPalette::Base, window.lighter(170));
+    }
+    m_noShow->setPalette(p);
+}
+
+void BookingDetail::fitActions()
+{
+    int needed = 0;
+    int shown = 0;
+    for (QWidget *w : {static_cast<QWidget *>(m_join), static_cast<QWidget *>(m_reschedule),
+                       static_cast<QWidget *>(m_cancel), static_cast<QWidget *>(m_noShow)}) {
+        if (w->isHidden())
+            continue;
+        needed += w->sizeHint().width();
+        ++shown;
+    }
+    needed += std::max(0, shown - 1) * std::max(6, m_actions->spacing());
+    const QMargins margins = m_scroll->widget()->layout()->contentsMargins();
+    const int room = m_scroll->viewport()->width() - margins.left() - margins.right();
+    const auto direction = needed <= room ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (m_actions->direction() != direction)
+        m_actions->setDirection(direction);
 }
 
 void BookingDetail::fillAnswers(const QList<Answer> &answers)
@@ -415,6 +468,7 @@ void BookingDetail::apply(const Shown &shown, bool first)
         setShown(m_reschedule, shown.actions.changes);
         setShown(m_cancel, shown.actions.changes);
         setShown(m_noShow, shown.actions.noShow);
+        fitActions();
     }
     if (changed(b.noShow.value_or(false), was.noShow.value_or(false))) {
         const QSignalBlocker block(m_noShow);

@@ -14,6 +14,7 @@ class ElidedButton;
 class ElidedLabel;
 class Pill;
 class QCheckBox;
+class QBoxLayout;
 class QGridLayout;
 class QLabel;
 class QMessageBox;
@@ -47,6 +48,10 @@ public:
     // The moment relative to now in words ("yesterday", "3 days ago").
     static QString relativeText(const QDateTime &moment, const QDateTime &now, const QLocale &locale = QLocale());
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
 private:
     struct Shown {
         Booking booking;
@@ -64,6 +69,10 @@ private:
     void apply(const Shown &shown, bool first);
     void fillAnswers(const QList<Answer> &answers);
     void openConfirmation();
+    // Stacks the action buttons when a row of them would not fit.
+    void fitActions();
+    // Keeps the no-show box's outline visible on a dark window.
+    void tuneSwitch();
 
     AppModel *m_model;
     Booking m_booking;
@@ -85,6 +94,7 @@ private:
     QVBoxLayout *m_answers = nullptr;
     QWidget *m_notesCard = nullptr;
     WrappedText *m_notes = nullptr;
+    QBoxLayout *m_actions = nullptr;
     QPushButton *m_join = nullptr;
     QPushButton *m_reschedule = nullptr;
     QPushButton *m_cancel = nullptr;

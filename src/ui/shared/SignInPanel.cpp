@@ -20,18 +20,19 @@ bool running(const DeviceSignIn::Phase &phase)
 }
 
 // A symbol and a text in one colour; the text wraps and takes the height its lines need.
-QWidget *symbolLine(const QString &symbol, const QString &text, const QColor &color, QWidget *parent)
+QWidget *symbolLine(const QString &symbol, const QString &text, const QColor &color, const QString &name,
+                    QWidget *parent)
 {
     auto *line = new QWidget(parent);
     auto *row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     auto *icon = new QLabel(line);
+    Decorative::hide(icon); // before any text: screen readers may already be asking
     Icons::apply(icon, symbol, Style::body().pointSizeF() + 2, color);
-    Decorative::hide(icon);
     row->addWidget(icon, 0, Qt::AlignTop);
     auto *label = new QLabel(line);
-    label->setObjectName(QStringLiteral("signInMessage"));
+    label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
     label->setWordWrap(true);
@@ -209,7 +210,8 @@ QWidget *SignInPanel::makeWaitingFace()
 
 QWidget *SignInPanel::makeDoneFace()
 {
-    QWidget *face = symbolLine(QStringLiteral("checkmark.circle.fill"), QStringLiteral("Signed in"), Style::green(), this);
+    QWidget *face = symbolLine(QStringLiteral("checkmark.circle.fill"), QStringLiteral("Signed in"), Style::green(),
+                               QStringLiteral("signInDoneText"), this);
     face->setObjectName(QStringLiteral("signInDoneFace"));
     face->setAccessibleName(QStringLiteral("Signed in"));
     return face;
@@ -222,7 +224,8 @@ QWidget *SignInPanel::makeFailedFace()
     auto *layout = new QVBoxLayout(face);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    QWidget *line = symbolLine(QStringLiteral("exclamationmark.triangle.fill"), QString(), Style::orange(), face);
+    QWidget *line = symbolLine(QStringLiteral("exclamationmark.triangle.fill"), QString(), Style::orange(),
+                               QStringLiteral("signInMessage"), face);
     m_failure = line->findChild<QLabel *>(QStringLiteral("signInMessage"));
     layout->addWidget(line);
     auto *retry = new QPushButton(QStringLiteral("Try Again"), face);
