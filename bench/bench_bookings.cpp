@@ -81,7 +81,7 @@ void BM_Search(benchmark::State &state)
         found = out.size();
         benchmark::DoNotOptimize(out);
     }
-    state.SetLabel(QStringLiteral("\"%1\" (%2 found)").arg(q).arg(found).toStdString());
+    state.SetLabel(QStringLiteral("\"%1\" (%2 found)").arg(q, QString::number(found)).toStdString());
 }
 BENCHMARK(BM_Search)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 

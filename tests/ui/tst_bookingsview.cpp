@@ -5,8 +5,11 @@
 #include "ui/bookings/BookingDetail.h"
 #include "ui/bookings/BookingListModel.h"
 #include "ui/bookings/BookingsView.h"
+#include "ui/bookings/WrappedText.h"
+#include "ui/components/ElidedLabel.h"
 #include "ui/components/EmptyState.h"
 #include "ui/components/SkeletonList.h"
+#include "ui/shell/CommandRegistry.h"
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
@@ -66,10 +69,22 @@ class TestBookingsView : public QObject {
         return out;
     }
 
+    // What a person reads: the whole text of a label that elides or wraps.
     static QString text(QWidget *w, const QString &name)
     {
+        if (auto *wrapped = w->findChild<WrappedText *>(name))
+            return wrapped->text();
+        if (auto *elided = w->findChild<ElidedLabel *>(name))
+            return elided->fullText();
         auto *label = w->findChild<QLabel *>(name);
         return label ? label->text() : QStringLiteral("<none>");
+    }
+
+    // On screen within `w` (the detail keeps what it does not show, hidden).
+    static bool shown(QWidget *w, const QString &name)
+    {
+        auto *child = w->findChild<QWidget *>(name);
+        return child && child->isVisibleTo(w);
     }
 
     static void shoot(QWidget *w, const QString &name) { saveScreenshot(w, name, 200); }
@@ -223,7 +238,7 @@ private Q_SLOTS:
         QCOMPARE(written.count(), 0);
         QVERIFY(view->selectionModel()->selectedRows().isEmpty());
         QVERIFY(page.detail()->isVisible());
-        QVERIFY(!page.detail()->findChild<QPushButton *>(QStringLiteral("cancelButton")));
+        QVERIFY(!shown(page.detail(), QStringLiteral("cancelButton")));
 
         // Back under All the row is there and selected again; a click elsewhere is the host's choice.
         page.setFilter(BookingsView::Filter::all);
@@ -343,7 +358,9 @@ private Q_SLOTS:
     {
         load(upcoming(), history());
         const Booking a = model->allBookings().at(1);
-        BookingDetail detail(model.get(), a);
+        CommandRegistry commands(model.get(), nullptr);
+        BookingDetail detail(model.get(), a, &commands);
+        commands.install(&detail);
         detail.resize(560, 720);
         detail.show();
         QCOMPARE(text(&detail, "detailType"), QStringLiteral("Intro Call"));
@@ -351,10 +368,10 @@ private Q_SLOTS:
         QCOMPARE(text(&detail, "factWhen"), QStringLiteral("Tuesday, March 4 at 11:00\u202FAM \u2013 11:30\u202FAM"));
         QCOMPARE(text(&detail, "factTheirTime"), QStringLiteral("Mar 4, 12:00\u202FPM (Europe/Berlin)"));
         QCOMPARE(text(&detail, "factBooked"), QStringLiteral("yesterday"));
-        QVERIFY(detail.findChild<QWidget *>(QStringLiteral("answersCard")));
+        QVERIFY(shown(&detail, QStringLiteral("answersCard")));
         QCOMPARE(text(&detail, "notesText"), QStringLiteral("Wants to talk about the budget"));
-        QVERIFY(detail.findChild<QPushButton *>(QStringLiteral("joinButton")));
-        QVERIFY(!detail.findChild<QCheckBox *>(QStringLiteral("noShowSwitch")));
+        QVERIFY(shown(&detail, QStringLiteral("joinButton")));
+        QVERIFY(!shown(&detail, QStringLiteral("noShowSwitch")));
         shoot(&detail, "booking-detail");
 
         detail.findChild<QPushButton *>(QStringLiteral("factMeet"))->click();
@@ -375,8 +392,8 @@ private Q_SLOTS:
         // Time passes: the same booking is over; only the no-show switch is left.
         h->clock->advance(3 * 3600);
         detail.refresh();
-        QVERIFY(!detail.findChild<QPushButton *>(QStringLiteral("joinButton")));
-        QVERIFY(!detail.findChild<QPushButton *>(QStringLiteral("cancelButton")));
+        QVERIFY(!shown(&detail, QStringLiteral("joinButton")));
+        QVERIFY(!shown(&detail, QStringLiteral("cancelButton")));
         auto *toggle = detail.findChild<QCheckBox *>(QStringLiteral("noShowSwitch"));
         QVERIFY(toggle && !toggle->isChecked());
         detail.activateWindow();
@@ -410,12 +427,12 @@ private Q_SLOTS:
         b.meet = QStringLiteral("not a link");
         BookingDetail detail(model.get(), b);
         QVERIFY(text(&detail, "factTheirTime").endsWith(bracket));
-        QVERIFY(!detail.findChild<QWidget *>(QStringLiteral("answersCard")));
-        QVERIFY(!detail.findChild<QWidget *>(QStringLiteral("notesCard")));
-        QVERIFY(!detail.findChild<QWidget *>(QStringLiteral("factMeet")));
-        QVERIFY(!detail.findChild<QWidget *>(QStringLiteral("factBooked")));
-        QVERIFY(!detail.findChild<QPushButton *>(QStringLiteral("rescheduleButton")));
-        QVERIFY(!detail.findChild<QCheckBox *>(QStringLiteral("noShowSwitch")));
+        QVERIFY(!shown(&detail, QStringLiteral("answersCard")));
+        QVERIFY(!shown(&detail, QStringLiteral("notesCard")));
+        QVERIFY(!shown(&detail, QStringLiteral("factMeet")));
+        QVERIFY(!shown(&detail, QStringLiteral("factBooked")));
+        QVERIFY(!shown(&detail, QStringLiteral("rescheduleButton")));
+        QVERIFY(!shown(&detail, QStringLiteral("noShowSwitch")));
         QCOMPARE(detail.findChild<QLabel *>(QStringLiteral("detailStatus"))->text(), QStringLiteral("Pending"));
     }
 };

@@ -59,13 +59,11 @@ private Q_SLOTS:
         auto *retry = banner.findChild<QPushButton *>(QStringLiteral("bannerRetry"));
         QVERIFY(!retry->isHidden());
         retry->click();
-        QAction *shortcut = retryShortcut(&banner);
-        QVERIFY(shortcut);
-        shortcut->trigger();
-        QCOMPARE(retried.size(), 2);
-        // Switching to a banner without retry takes the shortcut away again.
-        banner.setBanner(Banner{QStringLiteral("Copied"), Kind::info, false});
+        QCOMPARE(retried.size(), 1);
+        // The key belongs to the command registry (see tst_viewcommands); the banner binds none itself.
         QVERIFY(!retryShortcut(&banner));
+        banner.setBanner(Banner{QStringLiteral("Copied"), Kind::info, false});
+        QVERIFY(retry->isHidden());
         shoot(&banner, QStringLiteral("banner-info"));
     }
 

@@ -30,7 +30,11 @@ QMessageBox *confirmCancel(AppModel *model, const Booking &b, QWidget *parent)
     }
     QPushButton *confirm = box->addButton(BookingMenu::cancelButton(), QMessageBox::DestructiveRole);
     confirm->setObjectName(QStringLiteral("confirmCancelButton"));
-    box->addButton(QMessageBox::Cancel);
+    // The way out harms nothing: no style's alarming icon on it.
+    box->addButton(QMessageBox::Cancel)->setIcon(QIcon());
+    // A long type title or name wraps in the box instead of being cut.
+    if (auto *question = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+        question->setWordWrap(true);
     box->setDefaultButton(QMessageBox::Cancel);
     box->setEscapeButton(QMessageBox::Cancel);
     QPointer<AppModel> guard(model);

@@ -4,15 +4,21 @@
 #include "core/logic/DateText.h"
 #include "core/logic/IcuText.h"
 #include "ui/bookings/BookingActions.h"
+#include "ui/bookings/ElidedButton.h"
+#include "ui/bookings/WrappedText.h"
 #include "ui/components/Card.h"
+#include "ui/components/ElidedLabel.h"
 #include "ui/components/Icons.h"
 #include "ui/components/Pill.h"
 #include "ui/components/StatusLabel.h"
 #include "ui/components/Style.h"
 #include "ui/components/TypeDot.h"
 #include "ui/components/ViewColor.h"
+#include "ui/shared/Decorative.h"
+#include "ui/shell/CommandRegistry.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,7 +26,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <unicode/reldatefmt.h>
@@ -29,14 +34,20 @@
 
 namespace {
 
-QLabel *plainLabel(const QString &text, QWidget *parent, bool selectable = false)
+enum FactRow { whenRow, theirTimeRow, meetRow, bookedRow };
+
+QLabel *plainLabel(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
-    label->setWordWrap(true);
-    if (selectable)
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    return label;
+}
+
+ElidedLabel *elidedLabel(const QString &name, QWidget *parent)
+{
+    auto *label = new ElidedLabel(parent);
+    label->setObjectName(name);
     return label;
 }
 
@@ -48,9 +59,9 @@ QWidget *factLabel(const QString &title, const QString &symbol, QWidget *parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     auto *icon = new QLabel(box);
+    Decorative::hide(icon); // before any text: screen readers may already be asking
     Icons::apply(icon, symbol, Style::body().pointSizeF(), Style::secondaryText(parent));
     auto *text = plainLabel(title, box);
-    text->setWordWrap(false);
     Style::setForeground(text, Style::secondaryText(parent));
     row->addWidget(icon);
     row->addWidget(text);
@@ -65,9 +76,16 @@ QPushButton *actionButton(const QString &title, const QString &symbol, const QSt
     return button;
 }
 
+template <typename T>
+void setShown(T *widget, bool shown)
+{
+    if (widget->isHidden() == shown)
+        widget->setVisible(shown);
+}
+
 } // namespace
 
-BookingDetail::BookingDetail(AppModel *model, const Booking &b, QWidget *parent)
+BookingDetail::BookingDetail(AppModel *model, const Booking &b, CommandRegistry *commands, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
     , m_booking(b)
@@ -82,16 +100,11 @@ BookingDetail::BookingDetail(AppModel *model, const Booking &b, QWidget *parent)
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout->addWidget(m_scroll);
 
-    // Command-Delete on the platform that has it; Ctrl+Backspace here.
-    auto *cancelKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Backspace), this);
-    cancelKey->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(cancelKey, &QShortcut::activated, this, [this] {
-        if (m_shown.actions.changes)
-            openConfirmation();
-    });
-
+    build();
+    if (commands)
+        commands->claim(Command::destroyBooking, m_cancel);
     m_shown = shownNow();
-    build(m_shown);
+    apply(m_shown, true);
 }
 
 void BookingDetail::setBooking(const Booking &b)
@@ -105,8 +118,8 @@ void BookingDetail::refresh()
     Shown shown = shownNow();
     if (shown == m_shown)
         return;
+    apply(shown, false);
     m_shown = std::move(shown);
-    build(m_shown);
 }
 
 BookingDetail::Shown BookingDetail::shownNow() const
@@ -117,8 +130,10 @@ BookingDetail::Shown BookingDetail::shownNow() const
     s.typeTitle = m_model->typeTitle(m_booking.type);
     s.color = m_model->color(m_booking.type);
     s.actions = BookingMenu::detailActions(m_booking, now);
-    if (const auto label = statusLabel(m_booking, now))
+    if (const auto label = statusLabel(m_booking, now)) {
         s.status = label->text;
+        s.statusColor = label->color;
+    }
     if (m_booking.created)
         s.booked = relativeText(*m_booking.created, now);
     return s;
@@ -191,165 +206,272 @@ QString BookingDetail::relativeText(const QDateTime &moment, const QDateTime &no
     return IcuText::fromIcu(out);
 }
 
-void BookingDetail::build(const Shown &shown)
+void BookingDetail::build()
 {
-    const int scrolled = m_scroll->verticalScrollBar()->value();
-    const Booking &b = shown.booking;
-    const QDateTime now = m_model->clock().now();
-
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("bookingDetailContent"));
     auto *stack = new QVBoxLayout(content);
     stack->setContentsMargins(22, 22, 22, 22);
     stack->setSpacing(16);
 
-    // Header.
+    // Header: the names column gives way before the pill does.
     auto *header = new QHBoxLayout;
     auto *names = new QVBoxLayout;
     names->setSpacing(4);
     auto *typeRow = new QHBoxLayout;
-    typeRow->addWidget(new TypeDot(viewColor(shown.color), 11, content));
-    auto *typeTitle = plainLabel(shown.typeTitle, content);
-    typeTitle->setObjectName(QStringLiteral("detailType"));
-    typeTitle->setFont(Style::callout());
-    Style::setForeground(typeTitle, Style::secondaryText(this));
-    typeRow->addWidget(typeTitle, 1);
+    m_dot = new TypeDot(QColor(), 11, content);
+    Decorative::hide(m_dot);
+    typeRow->addWidget(m_dot);
+    m_type = elidedLabel(QStringLiteral("detailType"), content);
+    m_type->setFont(Style::callout());
+    Style::setForeground(m_type, Style::secondaryText(this));
+    typeRow->addWidget(m_type, 1);
     names->addLayout(typeRow);
-    auto *name = plainLabel(b.name, content, true);
-    name->setObjectName(QStringLiteral("detailName"));
-    name->setFont(Style::weighted(Style::largeTitle(), QFont::Bold));
-    names->addWidget(name);
-    auto *email = plainLabel(b.email, content, true);
-    email->setObjectName(QStringLiteral("detailEmail"));
-    Style::setForeground(email, Style::secondaryText(this));
-    names->addWidget(email);
+    m_name = new WrappedText(content);
+    m_name->setObjectName(QStringLiteral("detailName"));
+    m_name->setFont(Style::weighted(Style::largeTitle(), QFont::Bold));
+    names->addWidget(m_name);
+    m_email = new WrappedText(content);
+    m_email->setObjectName(QStringLiteral("detailEmail"));
+    Style::setForeground(m_email, Style::secondaryText(this));
+    names->addWidget(m_email);
     header->addLayout(names, 1);
-    if (const auto label = statusLabel(b, now)) {
-        auto *pill = new Pill(label->text, label->color, content);
-        pill->setObjectName(QStringLiteral("detailStatus"));
-        header->addWidget(pill, 0, Qt::AlignTop);
-    }
+    m_pill = new Pill(QString(), QColor(), content);
+    m_pill->setObjectName(QStringLiteral("detailStatus"));
+    m_pill->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    header->addWidget(m_pill, 0, Qt::AlignTop);
     stack->addLayout(header);
 
-    // Facts.
+    // Facts: single lines cut to the width they have; the link too.
     auto *facts = new Card(content);
     facts->setObjectName(QStringLiteral("factsCard"));
-    auto *grid = new QGridLayout(facts);
-    grid->setContentsMargins(0, 0, 0, 0); // the card brings its padding
-    grid->setHorizontalSpacing(14);
-    grid->setVerticalSpacing(8);
-    grid->setColumnStretch(1, 1);
-    int row = 0;
-    auto addFact = [&](const QString &title, const QString &symbol, QWidget *value, const QString &objectName) {
-        value->setObjectName(objectName);
-        grid->addWidget(factLabel(title, symbol, facts), row, 0, Qt::AlignLeft | Qt::AlignTop);
-        grid->addWidget(value, row, 1);
-        ++row;
+    m_facts = new QGridLayout(facts);
+    m_facts->setContentsMargins(0, 0, 0, 0); // the card brings its padding
+    m_facts->setHorizontalSpacing(14);
+    m_facts->setVerticalSpacing(8);
+    m_facts->setColumnStretch(1, 1);
+    auto addFact = [&](int row, const QString &title, const QString &symbol, QWidget *value) {
+        m_facts->addWidget(factLabel(title, symbol, facts), row, 0, Qt::AlignLeft | Qt::AlignTop);
+        m_facts->addWidget(value, row, 1);
     };
-    addFact(tr("When"), QStringLiteral("clock"), plainLabel(whenText(b), facts, true), QStringLiteral("factWhen"));
-    addFact(tr("Their time"), QStringLiteral("globe"), plainLabel(theirTime(b), facts, true),
-            QStringLiteral("factTheirTime"));
-    if (b.meetURL()) {
-        auto *link = new QPushButton(facts);
-        link->setFlat(true);
-        link->setCursor(Qt::PointingHandCursor);
-        link->setToolTip(*b.meet);
-        // A button reads "&" as a mnemonic: the address is shown as it stands.
-        link->setText(link->fontMetrics().elidedText(*b.meet, Qt::ElideRight, 320).replace(QLatin1Char('&'),
-                                                                                            QStringLiteral("&&")));
-        QFont font = link->font();
-        font.setUnderline(true);
-        link->setFont(font);
-        link->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; text-align: left; color: palette(link); }"));
-        // Opened only through the model, which takes http(s) addresses alone.
-        connect(link, &QPushButton::clicked, this, [this] { m_model->join(m_booking); });
-        addFact(tr("Meet"), QStringLiteral("video"), link, QStringLiteral("factMeet"));
-    }
-    if (b.created)
-        addFact(tr("Booked"), QStringLiteral("sparkles"), plainLabel(shown.booked, facts),
-                QStringLiteral("factBooked"));
+    m_when = elidedLabel(QStringLiteral("factWhen"), facts);
+    addFact(whenRow, tr("When"), QStringLiteral("clock"), m_when);
+    m_theirTime = elidedLabel(QStringLiteral("factTheirTime"), facts);
+    addFact(theirTimeRow, tr("Their time"), QStringLiteral("globe"), m_theirTime);
+    m_meet = new ElidedButton(QString(), facts);
+    m_meet->setObjectName(QStringLiteral("factMeet"));
+    m_meet->setFlat(true);
+    m_meet->setCursor(Qt::PointingHandCursor);
+    m_meet->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    QFont underlined = m_meet->font();
+    underlined.setUnderline(true);
+    m_meet->setFont(underlined);
+    m_meet->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; text-align: left; color: palette(link); }"));
+    // Opened only through the model, which takes http(s) addresses alone.
+    connect(m_meet, &QPushButton::clicked, this, [this] { m_model->join(m_booking); });
+    addFact(meetRow, tr("Meet"), QStringLiteral("video"), m_meet);
+    m_booked = elidedLabel(QStringLiteral("factBooked"), facts);
+    addFact(bookedRow, tr("Booked"), QStringLiteral("sparkles"), m_booked);
     stack->addWidget(facts);
 
-    // Answers.
-    if (b.answers && !b.answers->isEmpty()) {
-        auto *card = new Card(content);
-        card->setObjectName(QStringLiteral("answersCard"));
-        auto *col = new QVBoxLayout(card);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(8);
-        auto *title = plainLabel(tr("Answers"), card);
-        title->setFont(Style::headline());
-        col->addWidget(title);
-        for (const Answer &answer : *b.answers) { // every answer, in order, even a repeated question
-            auto *pair = new QVBoxLayout;
-            pair->setSpacing(2);
-            auto *q = plainLabel(answer.q, card);
-            q->setFont(Style::caption());
-            Style::setForeground(q, Style::secondaryText(this));
-            pair->addWidget(q);
-            pair->addWidget(plainLabel(answer.a, card, true));
-            col->addLayout(pair);
-        }
-        stack->addWidget(card);
-    }
+    // Answers: rows are filled when the answers change.
+    auto *answersCard = new Card(content);
+    m_answersCard = answersCard;
+    m_answersCard->setObjectName(QStringLiteral("answersCard"));
+    auto *answersColumn = new QVBoxLayout(m_answersCard);
+    answersColumn->setContentsMargins(0, 0, 0, 0);
+    answersColumn->setSpacing(8);
+    auto *answersTitle = plainLabel(tr("Answers"), m_answersCard);
+    answersTitle->setFont(Style::headline());
+    answersColumn->addWidget(answersTitle);
+    m_answers = new QVBoxLayout;
+    m_answers->setSpacing(8);
+    answersColumn->addLayout(m_answers);
+    stack->addWidget(m_answersCard);
 
     // Notes.
-    if (b.notes && !b.notes->isEmpty()) {
-        auto *card = new Card(content);
-        card->setObjectName(QStringLiteral("notesCard"));
-        auto *col = new QVBoxLayout(card);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(6);
-        auto *title = plainLabel(tr("Notes"), card);
-        title->setFont(Style::headline());
-        col->addWidget(title);
-        auto *notes = plainLabel(*b.notes, card, true);
-        notes->setObjectName(QStringLiteral("notesText"));
-        col->addWidget(notes);
-        stack->addWidget(card);
-    }
+    auto *notesCard = new Card(content);
+    m_notesCard = notesCard;
+    m_notesCard->setObjectName(QStringLiteral("notesCard"));
+    auto *notesColumn = new QVBoxLayout(m_notesCard);
+    notesColumn->setContentsMargins(0, 0, 0, 0);
+    notesColumn->setSpacing(6);
+    auto *notesTitle = plainLabel(tr("Notes"), m_notesCard);
+    notesTitle->setFont(Style::headline());
+    notesColumn->addWidget(notesTitle);
+    m_notes = new WrappedText(m_notesCard);
+    m_notes->setObjectName(QStringLiteral("notesText"));
+    notesColumn->addWidget(m_notes);
+    stack->addWidget(m_notesCard);
 
     // Actions.
-    auto *actions = new QHBoxLayout;
-    if (shown.actions.join) {
-        auto *join = actionButton(tr("Join Meet"), QStringLiteral("video.fill"), QStringLiteral("joinButton"), content);
-        join->setIcon(Icons::icon(QStringLiteral("video.fill"), Qt::white));
-        join->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 6px; "
-                                           "padding: 5px 12px; font-weight: 600; }")
-                                .arg(Style::green().name()));
-        connect(join, &QPushButton::clicked, this, [this] { m_model->join(m_booking); });
-        actions->addWidget(join);
-    }
-    if (shown.actions.changes) {
-        auto *reschedule = actionButton(tr("Reschedule\u2026"), QStringLiteral("arrow.triangle.2.circlepath"),
-                                        QStringLiteral("rescheduleButton"), content);
-        reschedule->setToolTip(tr("Copies a message with your booking link so they can pick a new time"));
-        connect(reschedule, &QPushButton::clicked, this, [this] { m_model->rescheduleMessage(m_booking); });
-        actions->addWidget(reschedule);
-        auto *cancel = actionButton(tr("Cancel"), QStringLiteral("xmark.circle"), QStringLiteral("cancelButton"), content);
-        cancel->setIcon(Icons::icon(QStringLiteral("xmark.circle"), Style::red()));
-        Style::setForeground(cancel, Style::red());
-        connect(cancel, &QPushButton::clicked, this, &BookingDetail::openConfirmation);
-        actions->addWidget(cancel);
-    }
-    if (shown.actions.noShow) {
-        auto *noShow = new QCheckBox(tr("No-show"), content);
-        noShow->setObjectName(QStringLiteral("noShowSwitch"));
-        const bool marked = b.noShow.value_or(false);
-        noShow->setChecked(marked);
-        connect(noShow, &QCheckBox::toggled, this, [this, noShow, marked](bool on) {
-            m_model->setNoShow(m_booking, on);
-            // The mark changes once the refreshed booking arrives.
-            const QSignalBlocker block(noShow);
-            noShow->setChecked(marked);
-        });
-        actions->addWidget(noShow);
-    }
+    auto *actions = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_actions = actions;
+    m_join = actionButton(tr("Join Meet"), QStringLiteral("video.fill"), QStringLiteral("joinButton"), content);
+    m_join->setIcon(Icons::icon(QStringLiteral("video.fill"), Qt::white));
+    m_join->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 6px; "
+                                         "padding: 5px 12px; font-weight: 600; }")
+                              .arg(Style::green().name()));
+    connect(m_join, &QPushButton::clicked, this, [this] { m_model->join(m_booking); });
+    actions->addWidget(m_join);
+    m_reschedule = actionButton(tr("Reschedule\u2026"), QStringLiteral("arrow.triangle.2.circlepath"),
+                                QStringLiteral("rescheduleButton"), content);
+    m_reschedule->setToolTip(tr("Copies a message with your booking link so they can pick a new time"));
+    connect(m_reschedule, &QPushButton::clicked, this, [this] { m_model->rescheduleMessage(m_booking); });
+    actions->addWidget(m_reschedule);
+    m_cancel = actionButton(tr("Cancel"), QStringLiteral("xmark.circle"), QStringLiteral("cancelButton"), content);
+    m_cancel->setIcon(Icons::icon(QStringLiteral("xmark.circle"), Style::red()));
+    Style::setForeground(m_cancel, Style::red());
+    connect(m_cancel, &QPushButton::clicked, this, &BookingDetail::openConfirmation);
+    actions->addWidget(m_cancel);
+    m_noShow = new QCheckBox(tr("No-show"), content);
+    m_noShow->setObjectName(QStringLiteral("noShowSwitch"));
+    connect(m_noShow, &QCheckBox::toggled, this, [this](bool on) {
+        m_model->setNoShow(m_booking, on);
+        // The mark changes once the refreshed booking arrives.
+        const QSignalBlocker block(m_noShow);
+        m_noShow->setChecked(m_shown.booking.noShow.value_or(false));
+    });
+    actions->addWidget(m_noShow);
+    tuneSwitch();
+    for (QWidget *w : {static_cast<QWidget *>(m_join), static_cast<QWidget *>(m_reschedule),
+                       static_cast<QWidget *>(m_cancel), static_cast<QWidget *>(m_noShow)})
+        actions->setAlignment(w, Qt::AlignLeft);
     actions->addStretch();
     stack->addLayout(actions);
     stack->addStretch();
 
-    delete m_scroll->takeWidget();
     m_scroll->setWidget(content);
-    m_scroll->verticalScrollBar()->setValue(scrolled);
+    m_scroll->viewport()->installEventFilter(this);
+}
+
+bool BookingDetail::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        fitActions();
+    return QWidget::eventFilter(watched, event);
+}
+
+void BookingDetail::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        tuneSwitch();
+}
+
+void BookingDetail::tuneSwitch()
+{
+    QPalette p = palette();
+    const QColor window = p.color(QPalette::Window);
+    if (window.lightness() < 128) {
+        // Styles draw the box's outline a shade darker than the window and
+        // fill it with the base colour: on a dark window both vanish.
+        p.setColor(QPalette::Window, p.color(QPalette::WindowText));
+        p.setColor(QPalette::Base, window.lighter(170));
+    }
+    m_noShow->setPalette(p);
+}
+
+void BookingDetail::fitActions()
+{
+    int needed = 0;
+    int shown = 0;
+    for (QWidget *w : {static_cast<QWidget *>(m_join), static_cast<QWidget *>(m_reschedule),
+                       static_cast<QWidget *>(m_cancel), static_cast<QWidget *>(m_noShow)}) {
+        if (w->isHidden())
+            continue;
+        needed += w->sizeHint().width();
+        ++shown;
+    }
+    needed += std::max(0, shown - 1) * std::max(6, m_actions->spacing());
+    const QMargins margins = m_scroll->widget()->layout()->contentsMargins();
+    const int room = m_scroll->viewport()->width() - margins.left() - margins.right();
+    const auto direction = needed <= room ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (m_actions->direction() != direction)
+        m_actions->setDirection(direction);
+}
+
+void BookingDetail::fillAnswers(const QList<Answer> &answers)
+{
+    while (QLayoutItem *item = m_answers->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (const Answer &answer : answers) { // every answer, in order, even a repeated question
+        auto *pair = new QWidget(m_answersCard);
+        auto *column = new QVBoxLayout(pair);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(2);
+        auto *q = new WrappedText(pair, false);
+        q->setFont(Style::caption());
+        Style::setForeground(q, Style::secondaryText(this));
+        q->setText(answer.q);
+        column->addWidget(q);
+        auto *a = new WrappedText(pair);
+        a->setText(answer.a);
+        column->addWidget(a);
+        m_answers->addWidget(pair);
+    }
+}
+
+void BookingDetail::apply(const Shown &shown, bool first)
+{
+    const Shown &old = m_shown;
+    const Booking &b = shown.booking;
+    const Booking &was = old.booking;
+    auto changed = [first](const auto &now, const auto &before) { return first || !(now == before); };
+
+    if (changed(shown.color, old.color))
+        m_dot->setColor(viewColor(shown.color));
+    if (changed(shown.typeTitle, old.typeTitle))
+        m_type->setFullText(shown.typeTitle);
+    if (changed(b.name, was.name))
+        m_name->setText(b.name);
+    if (changed(b.email, was.email))
+        m_email->setText(b.email);
+    if (changed(shown.status, old.status) || changed(shown.statusColor, old.statusColor)) {
+        m_pill->setText(shown.status);
+        m_pill->setTint(shown.statusColor);
+        setShown(m_pill, !shown.status.isEmpty());
+    }
+
+    if (changed(b.start, was.start) || changed(b.end, was.end))
+        m_when->setFullText(whenText(b));
+    if (changed(b.start, was.start) || changed(b.tz, was.tz))
+        m_theirTime->setFullText(theirTime(b));
+    if (changed(b.meet, was.meet)) {
+        const bool link = b.meetURL().has_value();
+        m_meet->setFullText(link ? *b.meet : QString());
+        m_meet->setToolTip(link ? *b.meet : QString());
+        setShown(m_meet, link);
+        setShown(m_facts->itemAtPosition(meetRow, 0)->widget(), link);
+    }
+    if (changed(shown.booked, old.booked) || changed(b.created.has_value(), was.created.has_value())) {
+        m_booked->setFullText(shown.booked);
+        setShown(m_booked, b.created.has_value());
+        setShown(m_facts->itemAtPosition(bookedRow, 0)->widget(), b.created.has_value());
+    }
+
+    if (changed(b.answers, was.answers)) {
+        const bool any = b.answers && !b.answers->isEmpty();
+        fillAnswers(any ? *b.answers : QList<Answer>{});
+        setShown(m_answersCard, any);
+    }
+    if (changed(b.notes, was.notes)) {
+        const bool any = b.notes && !b.notes->isEmpty();
+        m_notes->setText(any ? *b.notes : QString());
+        setShown(m_notesCard, any);
+    }
+
+    if (changed(shown.actions, old.actions)) {
+        setShown(m_join, shown.actions.join);
+        setShown(m_reschedule, shown.actions.changes);
+        setShown(m_cancel, shown.actions.changes);
+        setShown(m_noShow, shown.actions.noShow);
+        fitActions();
+    }
+    if (changed(b.noShow.value_or(false), was.noShow.value_or(false))) {
+        const QSignalBlocker block(m_noShow);
+        m_noShow->setChecked(b.noShow.value_or(false));
+    }
 }

@@ -3,24 +3,38 @@
 #include "core/models/Booking.h"
 #include "ui/bookings/BookingMenu.h"
 
+#include <QColor>
 #include <QLocale>
 #include <QPointer>
 #include <QWidget>
 
 class AppModel;
+class CommandRegistry;
+class ElidedButton;
+class ElidedLabel;
+class Pill;
+class QCheckBox;
+class QBoxLayout;
+class QGridLayout;
+class QLabel;
 class QMessageBox;
+class QPushButton;
 class QScrollArea;
+class QVBoxLayout;
+class TypeDot;
+class WrappedText;
 
 // Everything about one booking and what the host can do with it: the header,
 // the facts card, answers and notes, and the actions for its state.
 class BookingDetail : public QWidget {
     Q_OBJECT
 public:
-    BookingDetail(AppModel *model, const Booking &b, QWidget *parent = nullptr);
+    // With `commands`, the Cancel button is the one the cancel key runs.
+    BookingDetail(AppModel *model, const Booking &b, CommandRegistry *commands = nullptr, QWidget *parent = nullptr);
 
     const Booking &booking() const { return m_booking; }
     // Shows `b` (the same booking, refreshed) at the model's current time;
-    // rebuilds only when something shown changed.
+    // updates in place only the parts that changed.
     void setBooking(const Booking &b);
     void refresh();
     // True while the cancel confirmation is open.
@@ -34,6 +48,10 @@ public:
     // The moment relative to now in words ("yesterday", "3 days ago").
     static QString relativeText(const QDateTime &moment, const QDateTime &now, const QLocale &locale = QLocale());
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
 private:
     struct Shown {
         Booking booking;
@@ -41,16 +59,44 @@ private:
         QString color;
         BookingMenu::DetailActions actions;
         QString status;
+        QColor statusColor;
         QString booked;
         bool operator==(const Shown &) const = default;
     };
     Shown shownNow() const;
-    void build(const Shown &shown);
+    void build();
+    // Brings the widgets from m_shown to `shown`, touching only what differs.
+    void apply(const Shown &shown, bool first);
+    void fillAnswers(const QList<Answer> &answers);
     void openConfirmation();
+    // Stacks the action buttons when a row of them would not fit.
+    void fitActions();
+    // Keeps the no-show box's outline visible on a dark window.
+    void tuneSwitch();
 
     AppModel *m_model;
     Booking m_booking;
     Shown m_shown;
     QScrollArea *m_scroll;
     QPointer<QMessageBox> m_confirmation;
+
+    TypeDot *m_dot = nullptr;
+    ElidedLabel *m_type = nullptr;
+    WrappedText *m_name = nullptr;
+    WrappedText *m_email = nullptr;
+    Pill *m_pill = nullptr;
+    QGridLayout *m_facts = nullptr;
+    ElidedLabel *m_when = nullptr;
+    ElidedLabel *m_theirTime = nullptr;
+    ElidedButton *m_meet = nullptr;
+    ElidedLabel *m_booked = nullptr;
+    QWidget *m_answersCard = nullptr;
+    QVBoxLayout *m_answers = nullptr;
+    QWidget *m_notesCard = nullptr;
+    WrappedText *m_notes = nullptr;
+    QBoxLayout *m_actions = nullptr;
+    QPushButton *m_join = nullptr;
+    QPushButton *m_reschedule = nullptr;
+    QPushButton *m_cancel = nullptr;
+    QCheckBox *m_noShow = nullptr;
 };

@@ -3,12 +3,14 @@
 #include "app/AppModel.h"
 #include "ui/bookings/BookingActions.h"
 #include "ui/bookings/BookingDetail.h"
+#include "ui/bookings/ElidedButton.h"
 #include "ui/bookings/BookingListModel.h"
 #include "ui/bookings/BookingRow.h"
 #include "ui/components/EmptyState.h"
 #include "ui/components/Icons.h"
 #include "ui/components/SkeletonList.h"
 #include "ui/components/Style.h"
+#include "ui/shared/Decorative.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -24,9 +26,10 @@
 #include <QVBoxLayout>
 
 
-BookingsView::BookingsView(AppModel *model, QWidget *parent)
+BookingsView::BookingsView(AppModel *model, CommandRegistry *commands, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
+    , m_commands(commands)
     , m_list(new BookingListModel(this))
 {
     setObjectName(QStringLiteral("bookingsView"));
@@ -47,8 +50,20 @@ BookingsView::BookingsView(AppModel *model, QWidget *parent)
     m_search = new QLineEdit(listPane);
     m_search->setObjectName(QStringLiteral("bookingSearch"));
     m_search->setPlaceholderText(tr("Search bookings"));
+    m_search->setAccessibleName(tr("Search bookings"));
     m_search->setClearButtonEnabled(true);
     m_search->addAction(Icons::icon(QStringLiteral("magnifyingglass")), QLineEdit::LeadingPosition);
+    // The line edit's own buttons: the clear button gets a name, the magnifier says nothing.
+    for (QToolButton *button : m_search->findChildren<QToolButton *>()) {
+        QAction *action = button->defaultAction();
+        if (action && action->objectName() == QLatin1String("_q_qlineeditclearaction")) {
+            action->setText(tr("Clear search"));
+            action->setToolTip(tr("Clear search"));
+            button->setAccessibleName(tr("Clear search"));
+        } else {
+            Decorative::hide(button);
+        }
+    }
     auto *searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(10, 10, 10, 0);
     searchRow->addWidget(m_search);
@@ -57,25 +72,40 @@ BookingsView::BookingsView(AppModel *model, QWidget *parent)
 
     auto *filterBar = new QHBoxLayout;
     filterBar->setContentsMargins(10, 10, 10, 10);
+    // One segmented control: its segments shrink and cut their titles before the type menu gives way.
     auto *segments = new QWidget(listPane);
     segments->setObjectName(QStringLiteral("filterPicker"));
     segments->setAccessibleName(tr("Show"));
+    segments->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *segmentRow = new QHBoxLayout(segments);
     segmentRow->setContentsMargins(0, 0, 0, 0);
     segmentRow->setSpacing(0);
     m_filters = new QButtonGroup(this);
     m_filters->setExclusive(true);
-    for (Filter f : BookingFilters::allFilters()) {
-        auto *button = new QPushButton(BookingFilters::rawValue(f), segments);
+    const QList<Filter> filters = BookingFilters::allFilters();
+    for (qsizetype i = 0; i < filters.size(); ++i) {
+        const Filter f = filters.at(i);
+        auto *button = new ElidedButton(BookingFilters::rawValue(f), segments);
         button->setObjectName(QStringLiteral("filter") + BookingFilters::rawValue(f));
         button->setCheckable(true);
         button->setChecked(f == m_query.filter);
         button->setFocusPolicy(Qt::TabFocus);
-        segmentRow->addWidget(button);
+        button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        const bool firstSegment = i == 0;
+        const bool lastSegment = i == filters.size() - 1;
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { border: 1px solid palette(mid); border-left-width: %1px; "
+                           "border-top-left-radius: %2px; border-bottom-left-radius: %2px; "
+                           "border-top-right-radius: %3px; border-bottom-right-radius: %3px; "
+                           "background: palette(button); color: palette(button-text); padding: 3px 8px; }"
+                           "QPushButton:checked { background: palette(highlight); color: palette(highlighted-text); }")
+                .arg(QString::number(firstSegment ? 1 : 0), QString::number(firstSegment ? 6 : 0),
+                     QString::number(lastSegment ? 6 : 0)));
+        segmentRow->addWidget(button, 1);
         m_filters->addButton(button, int(f));
     }
     connect(m_filters, &QButtonGroup::idClicked, this, [this](int id) { setFilter(Filter(id)); });
-    filterBar->addWidget(segments);
+    filterBar->addWidget(segments, 1);
 
     m_typeButton = new QToolButton(listPane);
     m_typeButton->setObjectName(QStringLiteral("typeFilterMenu"));
@@ -89,7 +119,6 @@ BookingsView::BookingsView(AppModel *model, QWidget *parent)
     connect(m_typeMenu, &QMenu::aboutToShow, this, &BookingsView::fillTypeMenu);
     m_typeButton->setMenu(m_typeMenu);
     filterBar->addWidget(m_typeButton);
-    filterBar->addStretch();
     listColumn->addLayout(filterBar);
     fillTypeMenu();
 
@@ -297,7 +326,7 @@ void BookingsView::refreshDetail()
             m_detailStack->removeWidget(m_detail);
             m_detail->deleteLater();
         }
-        m_detail = new BookingDetail(m_model, *found, m_detailStack);
+        m_detail = new BookingDetail(m_model, *found, m_commands, m_detailStack);
         m_detailStack->addWidget(m_detail);
     }
     m_detailStack->setCurrentWidget(m_detail);

@@ -7,6 +7,7 @@
 class AppModel;
 class BookingDetail;
 class BookingListModel;
+class CommandRegistry;
 class QButtonGroup;
 class QLineEdit;
 class QListView;
@@ -24,7 +25,8 @@ class BookingsView : public QWidget {
 public:
     using Filter = BookingFilters::Filter;
 
-    explicit BookingsView(AppModel *model, QWidget *parent = nullptr);
+    // `commands` may be null: the cancel key then does nothing.
+    explicit BookingsView(AppModel *model, CommandRegistry *commands = nullptr, QWidget *parent = nullptr);
 
     Filter filter() const { return m_query.filter; }
     std::optional<QString> typeFilter() const { return m_query.typeFilter; }
@@ -57,6 +59,7 @@ private:
     void showContextMenu(const QPoint &pos);
 
     AppModel *m_model;
+    CommandRegistry *m_commands;
     BookingFilters::Query m_query;
     BookingListModel *m_list;
     QListView *m_view;

@@ -293,7 +293,7 @@ void MainWindow::updateBanner()
         m_bannerBox->setObjectName(QStringLiteral("bannerBox"));
         auto *boxLayout = new QVBoxLayout(m_bannerBox);
         boxLayout->setContentsMargins(14, 14, 14, 0);
-        m_bannerView = new BannerView(*banner, m_bannerBox);
+        m_bannerView = new BannerView(*banner, m_commands, m_bannerBox);
         boxLayout->addWidget(m_bannerView);
         connect(m_bannerView, &BannerView::retryRequested, this, [this] { m_model->refreshInBackground(false); });
         connect(m_bannerView, &BannerView::dismissRequested, this, [this] { m_model->setBanner(std::nullopt); });
@@ -374,7 +374,7 @@ QWidget *MainWindow::makePage(int key)
             page = new TodayView(m_model, m_commands, this);
             break;
         case AppSection::bookings:
-            page = new BookingsView(m_model, this);
+            page = new BookingsView(m_model, m_commands, this);
             break;
         case AppSection::types:
         case AppSection::availability:

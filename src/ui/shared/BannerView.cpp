@@ -2,8 +2,9 @@
 
 #include "ui/components/Icons.h"
 #include "ui/components/Style.h"
+#include "ui/shared/Decorative.h"
+#include "ui/shell/CommandRegistry.h"
 
-#include <QAction>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,12 +14,11 @@
 #include <QTextLayout>
 #include <QToolButton>
 
-BannerView::BannerView(const Banner &banner, QWidget *parent)
+BannerView::BannerView(const Banner &banner, CommandRegistry *commands, QWidget *parent)
     : QWidget(parent)
     , m_icon(new QLabel(this))
     , m_message(new QLabel(this))
     , m_retry(new QPushButton(QStringLiteral("Retry"), this))
-    , m_retryShortcut(new QAction(this))
     , m_dismiss(new QToolButton(this))
 {
     setObjectName(QStringLiteral("banner"));
@@ -27,6 +27,7 @@ BannerView::BannerView(const Banner &banner, QWidget *parent)
     layout->setSpacing(10);
 
     m_icon->setObjectName(QStringLiteral("bannerIcon"));
+    Decorative::hide(m_icon);
     layout->addWidget(m_icon);
 
     m_message->setObjectName(QStringLiteral("bannerMessage"));
@@ -45,9 +46,11 @@ BannerView::BannerView(const Banner &banner, QWidget *parent)
     layout->addWidget(m_retry);
     connect(m_retry, &QPushButton::clicked, this, &BannerView::retryRequested);
 
-    m_retryShortcut->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
-    m_retryShortcut->setShortcutContext(Qt::WindowShortcut);
-    connect(m_retryShortcut, &QAction::triggered, this, &BannerView::retryRequested);
+    if (commands) {
+        // The key is the registry's; it acts only while this button shows.
+        commands->claim(Command::retry, m_retry);
+        m_retry->setToolTip(CommandRegistry::withShortcut(tr("Retry"), Command::retry));
+    }
 
     m_dismiss->setObjectName(QStringLiteral("bannerDismiss"));
     m_dismiss->setAutoRaise(true);
@@ -102,11 +105,6 @@ void BannerView::apply()
     Icons::apply(m_icon, icon(m_banner.kind), Style::title3().pointSizeF() + 2, tint(m_banner.kind));
     fitMessage();
     m_retry->setVisible(m_banner.retry);
-    // The shortcut exists only while a retry is offered.
-    if (m_banner.retry)
-        addAction(m_retryShortcut);
-    else
-        removeAction(m_retryShortcut);
     setAccessibleName(m_banner.message);
     update();
 }

@@ -5,7 +5,7 @@
 #include <QColor>
 #include <QWidget>
 
-class QAction;
+class CommandRegistry;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -14,7 +14,8 @@ class QToolButton;
 class BannerView : public QWidget {
     Q_OBJECT
 public:
-    explicit BannerView(const Banner &banner, QWidget *parent = nullptr);
+    // With `commands`, the Retry button is the one the retry key runs while it shows.
+    BannerView(const Banner &banner, CommandRegistry *commands = nullptr, QWidget *parent = nullptr);
 
     const Banner &banner() const { return m_banner; }
     void setBanner(const Banner &banner);
@@ -40,6 +41,5 @@ private:
     QLabel *m_icon;
     QLabel *m_message;
     QPushButton *m_retry;
-    QAction *m_retryShortcut;
     QToolButton *m_dismiss;
 };

@@ -3,6 +3,7 @@
 #include "app/AppModel.h"
 #include "ui/components/Icons.h"
 #include "ui/components/Style.h"
+#include "ui/shared/Decorative.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -18,23 +19,28 @@ bool running(const DeviceSignIn::Phase &phase)
     return phase.kind == DeviceSignIn::Phase::Kind::starting || phase.kind == DeviceSignIn::Phase::Kind::waiting;
 }
 
-QWidget *symbolLine(const QString &symbol, const QString &text, const QColor &color, QWidget *parent)
+// A symbol and a text in one colour; the text wraps and takes the height its lines need.
+QWidget *symbolLine(const QString &symbol, const QString &text, const QColor &color, const QString &name,
+                    QWidget *parent)
 {
     auto *line = new QWidget(parent);
     auto *row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     auto *icon = new QLabel(line);
+    Decorative::hide(icon); // before any text: screen readers may already be asking
     Icons::apply(icon, symbol, Style::body().pointSizeF() + 2, color);
     row->addWidget(icon, 0, Qt::AlignTop);
     auto *label = new QLabel(line);
-    label->setObjectName(QStringLiteral("signInMessage"));
+    label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
     label->setWordWrap(true);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    policy.setHeightForWidth(true);
+    label->setSizePolicy(policy);
     Style::setForeground(label, color);
     row->addWidget(label, 1);
-    line->setAccessibleName(text);
     return line;
 }
 
@@ -50,6 +56,12 @@ SignInPanel::SignInPanel(AppModel *model, QWidget *parent)
     m_layout->setSpacing(10);
     // Parented to the model, not the panel: an exchange under way must survive the panel.
     m_auth = new DeviceSignIn(model->transport(), model->tokenStore(), model->desktopServices(), model);
+    m_startFace = makeStartFace();
+    m_waitingFace = makeWaitingFace();
+    m_doneFace = makeDoneFace();
+    m_failedFace = makeFailedFace();
+    for (QWidget *face : {m_startFace, m_waitingFace, m_doneFace, m_failedFace})
+        m_layout->addWidget(face);
     connect(m_auth, &DeviceSignIn::phaseChanged, this, &SignInPanel::showPhase);
     showPhase(m_auth->phase());
 }
@@ -92,52 +104,54 @@ void SignInPanel::startSignIn()
 
 void SignInPanel::showPhase(const DeviceSignIn::Phase &phase)
 {
-    if (m_face) {
-        m_face->hide();
-        // The button whose click changed the phase may still be on the stack.
-        m_face->deleteLater();
+    using Kind = DeviceSignIn::Phase::Kind;
+    const Kind kind = phase.kind;
+    if (kind == Kind::idle || kind == Kind::starting)
+        m_signIn->setEnabled(kind == Kind::idle && m_model && m_model->tokenStore());
+    if (kind == Kind::waiting) {
+        if (m_code->text() != phase.code) {
+            m_code->setText(phase.code);
+            m_code->setAccessibleName(codeAccessibleLabel(phase.code));
+        }
+        m_url = phase.url;
     }
-    switch (phase.kind) {
-    case DeviceSignIn::Phase::Kind::idle:
-        m_face = makeStartFace(false);
-        break;
-    case DeviceSignIn::Phase::Kind::starting:
-        m_face = makeStartFace(true);
-        break;
-    case DeviceSignIn::Phase::Kind::waiting:
-        m_face = makeWaitingFace(phase);
-        break;
-    case DeviceSignIn::Phase::Kind::done:
-        m_face = makeDoneFace();
-        break;
-    case DeviceSignIn::Phase::Kind::failed:
-        m_face = makeFailedFace(phase.message);
-        break;
+    if (kind == Kind::failed && m_failure->text() != phase.message) {
+        m_failure->setText(phase.message);
+        m_failure->parentWidget()->setAccessibleName(phase.message);
     }
-    m_layout->addWidget(m_face);
+    // Hidden, never deleted: the button whose click changed the phase may still be on the stack.
+    const QList<QPair<QWidget *, bool>> faces = {
+        {m_startFace, kind == Kind::idle || kind == Kind::starting},
+        {m_waitingFace, kind == Kind::waiting},
+        {m_doneFace, kind == Kind::done},
+        {m_failedFace, kind == Kind::failed},
+    };
+    for (const auto &[face, shown] : faces) {
+        if (face->isHidden() == shown)
+            face->setVisible(shown);
+    }
 }
 
-QWidget *SignInPanel::makeStartFace(bool starting)
+QWidget *SignInPanel::makeStartFace()
 {
     auto *face = new QWidget(this);
     face->setObjectName(QStringLiteral("signInStartFace"));
     auto *layout = new QVBoxLayout(face);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    auto *button = new QPushButton(Icons::icon(QStringLiteral("person.badge.key"), Qt::white, 32),
-                                   QStringLiteral("Sign in with your Brindaro account"), face);
-    button->setObjectName(QStringLiteral("signInButton"));
-    button->setMinimumHeight(36);
-    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 7px;"
-                                         " padding: 6px 14px; font-weight: 600; }"
-                                         "QPushButton:hover { background: %2; }"
-                                         "QPushButton:disabled { background: %3; }")
-                              .arg(Style::blue().name(), Style::blue().lighter(110).name(),
-                                   Style::withAlpha(Style::blue(), 0.45).name(QColor::HexArgb)));
-    button->setEnabled(!starting && m_model && m_model->tokenStore());
-    connect(button, &QPushButton::clicked, this, &SignInPanel::startSignIn);
-    layout->addWidget(button);
+    m_signIn = new QPushButton(Icons::icon(QStringLiteral("person.badge.key"), Qt::white, 32),
+                               QStringLiteral("Sign in with your Brindaro account"), face);
+    m_signIn->setObjectName(QStringLiteral("signInButton"));
+    m_signIn->setMinimumHeight(36);
+    m_signIn->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_signIn->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 7px;"
+                                           " padding: 6px 14px; font-weight: 600; }"
+                                           "QPushButton:hover { background: %2; }"
+                                           "QPushButton:disabled { background: %3; }")
+                                .arg(Style::blue().name(), Style::blue().lighter(110).name(),
+                                     Style::withAlpha(Style::blue(), 0.45).name(QColor::HexArgb)));
+    connect(m_signIn, &QPushButton::clicked, this, &SignInPanel::startSignIn);
+    layout->addWidget(m_signIn);
     auto *hint = new QLabel(QStringLiteral("Opens your browser. Sign in with Google and approve this computer. "
                                            "The token is stored in the system keyring."),
                             face);
@@ -148,7 +162,7 @@ QWidget *SignInPanel::makeStartFace(bool starting)
     return face;
 }
 
-QWidget *SignInPanel::makeWaitingFace(const DeviceSignIn::Phase &phase)
+QWidget *SignInPanel::makeWaitingFace()
 {
     auto *face = new QWidget(this);
     face->setObjectName(QStringLiteral("signInWaitingFace"));
@@ -159,25 +173,22 @@ QWidget *SignInPanel::makeWaitingFace(const DeviceSignIn::Phase &phase)
     prompt->setFont(Style::callout());
     layout->addWidget(prompt);
 
-    auto *code = new QLabel(face);
-    code->setObjectName(QStringLiteral("signInCode"));
-    code->setTextFormat(Qt::PlainText);
-    code->setText(phase.code);
+    m_code = new QLabel(face);
+    m_code->setObjectName(QStringLiteral("signInCode"));
+    m_code->setTextFormat(Qt::PlainText);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPointSizeF(Style::body().pointSizeF() * 30.0 / 13.0);
     mono.setBold(true);
-    code->setFont(mono);
-    code->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    code->setAccessibleName(codeAccessibleLabel(phase.code));
-    layout->addWidget(code);
+    m_code->setFont(mono);
+    m_code->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    layout->addWidget(m_code);
 
     auto *row = new QHBoxLayout;
     auto *again = new QPushButton(QStringLiteral("Open Browser Again"), face);
     again->setObjectName(QStringLiteral("signInOpenAgain"));
-    const QUrl url = phase.url;
-    connect(again, &QPushButton::clicked, this, [this, url] {
-        if (m_model)
-            m_model->desktop().open(url);
+    connect(again, &QPushButton::clicked, this, [this] {
+        if (m_model && m_url.isValid())
+            m_model->desktop().open(m_url);
     });
     row->addWidget(again);
     auto *cancel = new QPushButton(QStringLiteral("Cancel"), face);
@@ -199,19 +210,24 @@ QWidget *SignInPanel::makeWaitingFace(const DeviceSignIn::Phase &phase)
 
 QWidget *SignInPanel::makeDoneFace()
 {
-    QWidget *face = symbolLine(QStringLiteral("checkmark.circle.fill"), QStringLiteral("Signed in"), Style::green(), this);
+    QWidget *face = symbolLine(QStringLiteral("checkmark.circle.fill"), QStringLiteral("Signed in"), Style::green(),
+                               QStringLiteral("signInDoneText"), this);
     face->setObjectName(QStringLiteral("signInDoneFace"));
+    face->setAccessibleName(QStringLiteral("Signed in"));
     return face;
 }
 
-QWidget *SignInPanel::makeFailedFace(const QString &message)
+QWidget *SignInPanel::makeFailedFace()
 {
     auto *face = new QWidget(this);
     face->setObjectName(QStringLiteral("signInFailedFace"));
     auto *layout = new QVBoxLayout(face);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    layout->addWidget(symbolLine(QStringLiteral("exclamationmark.triangle.fill"), message, Style::orange(), face));
+    QWidget *line = symbolLine(QStringLiteral("exclamationmark.triangle.fill"), QString(), Style::orange(),
+                               QStringLiteral("signInMessage"), face);
+    m_failure = line->findChild<QLabel *>(QStringLiteral("signInMessage"));
+    layout->addWidget(line);
     auto *retry = new QPushButton(QStringLiteral("Try Again"), face);
     retry->setObjectName(QStringLiteral("signInTryAgain"));
     connect(retry, &QPushButton::clicked, this, &SignInPanel::startSignIn);

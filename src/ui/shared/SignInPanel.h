@@ -6,6 +6,8 @@
 #include <QWidget>
 
 class AppModel;
+class QLabel;
+class QPushButton;
 class QVBoxLayout;
 
 // The device-code sign-in panel: one face per phase of its own DeviceSignIn.
@@ -24,14 +26,22 @@ public:
     void startSignIn();
 
 private:
+    // Every face is built once; a phase shows one and fills in what it says.
     void showPhase(const DeviceSignIn::Phase &phase);
-    QWidget *makeStartFace(bool starting);
-    QWidget *makeWaitingFace(const DeviceSignIn::Phase &phase);
+    QWidget *makeStartFace();
+    QWidget *makeWaitingFace();
     QWidget *makeDoneFace();
-    QWidget *makeFailedFace(const QString &message);
+    QWidget *makeFailedFace();
 
     QPointer<AppModel> m_model;
     QPointer<DeviceSignIn> m_auth;
     QVBoxLayout *m_layout;
-    QWidget *m_face = nullptr;
+    QWidget *m_startFace = nullptr;
+    QPushButton *m_signIn = nullptr;
+    QWidget *m_waitingFace = nullptr;
+    QLabel *m_code = nullptr;
+    QUrl m_url;
+    QWidget *m_doneFace = nullptr;
+    QWidget *m_failedFace = nullptr;
+    QLabel *m_failure = nullptr;
 };
