@@ -10,7 +10,7 @@
 #include "ui/bookings/BookingsView.h"
 #include "ui/bookings/ElidedButton.h"
 #include "ui/mainwindow/MainWindow.h"
-#include "ui/shared/Decorative.h"
+#include "ui/components/Icons.h"
 #include "ui/shared/SignInPanel.h"
 
 #include <QAccessible>
@@ -267,7 +267,7 @@ private Q_SLOTS:
         page.setQuery(QStringLiteral("Ana"));
         QToolButton *clear = nullptr;
         for (auto *button : page.searchField()->findChildren<QToolButton *>()) {
-            if (!Decorative::isHidden(button))
+            if (!Icons::isDecorative(button))
                 clear = button;
         }
         QVERIFY(clear);
@@ -284,7 +284,7 @@ private Q_SLOTS:
         QTRY_VERIFY(page.detail());
         int glyphs = 0;
         for (QWidget *w : page.detail()->findChildren<QWidget *>()) {
-            if (!Decorative::isHidden(w))
+            if (!Icons::isDecorative(w))
                 continue;
             ++glyphs;
             QAccessibleInterface *element = QAccessible::queryAccessibleInterface(w);

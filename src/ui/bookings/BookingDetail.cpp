@@ -14,7 +14,6 @@
 #include "ui/components/Style.h"
 #include "ui/components/TypeDot.h"
 #include "ui/components/ViewColor.h"
-#include "ui/shared/Decorative.h"
 #include "ui/shell/CommandRegistry.h"
 
 #include <QCheckBox>
@@ -59,7 +58,7 @@ QWidget *factLabel(const QString &title, const QString &symbol, QWidget *parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     auto *icon = new QLabel(box);
-    Decorative::hide(icon); // before any text: screen readers may already be asking
+    Icons::markDecorative(icon); // before any text: screen readers may already be asking
     Icons::apply(icon, symbol, Style::body().pointSizeF(), Style::secondaryText(parent));
     auto *text = plainLabel(title, box);
     Style::setForeground(text, Style::secondaryText(parent));
@@ -220,7 +219,7 @@ void BookingDetail::build()
     names->setSpacing(4);
     auto *typeRow = new QHBoxLayout;
     m_dot = new TypeDot(QColor(), 11, content);
-    Decorative::hide(m_dot);
+    Icons::markDecorative(m_dot);
     typeRow->addWidget(m_dot);
     m_type = elidedLabel(QStringLiteral("detailType"), content);
     m_type->setFont(Style::callout());

@@ -10,7 +10,6 @@
 #include "ui/components/Icons.h"
 #include "ui/components/SkeletonList.h"
 #include "ui/components/Style.h"
-#include "ui/shared/Decorative.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -61,7 +60,7 @@ BookingsView::BookingsView(AppModel *model, CommandRegistry *commands, QWidget *
             action->setToolTip(tr("Clear search"));
             button->setAccessibleName(tr("Clear search"));
         } else {
-            Decorative::hide(button);
+            Icons::markDecorative(button);
         }
     }
     auto *searchRow = new QHBoxLayout;

@@ -234,6 +234,11 @@ void markDecorative(QWidget *widget)
     widget->setProperty(DecorativeProperty, true);
 }
 
+bool isDecorative(const QWidget *widget)
+{
+    return widget->property(DecorativeProperty).toBool();
+}
+
 void apply(QLabel *label, const QString &symbol, qreal pointSize, const QColor &color, const QString &meaning)
 {
     markDecorative(label);

@@ -38,6 +38,7 @@ void apply(QLabel *label, const QString &symbol, qreal pointSize, const QColor &
 // Hides a purely visual widget from screen readers (an icon glyph, a dot). An
 // accessible name set on it later still reaches them.
 void markDecorative(QWidget *widget);
+bool isDecorative(const QWidget *widget);
 // The symbol drawn into an icon (for buttons and actions); `color` invalid means the palette's text.
 QIcon icon(const QString &symbol, const QColor &color = QColor(), int pixelSize = 32);
 

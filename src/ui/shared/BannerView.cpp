@@ -2,7 +2,6 @@
 
 #include "ui/components/Icons.h"
 #include "ui/components/Style.h"
-#include "ui/shared/Decorative.h"
 #include "ui/shell/CommandRegistry.h"
 
 #include <QEvent>
@@ -27,7 +26,7 @@ BannerView::BannerView(const Banner &banner, CommandRegistry *commands, QWidget 
     layout->setSpacing(10);
 
     m_icon->setObjectName(QStringLiteral("bannerIcon"));
-    Decorative::hide(m_icon);
+    Icons::markDecorative(m_icon);
     layout->addWidget(m_icon);
 
     m_message->setObjectName(QStringLiteral("bannerMessage"));

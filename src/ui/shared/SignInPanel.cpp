@@ -3,7 +3,6 @@
 #include "app/AppModel.h"
 #include "ui/components/Icons.h"
 #include "ui/components/Style.h"
-#include "ui/shared/Decorative.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -28,7 +27,7 @@ QWidget *symbolLine(const QString &symbol, const QString &text, const QColor &co
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     auto *icon = new QLabel(line);
-    Decorative::hide(icon); // before any text: screen readers may already be asking
+    Icons::markDecorative(icon); // before any text: screen readers may already be asking
     Icons::apply(icon, symbol, Style::body().pointSizeF() + 2, color);
     row->addWidget(icon, 0, Qt::AlignTop);
     auto *label = new QLabel(line);
