@@ -285,6 +285,7 @@ EventTypeEditor::EventTypeEditor(AppModel *model, const EventType &type, QWidget
     connect(model, &AppModel::snapshotChanged, this, &EventTypeEditor::showHandle);
 
     display();
+    fitDescription();
     showHandle();
 }
 
