@@ -6,6 +6,7 @@
 #include "ui/components/EmptyState.h"
 #include "ui/components/Icons.h"
 #include "ui/components/Style.h"
+#include "ui/eventtypes/EventTypesView.h"
 #include "ui/mainwindow/Sidebar.h"
 #include "ui/mainwindow/SignInHero.h"
 #include "ui/shared/BannerView.h"
@@ -377,6 +378,8 @@ QWidget *MainWindow::makePage(int key)
             page = new BookingsView(m_model, m_commands, this);
             break;
         case AppSection::types:
+            page = new EventTypesView(m_model, m_commands, this);
+            break;
         case AppSection::availability:
         case AppSection::polls:
         case AppSection::insights:

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/models/EventType.h"
+
+#include <QColor>
+#include <QList>
+#include <QWidget>
+
+class QVariantAnimation;
+
+// The bar that shows, to scale, what one booking blocks: buffer, meeting, buffer.
+class BufferPreview : public QWidget {
+    Q_OBJECT
+public:
+    explicit BufferPreview(QWidget *parent = nullptr);
+
+    enum class Kind { before, meeting, after };
+    struct Segment {
+        Kind kind = Kind::meeting;
+        qreal width = 0;     // by share of the whole bar
+        qreal drawn = 0;     // what is painted: the share less the gap, never under 4
+        QString label;       // empty when the segment is too narrow for one
+        bool operator==(const Segment &) const = default;
+    };
+    static constexpr int barHeight = 22;
+    static constexpr qreal gap = 2;
+
+    // The segments of a bar `width` wide, left to right; hidden buffers are left out.
+    static QList<Segment> segments(qint64 before, qint64 minutes, qint64 after, qreal width);
+    static QString accessibleText(qint64 before, qint64 minutes, qint64 after);
+
+    void setType(const EventType &type);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    // Widths of the three parts by kind, so a change can be eased from one bar to the next.
+    struct Shape {
+        qreal before = 0;
+        qreal meeting = 1;
+        qreal after = 0;
+        QColor color;
+    };
+    Shape shapeOf(const EventType &type) const;
+    Shape shown() const;
+
+    EventType m_type;
+    Shape m_from;
+    Shape m_to;
+    QVariantAnimation *m_ease;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+
+// A round colour button; the ring marks the chosen one.
+class ColorSwatch : public QAbstractButton {
+    Q_OBJECT
+public:
+    ColorSwatch(const QColor &color, int diameter, QWidget *parent = nullptr);
+
+    QColor color() const { return m_color; }
+    void setColor(const QColor &color);
+    bool ringShown() const { return m_ring; }
+    void setRingShown(bool shown);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_color;
+    int m_diameter;
+    bool m_ring = false;
+};

@@ -1,0 +1,102 @@
+#include "ui/eventtypes/EventTypeRowDelegate.h"
+
+#include "ui/components/Icons.h"
+#include "ui/components/Style.h"
+#include "ui/components/ViewColor.h"
+#include "ui/eventtypes/EventTypeListModel.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+constexpr int hPad = 8;
+constexpr int vPad = 2;
+constexpr int spacing = 10;
+
+QFont titleFont()
+{
+    return Style::weighted(Style::body(), QFont::Medium);
+}
+
+QFont pillFont()
+{
+    return Style::weighted(Style::caption2(), QFont::DemiBold);
+}
+
+} // namespace
+
+QSize EventTypeRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
+{
+    const int texts = QFontMetrics(titleFont()).height() + 1 + QFontMetrics(Style::caption()).height();
+    return {200, std::max(tileSize, texts) + 2 * vPad + 8};
+}
+
+void EventTypeRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    opt.text.clear();
+    const QWidget *widget = option.widget;
+    QStyle *style = widget ? widget->style() : QApplication::style();
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRect r = option.rect.adjusted(hPad, vPad, -hPad, -vPad);
+    const bool selected = option.state & QStyle::State_Selected;
+    const QPalette::ColorGroup group = option.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
+    const QColor text = option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
+    QColor secondary = text;
+    secondary.setAlphaF(0.6f);
+
+    // The tile, in a gradient of the type's colour.
+    const QRectF tile(r.left(), r.center().y() - tileSize / 2.0 + 0.5, tileSize, tileSize);
+    const QColor color = viewColor(index.data(EventTypeListModel::ColorRole).toString());
+    QLinearGradient gradient(tile.topLeft(), tile.bottomLeft());
+    gradient.setColorAt(0, color.lighter(115));
+    gradient.setColorAt(1, color);
+    QPainterPath tilePath;
+    tilePath.addRoundedRect(tile, 6, 6);
+    painter->fillPath(tilePath, gradient);
+    painter->setPen(Qt::white);
+    painter->setFont(Icons::font(Style::caption().pointSizeF()));
+    painter->drawText(tile, Qt::AlignCenter, Icons::text(index.data(EventTypeListModel::SymbolRole).toString()));
+
+    // "Off" at the trailing edge for inactive types.
+    int right = r.right();
+    if (!index.data(EventTypeListModel::ActiveRole).toBool()) {
+        const QString off = QStringLiteral("Off");
+        const QFontMetrics pm(pillFont());
+        const QRectF pill(right - pm.horizontalAdvance(off) - 14, r.center().y() - (pm.height() + 4) / 2.0 + 0.5,
+                          pm.horizontalAdvance(off) + 14, pm.height() + 4);
+        const QColor tint = selected ? text : Style::gray();
+        QPainterPath capsule;
+        capsule.addRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+        painter->fillPath(capsule, Style::withAlpha(tint, 0.15));
+        painter->setFont(pillFont());
+        painter->setPen(tint);
+        painter->drawText(pill, Qt::AlignCenter, off);
+        right = int(pill.left()) - spacing;
+    }
+
+    // Title over subtitle, elided to what is left.
+    const int left = int(tile.right()) + spacing;
+    const QFontMetrics tm(titleFont());
+    const QFontMetrics sm(Style::caption());
+    const int block = tm.height() + 1 + sm.height();
+    const int top = r.center().y() - block / 2 + 1;
+    const int width = std::max(0, right - left);
+    painter->setFont(titleFont());
+    painter->setPen(text);
+    painter->drawText(QRect(left, top, width, tm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                      tm.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, width));
+    painter->setFont(Style::caption());
+    painter->setPen(selected ? secondary : Style::secondaryText(widget ? widget : nullptr));
+    painter->drawText(QRect(left, top + tm.height() + 1, width, sm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                      sm.elidedText(index.data(EventTypeListModel::SubtitleRole).toString(), Qt::ElideRight, width));
+    painter->restore();
+}
