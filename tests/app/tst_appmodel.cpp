@@ -164,6 +164,7 @@ private Q_SLOTS:
     void storedSettingsSignalAndPersist()
     {
         ModelHarness h;
+        h.tokens->signOut(); // no token, so the new address asks for nothing more
         auto model = h.make();
         QSignalSpy minutes(model.get(), &AppModel::reminderMinutesChanged);
         QSignalSpy server(model.get(), &AppModel::serverURLChanged);

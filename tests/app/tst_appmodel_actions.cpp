@@ -367,7 +367,7 @@ private Q_SLOTS:
         QVERIFY(!model->banner());
 
         // Quick sign-in: the new refresh runs at once and primes a fresh tracker.
-        h.tokens->write(QStringLiteral("new"), QStringLiteral("api-token"));
+        h.tokens->store(QStringLiteral("new"), model->baseURL());
         h.transport->clearLog();
         h.scriptRefresh();
         h.scriptEmptyChanges();

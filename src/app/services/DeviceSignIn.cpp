@@ -183,7 +183,8 @@ QCoro::Task<void> DeviceSignIn::exchangeSteps(std::shared_ptr<Exchange> ex)
         const QJsonValue token = body.value(QStringLiteral("access_token"));
         // An empty token would only delete the stored one.
         if (polled.status == 200 && token.isString() && !token.toString().isEmpty()) {
-            if (!ex->tokens->write(token.toString(), QStringLiteral("api-token")))
+            // The address this exchange was started with: the token is good for that service only.
+            if (!ex->tokens->store(token.toString(), ex->base))
                 throw Failure{tr("Couldn't save to the system keyring.")};
             setPhase(*ex, Phase::done());
             if (ex->onSuccess)

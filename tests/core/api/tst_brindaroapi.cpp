@@ -320,14 +320,14 @@ private Q_SLOTS:
         QCOMPARE(entry.header("Content-Type"), QByteArray("application/json"));
         QCOMPARE(*entry.body, JSON::encode(settings.toJson()));
 
-        // A write is tried once, and an answer that is not JSON is the coder's own error.
+        // A write is tried once, and an answer that cannot be read is a decoding failure.
         m_transport->respond("PUT", QStringLiteral("sync/settings"), 503);
         auto failed = QCoro::waitFor(capture(api().saveSettings(settings)));
         QCOMPARE(failed.error->status(), 503);
         m_transport->respond("PUT", QStringLiteral("sync/settings"), 200, "not json");
         auto undecodable = QCoro::waitFor(capture(api().saveSettings(settings)));
-        QVERIFY(!undecodable.error);
-        QVERIFY2(undecodable.other.startsWith(QLatin1String("DecodingError")), qPrintable(undecodable.other));
+        QVERIFY(undecodable.error);
+        QCOMPARE(undecodable.error->kind(), APIError::Kind::decoding);
         QCOMPARE(m_transport->log().size(), 3);
     }
 
