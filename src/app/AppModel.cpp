@@ -32,14 +32,6 @@ QCoro::Task<void> collect(QCoro::Task<T> &task, Field &field, std::exception_ptr
     }
 }
 
-bool sameService(const QUrl &inUse, const QString &recorded)
-{
-    const auto normal = [](const QUrl &url) {
-        return url.adjusted(QUrl::StripTrailingSlash | QUrl::NormalizePathSegments).toString();
-    };
-    return normal(inUse) == normal(QUrl(recorded, QUrl::StrictMode));
-}
-
 } // namespace
 
 AppModel::AppModel(Services services, QObject *parent) : QObject(parent), m_services(std::move(services))
@@ -180,7 +172,7 @@ AppModel::TokenState AppModel::tokenState() const
     if (!m_services.tokens || !m_services.tokens->token())
         return TokenState::none;
     const std::optional<QString> server = m_services.tokens->tokenServer();
-    return server && sameService(baseURL(), *server) ? TokenState::usable : TokenState::otherServer;
+    return server && ServiceAddresses::sameService(baseURL(), *server) ? TokenState::usable : TokenState::otherServer;
 }
 
 void AppModel::requireSignIn(TokenState state)
@@ -240,7 +232,7 @@ BrindaroAPI AppModel::api() const
             if (!store)
                 return std::nullopt;
             const std::optional<QString> server = store->tokenServer();
-            if (!server || !sameService(base, *server))
+            if (!server || !ServiceAddresses::sameService(base, *server))
                 return std::nullopt;
             return store->token();
         },

@@ -30,6 +30,22 @@ QUrl baseURL(const QString &serverURL)
     return QUrl(QString::fromUtf8(BuildInfo::defaultServer));
 }
 
+bool sameService(const QUrl &base, const QString &recorded)
+{
+    const QUrl other(recorded, QUrl::StrictMode);
+    const auto path = [](const QUrl &url) {
+        QString p = url.path(QUrl::FullyEncoded);
+        while (p.endsWith(QLatin1Char('/')))
+            p.chop(1);
+        return p;
+    };
+    return other.isValid() && base.scheme().compare(other.scheme(), Qt::CaseInsensitive) == 0
+        && base.host().compare(other.host(), Qt::CaseInsensitive) == 0
+        && base.port(base.scheme() == QLatin1String("https") ? 443 : 80)
+               == other.port(other.scheme() == QLatin1String("https") ? 443 : 80)
+        && path(base) == path(other);
+}
+
 QString typeLink(const QUrl &base, const Snapshot &snapshot, const EventType &type)
 {
     QString handle;

@@ -13,6 +13,10 @@ namespace ServiceAddresses {
 // (the fake service); otherwise the default service address.
 QUrl baseURL(const QString &serverURL);
 
+// Whether a recorded address names the same service as `base`: scheme, host,
+// port and path alike, a trailing slash aside.
+bool sameService(const QUrl &base, const QString &recorded);
+
 // base + "/" + handle + "/" + slug; the handle is the account's, else the settings'.
 QString typeLink(const QUrl &base, const Snapshot &snapshot, const EventType &type);
 // base + "/" + the account's handle (nothing without one).
