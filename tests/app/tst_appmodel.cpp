@@ -1,5 +1,7 @@
 #include "support/ModelHarness.h"
 
+#include "core/logic/DateText.h"
+
 #include "core/BuildInfo.h"
 #include "core/logic/ChangeTracker.h"
 #include "core/logic/Insights.h"
@@ -681,13 +683,23 @@ private Q_SLOTS:
         QCOMPARE(model->banner()->message, QStringLiteral("You're offline. Showing saved data."));
 
         Snapshot cached;
-        cached.savedAt = QDateTime(QDate(2025, 3, 4), QTime(9, 41), Qt::UTC);
+        cached.savedAt = QDateTime(QDate(2025, 3, 4), QTime(9, 41, 30), Qt::UTC);
         QVERIFY(SnapshotCache(h.dataFolder()).save(cached));
         auto withData = h.make();
         withData->handle(std::make_exception_ptr(APIError::offline()), false);
         QString message = withData->banner()->message;
         message.replace(QChar(0x202F), QLatin1Char(' '));
         QCOMPARE(message, QStringLiteral("You're offline. Showing saved data from 9:41 AM."));
+
+        // The same time text as everywhere else: no seconds, whatever the locale.
+        const QLocale before;
+        QLocale::setDefault(QLocale::c());
+        withData->handle(std::make_exception_ptr(APIError::offline()), false);
+        const QString plain = withData->banner()->message;
+        const QString expected = QStringLiteral("You're offline. Showing saved data from ") + DateText::shortTime(cached.savedAt, QLocale::c()) + QLatin1Char('.');
+        QLocale::setDefault(before);
+        QCOMPARE(plain, expected);
+        QVERIFY(!plain.contains(QLatin1String(":30")));
     }
 };
 
