@@ -1,10 +1,36 @@
 #include "app/ServiceAddresses.h"
+#include "core/BuildInfo.h"
 
 #include <QtTest>
 
 class TestServiceAddresses : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void baseURL_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("expected");
+        const QString fallback = QString::fromUtf8(BuildInfo::defaultServer);
+        QTest::newRow("empty") << "" << fallback;
+        QTest::newRow("https") << "https://cal.example" << "https://cal.example";
+        QTest::newRow("https with path") << "https://cal.example/base" << "https://cal.example/base";
+        QTest::newRow("loopback v4") << "http://127.0.0.1:8080" << "http://127.0.0.1:8080";
+        QTest::newRow("localhost") << "http://localhost:9" << "http://localhost:9";
+        QTest::newRow("loopback v6") << "http://[::1]:9" << "http://[::1]:9";
+        QTest::newRow("http remote") << "http://cal.example" << fallback;
+        QTest::newRow("other scheme") << "ftp://cal.example" << fallback;
+        QTest::newRow("no host") << "https://" << fallback;
+        QTest::newRow("not an address") << "cal example" << fallback;
+        QTest::newRow("relative") << "cal.example" << fallback;
+    }
+    void baseURL()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, expected);
+        QCOMPARE(ServiceAddresses::baseURL(stored).toString(), expected);
+    }
+
+
     void sameService_data()
     {
         QTest::addColumn<QString>("inUse");
