@@ -148,6 +148,7 @@ private Q_SLOTS:
         QVERIFY(!model->banner());
         QCOMPARE(model->snapshot().account.has_value(), cached);
         h.transport->releaseAll();
+        QTRY_VERIFY(!model->loading());
     }
 };
 
