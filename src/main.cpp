@@ -11,6 +11,8 @@
 #include <QCommandLineParser>
 #include <QSettings>
 
+#include <chrono>
+
 #include <memory>
 
 int main(int argc, char **argv)
@@ -39,8 +41,10 @@ int main(int argc, char **argv)
 
     auto tokens = std::make_shared<KeyringTokenStore>(
         std::make_unique<QtKeychainBackend>(parser.value(keyringService)));
-    // Read once before the first window: the model decides at once whether sign-in is needed.
-    tokens->load();
+    // Read in the background: the window shows the cached content at once, and a
+    // locked keyring only delays signing in. After the wait the sign-in page shows;
+    // an unlock that comes later still signs the host in.
+    tokens->loadInBackground(std::chrono::seconds(5));
 
     auto notifier = std::make_shared<Notifier>();
     auto wake = WakeSource::system();

@@ -12,7 +12,9 @@ chmod 700 "$XDG_RUNTIME_DIR"
 # The daemon forks, so wait until it owns the Secret Service name before the test
 # starts; a test that finds no keyring would otherwise see "no token" and pass
 # for the wrong reason.
-exec dbus-run-session -- bash -c '
+# No exec here: the shell has to outlive the test so its EXIT trap removes $home.
+status=0
+dbus-run-session -- bash -c '
   printf "%s" brindaro-test | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 || true
   for _ in $(seq 1 50); do
     if dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
@@ -21,4 +23,5 @@ exec dbus-run-session -- bash -c '
     fi
     sleep 0.1
   done
-  exec "$@"' _ "$@"
+  exec "$@"' _ "$@" || status=$?
+exit "$status"

@@ -1,86 +1,35 @@
 #include "app/AppModel.h"
 
-#include "core/BuildInfo.h"
+#include "app/ServiceAddresses.h"
+#include "app/SettingsSaveQueue.h"
+#include "app/SnapshotQueries.h"
 #include "core/logic/ChangeTracker.h"
 #include "core/logic/DateText.h"
 #include "core/logic/Insights.h"
+#include "core/logic/Names.h"
 #include "core/logic/SnapshotCache.h"
 
-#include <QCoro/QCoroSignal>
 #include <QDir>
 #include <QFile>
-#include <QHostAddress>
-#include <QLocale>
 #include <QStandardPaths>
-#include <QTimeZone>
 #include <QTimer>
-
-#include <algorithm>
-
-// Tells a newer save that an older one has ended.
-class SaveSignal : public QObject {
-    Q_OBJECT
-Q_SIGNALS:
-    void finished();
-};
-
-// One debounced settings save: waiting for its pause, queued behind an older
-// save, sending, then done.
-struct AppModel::SaveRun {
-    QTimer timer;
-    SaveSignal signal;
-    CancelToken cancel;
-    quint64 generation = 0;
-    bool started = false;
-    bool cancelled = false;
-    bool done = false;
-    // The save that has to end before this one sends, so PUTs arrive in order.
-    std::shared_ptr<SaveRun> previous;
-};
-
-// Work under way: its cancel token (cancelled at sign-out) and the generation it
-// belongs to. Work of an older generation must leave model and files alone.
-struct AppModel::Work {
-    QPointer<AppModel> model;
-    CancelToken token;
-    quint64 generation;
-
-    explicit Work(AppModel *m) : model(m), token(m->beginWork()), generation(m->m_generation) {}
-    ~Work()
-    {
-        if (model)
-            model->endWork(token);
-    }
-    Work(const Work &) = delete;
-    Work &operator=(const Work &) = delete;
-
-    bool current() const { return model && model->m_generation == generation; }
-};
 
 QPointer<AppModel> AppModel::s_current;
 
 namespace {
 
-const QString kMeeting = QStringLiteral("Meeting");
-const QString kUnknownColor = QStringLiteral("#8E8E93");
-
-bool isCancellation(const std::exception_ptr &error)
+// Awaits `task` and stores its value in `field`, or keeps the first failure.
+template <class T, class Field>
+QCoro::Task<void> collect(QCoro::Task<T> &task, Field &field, std::exception_ptr &failure)
 {
     try {
-        std::rethrow_exception(error);
-    } catch (const CancelledError &) {
-        return true;
+        T value = co_await task;
+        if (!failure)
+            field = std::move(value);
     } catch (...) {
-        return false;
+        if (!failure)
+            failure = std::current_exception();
     }
-}
-
-bool isLoopbackHost(const QString &host)
-{
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
 }
 
 } // namespace
@@ -109,7 +58,12 @@ AppModel::AppModel(Services services, QObject *parent) : QObject(parent), m_serv
     forward(&StoredSettings::reminderMinutesChanged, &AppModel::reminderMinutesChanged);
     forward(&StoredSettings::serverURLChanged, &AppModel::serverURLChanged);
 
-    m_needsSignIn = !hasToken();
+    m_saves = std::make_unique<SettingsSaveQueue>(
+        m_work, m_services.timings.saveDelay,
+        [this](HostSettings settings, CancelToken cancel) { return apiFor(cancel).saveSettings(std::move(settings)); });
+    connect(m_saves.get(), &SettingsSaveQueue::savingChanged, this, [this] { setSaving(m_saves->saving()); });
+    connect(m_saves.get(), &SettingsSaveQueue::saved, this, &AppModel::settingsSaved);
+    connect(m_saves.get(), &SettingsSaveQueue::failed, this, [this](std::exception_ptr error) { handle(error, false); });
 
     m_dataFolder = m_services.dataFolder.isEmpty()
         ? QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Brindaro")
@@ -127,20 +81,32 @@ AppModel::AppModel(Services services, QObject *parent) : QObject(parent), m_serv
     const QString legacy = m_stored->legacyServerURL();
     if (legacy.startsWith(QLatin1String("https://")))
         m_stored->setServerURL(legacy);
+    connect(m_stored.get(), &StoredSettings::serverURLChanged, this, &AppModel::serverChanged);
+
+    if (m_services.tokens) {
+        QPointer<AppModel> self(this);
+        m_services.tokens->setOnChange([self] {
+            if (self)
+                self->tokensChanged();
+        });
+    }
+    // While the keyring is still being read, cached content shows as it is;
+    // the sign-in page appears only once the read has found no token.
+    const bool reading = m_services.tokens && !m_services.tokens->ready();
+    m_needsSignIn = !(reading && m_snapshot.account);
+    if (!reading)
+        tokensChanged();
 
     s_current = this;
 }
 
 AppModel::~AppModel()
 {
-    ++m_generation;
-    const QList<CancelToken> work = std::exchange(m_work, {});
-    for (const CancelToken &token : work)
-        token.cancel();
-    if (m_saveRun) {
-        m_saveRun->timer.stop();
-        m_saveRun->cancelled = true;
-    }
+    if (m_services.tokens)
+        m_services.tokens->setOnChange({});
+    m_saves->disconnect(this);
+    m_work.cancelAll();
+    m_saves.reset();
 }
 
 // MARK: published state
@@ -194,12 +160,59 @@ void AppModel::setNotifyReminders(bool value) { m_stored->setNotifyReminders(val
 void AppModel::setReminderMinutes(int value) { m_stored->setReminderMinutes(value); }
 void AppModel::setServerURL(const QString &value) { m_stored->setServerURL(value); }
 
-// MARK: derived values
+// MARK: the token and the service it belongs to
 
-bool AppModel::hasToken() const
+QString AppModel::otherServerText()
 {
-    return m_services.tokens && m_services.tokens->token().has_value();
+    return tr("Signed in to a different server. Sign in again to use this one.");
 }
+
+AppModel::TokenState AppModel::tokenState() const
+{
+    if (!m_services.tokens || !m_services.tokens->token())
+        return TokenState::none;
+    const std::optional<QString> server = m_services.tokens->tokenServer();
+    return server && ServiceAddresses::sameService(baseURL(), *server) ? TokenState::usable : TokenState::otherServer;
+}
+
+void AppModel::requireSignIn(TokenState state)
+{
+    setNeedsSignIn(true);
+    if (state == TokenState::otherServer)
+        setBanner(Banner{otherServerText(), Banner::Kind::error, false, true});
+}
+
+void AppModel::tokensChanged()
+{
+    TokenStore *tokens = m_services.tokens.get();
+    if (!tokens || !tokens->ready())
+        return;
+    // A token kept from before addresses were recorded belongs to the address in use now.
+    if (tokens->token() && !tokens->tokenServer())
+        tokens->write(baseURL().toString(), QStringLiteral("api-server"));
+
+    const TokenState state = tokenState();
+    if (state != TokenState::usable) {
+        requireSignIn(state);
+        return;
+    }
+    // A token that came late (a keyring unlocked after the wait) signs the host in.
+    if (m_needsSignIn) {
+        setNeedsSignIn(false);
+        if (m_banner && m_banner->signIn)
+            setBanner(std::nullopt);
+    }
+    if (m_started)
+        refreshInBackground(false);
+}
+
+void AppModel::serverChanged()
+{
+    if (m_services.tokens && m_services.tokens->ready() && tokenState() == TokenState::otherServer)
+        requireSignIn(TokenState::otherServer);
+}
+
+// MARK: derived values
 
 BrindaroAPI AppModel::apiFor(const CancelToken &cancel) const
 {
@@ -211,151 +224,37 @@ BrindaroAPI AppModel::apiFor(const CancelToken &cancel) const
 BrindaroAPI AppModel::api() const
 {
     std::weak_ptr<TokenStore> tokens = m_services.tokens;
+    const QUrl base = baseURL();
     BrindaroAPI client(
-        baseURL(),
-        [tokens]() -> std::optional<QString> {
-            if (const auto store = tokens.lock())
-                return store->token();
-            return std::nullopt;
+        base,
+        [tokens, base]() -> std::optional<QString> {
+            const auto store = tokens.lock();
+            if (!store)
+                return std::nullopt;
+            const std::optional<QString> server = store->tokenServer();
+            if (!server || !ServiceAddresses::sameService(base, *server))
+                return std::nullopt;
+            return store->token();
         },
         m_services.transports->transport());
     client.setRetryPause(m_services.timings.retryPause);
     return client;
 }
 
-QUrl AppModel::baseURL() const
-{
-    const QUrl url(serverURL(), QUrl::StrictMode);
-    if (url.isValid() && !url.isRelative() && !url.host().isEmpty()) {
-        const QString scheme = url.scheme().toLower();
-        // Plain http only reaches this computer (the fake service); the token never crosses a network in the clear.
-        if (scheme == QLatin1String("https") || (scheme == QLatin1String("http") && isLoopbackHost(url.host())))
-            return url;
-    }
-    return QUrl(QString::fromUtf8(BuildInfo::defaultServer));
-}
-
-QList<EventType> AppModel::eventTypes() const
-{
-    return m_snapshot.settings ? m_snapshot.settings->eventTypes : QList<EventType>();
-}
-
-QList<EventType> AppModel::activeTypes() const
-{
-    QList<EventType> result;
-    for (const EventType &type : eventTypes()) {
-        if (type.isActive)
-            result.append(type);
-    }
-    return result;
-}
-
-QList<Booking> AppModel::upcoming() const
-{
-    const QDateTime now = m_services.clock->now();
-    QList<Booking> result;
-    for (const Booking &booking : m_snapshot.upcoming) {
-        if (booking.isActive() && booking.end > now)
-            result.append(booking);
-    }
-    std::stable_sort(result.begin(), result.end(),
-                     [](const Booking &a, const Booking &b) { return a.start < b.start; });
-    return result;
-}
-
-std::optional<Booking> AppModel::next() const
-{
-    const QList<Booking> list = upcoming();
-    if (list.isEmpty())
-        return std::nullopt;
-    return list.first();
-}
-
-QList<Booking> AppModel::today() const
-{
-    const QDate day = m_services.clock->now().toLocalTime().date();
-    QList<Booking> result;
-    for (const Booking &booking : upcoming()) {
-        if (booking.start.toLocalTime().date() == day)
-            result.append(booking);
-    }
-    return result;
-}
-
-QList<Booking> AppModel::allBookings() const
-{
-    QList<Booking> merged;
-    QHash<QString, qsizetype> index;
-    const auto enter = [&](const Booking &booking) {
-        const auto found = index.constFind(booking.id);
-        if (found != index.constEnd()) {
-            merged[*found] = booking;
-        } else {
-            index.insert(booking.id, merged.size());
-            merged.append(booking);
-        }
-    };
-    for (const Booking &booking : m_snapshot.history)
-        enter(booking);
-    for (const Booking &booking : m_snapshot.upcoming)
-        enter(booking);
-    std::stable_sort(merged.begin(), merged.end(),
-                     [](const Booking &a, const Booking &b) { return a.start > b.start; });
-    return merged;
-}
-
-bool AppModel::googleConnected() const
-{
-    if (m_snapshot.google)
-        return m_snapshot.google->connected;
-    if (m_snapshot.account && m_snapshot.account->google)
-        return m_snapshot.account->google->connected;
-    return false;
-}
-
-std::optional<EventType> AppModel::type(const QString &slug) const
-{
-    for (const EventType &type : eventTypes()) {
-        if (type.slug == slug)
-            return type;
-    }
-    return std::nullopt;
-}
-
-QString AppModel::typeTitle(const QString &slug) const
-{
-    const std::optional<EventType> found = type(slug);
-    return found ? found->title : kMeeting;
-}
-
-QString AppModel::color(const QString &slug) const
-{
-    const std::optional<EventType> found = type(slug);
-    return found ? found->colorHex : kUnknownColor;
-}
-
-QString AppModel::link(const EventType &type) const
-{
-    QString handle;
-    if (m_snapshot.account && m_snapshot.account->handle)
-        handle = *m_snapshot.account->handle;
-    else if (m_snapshot.settings)
-        handle = m_snapshot.settings->handle;
-    return baseURL().toString() + QLatin1Char('/') + handle + QLatin1Char('/') + type.slug;
-}
-
-QString AppModel::pageLink() const
-{
-    QString handle;
-    if (m_snapshot.account && m_snapshot.account->handle)
-        handle = *m_snapshot.account->handle;
-    return baseURL().toString() + QLatin1Char('/') + handle;
-}
-
-Insights AppModel::insights() const
-{
-    return Insights::compute(allBookings(), m_services.clock->now(), 12, Insights::Calendar::current());
-}
+QUrl AppModel::baseURL() const { return ServiceAddresses::baseURL(serverURL()); }
+QList<EventType> AppModel::eventTypes() const { return SnapshotQueries::eventTypes(m_snapshot); }
+QList<EventType> AppModel::activeTypes() const { return SnapshotQueries::activeTypes(m_snapshot); }
+QList<Booking> AppModel::upcoming() const { return SnapshotQueries::upcoming(m_snapshot, m_services.clock->now()); }
+std::optional<Booking> AppModel::next() const { return SnapshotQueries::next(m_snapshot, m_services.clock->now()); }
+QList<Booking> AppModel::today() const { return SnapshotQueries::today(m_snapshot, m_services.clock->now()); }
+QList<Booking> AppModel::allBookings() const { return SnapshotQueries::allBookings(m_snapshot); }
+bool AppModel::googleConnected() const { return SnapshotQueries::googleConnected(m_snapshot); }
+std::optional<EventType> AppModel::type(const QString &slug) const { return SnapshotQueries::type(m_snapshot, slug); }
+QString AppModel::typeTitle(const QString &slug) const { return SnapshotQueries::typeTitle(m_snapshot, slug); }
+QString AppModel::color(const QString &slug) const { return SnapshotQueries::color(m_snapshot, slug); }
+QString AppModel::link(const EventType &type) const { return ServiceAddresses::typeLink(baseURL(), m_snapshot, type); }
+QString AppModel::pageLink() const { return ServiceAddresses::pageLink(baseURL(), m_snapshot); }
+Insights AppModel::insights() const { return SnapshotQueries::insights(m_snapshot, m_services.clock->now()); }
 
 void AppModel::copy(const QString &text)
 {
@@ -365,24 +264,11 @@ void AppModel::copy(const QString &text)
         DesktopServices::system()->copy(text);
 }
 
-// MARK: work and generations
-
-CancelToken AppModel::beginWork()
-{
-    CancelToken token;
-    m_work.append(token);
-    return token;
-}
-
-void AppModel::endWork(const CancelToken &token)
-{
-    m_work.removeIf([&](const CancelToken &other) { return other.notifier() == token.notifier(); });
-}
-
 // MARK: refresh loop
 
 void AppModel::start()
 {
+    m_started = true;
     refreshInBackground(false);
 
     delete m_timer;
@@ -418,16 +304,19 @@ QCoro::Task<void> AppModel::tick()
 
 QCoro::Task<void> AppModel::refresh(bool silent)
 {
-    if (!hasToken()) {
-        setNeedsSignIn(true);
+    // The keyring is still being read; its answer starts the refresh.
+    if (m_services.tokens && !m_services.tokens->ready())
+        co_return;
+    if (const TokenState state = tokenState(); state != TokenState::usable) {
+        requireSignIn(state);
         co_return;
     }
     if (m_loading)
         co_return;
     setLoading(true);
 
-    Work work(this);
-    const BrindaroAPI client = apiFor(work.token);
+    WorkScope::Run work(m_work);
+    const BrindaroAPI client = apiFor(work.token());
     const QDateTime now = m_services.clock->now();
 
     // Eager tasks: all six are on their way before the first answer is awaited.
@@ -440,78 +329,54 @@ QCoro::Task<void> AppModel::refresh(bool silent)
     QCoro::Task<QList<Poll>> pollsTask = client.polls();
     QCoro::Task<GoogleStatus> googleTask = client.google();
 
+    // In this fixed order the first failure is the one reported; once there is
+    // one the rest are cancelled and drained.
     Snapshot fresh;
     std::exception_ptr failure;
-    // The first failure in this fixed order is the one reported; the rest are cancelled and drained.
-    const auto fail = [&](std::exception_ptr error) {
-        if (!failure) {
-            failure = error;
-            work.token.cancel();
-        }
-    };
-    try {
-        Account account = co_await meTask;
-        fresh.account = std::move(account);
-    } catch (...) {
-        fail(std::current_exception());
-    }
-    try {
-        HostSettings settings = co_await settingsTask;
-        fresh.settings = std::move(settings);
-    } catch (...) {
-        fail(std::current_exception());
-    }
-    try {
-        QList<Booking> upcoming = co_await upcomingTask;
-        fresh.upcoming = std::move(upcoming);
-    } catch (...) {
-        fail(std::current_exception());
-    }
-    try {
-        QList<Booking> history = co_await historyTask;
-        fresh.history = std::move(history);
-    } catch (...) {
-        fail(std::current_exception());
-    }
-    try {
-        QList<Poll> polls = co_await pollsTask;
-        fresh.polls = std::move(polls);
-    } catch (...) {
-        fail(std::current_exception());
-    }
-    try {
-        GoogleStatus google = co_await googleTask;
-        fresh.google = std::move(google);
-    } catch (...) {
-        // The calendar status is optional: its failure leaves it empty.
-    }
+    co_await collect(meTask, fresh.account, failure);
+    if (failure)
+        work.token().cancel();
+    co_await collect(settingsTask, fresh.settings, failure);
+    if (failure)
+        work.token().cancel();
+    co_await collect(upcomingTask, fresh.upcoming, failure);
+    if (failure)
+        work.token().cancel();
+    co_await collect(historyTask, fresh.history, failure);
+    if (failure)
+        work.token().cancel();
+    co_await collect(pollsTask, fresh.polls, failure);
+    if (failure)
+        work.token().cancel();
+    // The calendar status is optional: its failure only leaves it empty.
+    std::exception_ptr googleFailure;
+    co_await collect(googleTask, fresh.google, googleFailure);
 
     if (!work.current())
         co_return;
-    AppModel *const model = work.model;
 
     if (failure) {
-        model->handle(failure, silent);
+        handle(failure, silent);
     } else {
-        fresh.savedAt = model->m_services.clock->now();
-        model->setSnapshot(fresh);
-        if (!model->m_saveRun)
-            model->setDraftSettings(fresh.settings);
-        model->m_cache->save(fresh);
-        model->setNeedsSignIn(false);
-        model->setOffline(false);
-        model->setLastRefresh(model->m_services.clock->now());
-        if (model->m_banner && model->m_banner->kind != Banner::Kind::info)
-            model->setBanner(std::nullopt);
-        if (model->m_tracker->cursor == ISO::distantPast()) {
-            co_await model->pollChanges(true);
+        fresh.savedAt = m_services.clock->now();
+        setSnapshot(fresh);
+        if (!m_saves->pending())
+            setDraftSettings(fresh.settings);
+        m_cache->save(fresh);
+        setNeedsSignIn(false);
+        setOffline(false);
+        setLastRefresh(m_services.clock->now());
+        if (m_banner && m_banner->kind != Banner::Kind::info)
+            setBanner(std::nullopt);
+        if (m_tracker->cursor == ISO::distantPast()) {
+            co_await pollChanges(true);
             if (!work.current())
                 co_return;
         }
-        model->scheduleReminders();
+        scheduleReminders();
     }
-    model->setLoading(false);
-    model->setFirstLoadDone(true);
+    setLoading(false);
+    setFirstLoadDone(true);
 }
 
 QCoro::Task<void> AppModel::pollChanges(bool prime)
@@ -519,12 +384,12 @@ QCoro::Task<void> AppModel::pollChanges(bool prime)
     if (!hasToken())
         co_return;
 
-    Work work(this);
+    WorkScope::Run work(m_work);
     const QDateTime now = m_services.clock->now();
     const QDateTime since = m_tracker->cursor == ISO::distantPast()
         ? now.addSecs(-m_services.timings.changesLookback.count())
         : m_tracker->cursor;
-    const BrindaroAPI client = apiFor(work.token);
+    const BrindaroAPI client = apiFor(work.token());
 
     BrindaroAPI::Changes answer;
     std::exception_ptr failure;
@@ -536,27 +401,26 @@ QCoro::Task<void> AppModel::pollChanges(bool prime)
     }
     if (!work.current())
         co_return;
-    AppModel *const model = work.model;
     if (failure) {
-        model->handle(failure, true);
+        handle(failure, true);
         co_return;
     }
 
     // A tracker that never had an answer only learns: bookings that existed
     // before are not news, whoever started this poll.
-    const bool learnOnly = prime || model->m_tracker->cursor == ISO::distantPast();
-    const QList<ChangeEvent> events = model->m_tracker->ingest(
-        answer.changes, answer.serverTime ? answer.serverTime : std::optional<QDateTime>(model->m_services.clock->now()),
+    const bool learnOnly = prime || m_tracker->cursor == ISO::distantPast();
+    const QList<ChangeEvent> events = m_tracker->ingest(
+        answer.changes, answer.serverTime ? answer.serverTime : std::optional<QDateTime>(m_services.clock->now()),
         learnOnly);
-    model->saveTracker();
+    saveTracker();
     if (events.isEmpty())
         co_return;
 
-    if (model->notifyBookings() && model->m_services.notifications) {
+    if (notifyBookings() && m_services.notifications) {
         for (const ChangeEvent &event : events)
-            model->m_services.notifications->announce(event, model->typeTitle(event.booking.type));
+            m_services.notifications->announce(event, typeTitle(event.booking.type));
     }
-    co_await model->refresh(true);
+    co_await refresh(true);
 }
 
 void AppModel::saveTracker()
@@ -570,7 +434,7 @@ QString AppModel::offlineText() const
 {
     QString text = QStringLiteral("You're offline. Showing saved data");
     if (m_snapshot.savedAt > ISO::distantPast())
-        text += QStringLiteral(" from ") + QLocale().toString(m_snapshot.savedAt.toLocalTime().time(), QLocale::ShortFormat);
+        text += QStringLiteral(" from ") + DateText::shortTime(m_snapshot.savedAt);
     return text + QLatin1Char('.');
 }
 
@@ -586,10 +450,17 @@ void AppModel::handle(std::exception_ptr error, bool silent)
     } catch (const APIError &apiError) {
         switch (apiError.kind()) {
         case APIError::Kind::notSignedIn:
-        case APIError::Kind::unauthorized:
+        case APIError::Kind::unauthorized: {
+            const TokenState state = tokenState();
+            if (state == TokenState::otherServer) {
+                requireSignIn(state);
+                return;
+            }
             setNeedsSignIn(true);
-            setBanner(Banner{apiError.errorDescription(), Banner::Kind::error, false});
+            // With cached data on screen, the banner is the way back in.
+            setBanner(Banner{apiError.errorDescription(), Banner::Kind::error, false, m_snapshot.account.has_value()});
             return;
+        }
         case APIError::Kind::offline:
             break;
         case APIError::Kind::server:
@@ -603,8 +474,12 @@ void AppModel::handle(std::exception_ptr error, bool silent)
             return;
         }
         }
+    } catch (const JSON::DecodingError &decoding) {
+        // An answer that could not be read is never mistaken for being offline.
+        handle(std::make_exception_ptr(BrindaroAPI::decodingFailure(decoding)), silent);
+        return;
     } catch (...) {
-        // Anything that is not the client's own error counts as being offline.
+        // Anything else that is not the client's own error counts as being offline.
     }
     setOffline(true);
     setBanner(Banner{offlineText(), Banner::Kind::offline, true});
@@ -631,17 +506,8 @@ void AppModel::signedIn()
 
 void AppModel::signOut()
 {
-    // Work that started before this point must not write into the new state.
-    ++m_generation;
-    const QList<CancelToken> work = std::exchange(m_work, {});
-    for (const CancelToken &token : work)
-        token.cancel();
-    if (m_saveRun) {
-        m_saveRun->timer.stop();
-        m_saveRun->cancelled = true;
-        m_saveRun.reset();
-    }
-    setSaving(false);
+    m_work.cancelAll();
+    m_saves->clear();
     setLoading(false);
 
     if (m_services.tokens)
@@ -661,8 +527,8 @@ void AppModel::signOut()
 QCoro::Task<void> AppModel::perform(std::function<QCoro::Task<void>(const BrindaroAPI &)> operation,
                                     QString confirmation)
 {
-    Work work(this);
-    const BrindaroAPI client = apiFor(work.token);
+    WorkScope::Run work(m_work);
+    const BrindaroAPI client = apiFor(work.token());
     std::exception_ptr failure;
     try {
         QCoro::Task<void> call = operation(client);
@@ -673,13 +539,13 @@ QCoro::Task<void> AppModel::perform(std::function<QCoro::Task<void>(const Brinda
     if (!work.current())
         co_return;
     if (failure) {
-        work.model->handle(failure, false);
+        handle(failure, false);
         co_return;
     }
-    co_await work.model->refresh(true);
+    co_await refresh(true);
     if (!work.current())
         co_return;
-    work.model->toast(confirmation);
+    toast(confirmation);
 }
 
 void AppModel::cancel(const Booking &booking)
@@ -724,8 +590,8 @@ void AppModel::connectGoogle()
 
 QCoro::Task<void> AppModel::runConnectGoogle()
 {
-    Work work(this);
-    const BrindaroAPI client = apiFor(work.token);
+    WorkScope::Run work(m_work);
+    const BrindaroAPI client = apiFor(work.token());
     std::optional<QUrl> url;
     std::exception_ptr failure;
     try {
@@ -737,9 +603,9 @@ QCoro::Task<void> AppModel::runConnectGoogle()
     if (!work.current())
         co_return;
     if (failure)
-        work.model->handle(failure, false);
+        handle(failure, false);
     else if (url)
-        work.model->m_services.desktop->open(*url);
+        m_services.desktop->open(*url);
 }
 
 void AppModel::copyLink(const EventType &type)
@@ -750,14 +616,13 @@ void AppModel::copyLink(const EventType &type)
 
 QString AppModel::rescheduleText(const Booking &booking) const
 {
-    const QString pageOrTypeLink = type(booking.type) ? link(*type(booking.type)) : pageLink();
-    const QStringList words = booking.name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    const QString firstName = words.isEmpty() ? QString() : words.first();
+    const std::optional<EventType> bookedType = type(booking.type);
+    const QString pageOrTypeLink = bookedType ? link(*bookedType) : pageLink();
     const QString title = typeTitle(booking.type).toLower();
     const QString start = DateText::fromSkeleton(booking.start, QStringLiteral("EEEEMMMdjmm"));
-    return QStringLiteral("Hi ") + firstName + QStringLiteral(", I need to move our ") + title + QStringLiteral(" on ")
-        + start + QStringLiteral(". Could you pick a new time here? ") + pageOrTypeLink + QLatin1Char('\n')
-        + QStringLiteral("I'll cancel the original once you've rebooked. Thanks!");
+    return QStringLiteral("Hi ") + Names::firstName(booking.name) + QStringLiteral(", I need to move our ") + title
+        + QStringLiteral(" on ") + start + QStringLiteral(". Could you pick a new time here? ") + pageOrTypeLink
+        + QLatin1Char('\n') + QStringLiteral("I'll cancel the original once you've rebooked. Thanks!");
 }
 
 void AppModel::rescheduleMessage(const Booking &booking)
@@ -782,89 +647,15 @@ void AppModel::editSettings(const std::function<void(HostSettings &)> &change)
     HostSettings edited = *start;
     change(edited);
     setDraftSettings(edited);
-
-    std::shared_ptr<SaveRun> previous = m_saveRun;
-    if (previous) {
-        previous->cancelled = true;
-        previous->timer.stop();
-        previous->cancel.cancel();
-        // A save that never left its pause needs no waiting; wait for what it waited for.
-        if (!previous->started) {
-            previous->done = true;
-            endWork(previous->cancel);
-            previous = previous->previous;
-        }
-        if (previous && previous->done)
-            previous.reset();
-    }
-
-    auto run = std::make_shared<SaveRun>();
-    run->generation = m_generation;
-    run->previous = previous;
-    m_work.append(run->cancel);
-    m_saveRun = run;
-
-    run->timer.setSingleShot(true);
-    run->timer.setInterval(m_services.timings.saveDelay);
-    std::weak_ptr<SaveRun> weakRun = run;
-    connect(&run->timer, &QTimer::timeout, this, [this, weakRun, edited] {
-        if (std::shared_ptr<SaveRun> current = weakRun.lock())
-            runSave(current, current->previous, edited);
-    });
-    run->timer.start();
+    m_saves->submit(std::move(edited));
 }
 
-QCoro::Task<void> AppModel::runSave(std::shared_ptr<SaveRun> run, std::shared_ptr<SaveRun> previous,
-                                    HostSettings settings)
+void AppModel::settingsSaved(const HostSettings &answer)
 {
-    QPointer<AppModel> self(this);
-    run->started = true;
-    run->previous.reset();
-
-    const auto finish = [&] {
-        run->done = true;
-        if (self) {
-            self->endWork(run->cancel);
-            if (self->m_saveRun == run) {
-                self->setSaving(false);
-                self->m_saveRun.reset();
-            }
-        }
-        Q_EMIT run->signal.finished();
-    };
-
-    if (previous && !previous->done) {
-        co_await qCoro(&previous->signal, &SaveSignal::finished);
-    }
-    previous.reset();
-    if (!self || run->cancelled || run->generation != m_generation) {
-        finish();
-        co_return;
-    }
-
-    setSaving(true);
-    const BrindaroAPI client = apiFor(run->cancel);
-    std::optional<HostSettings> answer;
-    std::exception_ptr failure;
-    try {
-        HostSettings saved = co_await client.saveSettings(settings);
-        answer = std::move(saved);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-
-    // A save overtaken by a newer edit, or by sign-out, ends without a word.
-    if (self && !run->cancelled && run->generation == m_generation) {
-        if (answer) {
-            Snapshot updated = m_snapshot;
-            updated.settings = *answer;
-            setSnapshot(std::move(updated));
-            m_cache->save(m_snapshot);
-        } else if (failure && !isCancellation(failure)) {
-            handle(failure, false);
-        }
-    }
-    finish();
+    Snapshot updated = m_snapshot;
+    updated.settings = answer;
+    setSnapshot(std::move(updated));
+    m_cache->save(m_snapshot);
 }
 
 void AppModel::scheduleReminders()
@@ -875,12 +666,5 @@ void AppModel::scheduleReminders()
         m_services.notifications->removeAllPending();
         return;
     }
-    QHash<QString, QString> titles;
-    for (const EventType &type : eventTypes()) {
-        if (!titles.contains(type.slug))
-            titles.insert(type.slug, type.title);
-    }
-    m_services.notifications->scheduleReminders(upcoming(), reminderMinutes(), titles);
+    m_services.notifications->scheduleReminders(upcoming(), reminderMinutes(), SnapshotQueries::typeTitles(m_snapshot));
 }
-
-#include "AppModel.moc"

@@ -2,6 +2,7 @@
 
 #include "app/AppSection.h"
 #include "app/Banner.h"
+#include "app/WorkScope.h"
 #include "app/services/Clock.h"
 #include "app/services/DesktopServices.h"
 #include "app/services/NotificationCenter.h"
@@ -14,7 +15,6 @@
 #include "core/models/Snapshot.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
@@ -31,6 +31,7 @@
 #include <optional>
 
 struct ChangeTracker;
+class SettingsSaveQueue;
 class SnapshotCache;
 struct Insights;
 class QTimer;
@@ -118,27 +119,28 @@ public:
     void setReminderMinutes(int value);
     void setServerURL(const QString &value);
 
+    // The text shown while the address in use is not the one the token was issued by.
+    static QString otherServerText();
+
     // Derived values, computed on every read.
+    // Its token provider gives the token only while `baseURL` is the address
+    // the token was issued by: a token never goes to another service.
     BrindaroAPI api() const;
     // `serverURL` when it is an absolute https address or http on a loopback
     // host; otherwise the default service address.
     QUrl baseURL() const;
     std::optional<Account> account() const { return m_snapshot.account; }
     std::optional<HostSettings> settings() const { return m_snapshot.settings; }
+    // The snapshot's queries at the clock's now (see SnapshotQueries).
     QList<EventType> eventTypes() const;
     QList<EventType> activeTypes() const;
-    // Active bookings that end after now, earliest start first.
     QList<Booking> upcoming() const;
     std::optional<Booking> next() const;
-    // The upcoming bookings that start on the current local day.
     QList<Booking> today() const;
-    // History and upcoming merged by id (upcoming wins), latest start first.
     QList<Booking> allBookings() const;
     bool googleConnected() const;
     std::optional<EventType> type(const QString &slug) const;
-    // "Meeting" for a slug that names no event type.
     QString typeTitle(const QString &slug) const;
-    // The type's colour as hex text; "#8E8E93" for a slug that names no event type.
     QString color(const QString &slug) const;
     QString link(const EventType &type) const;
     QString pageLink() const;
@@ -212,8 +214,7 @@ Q_SIGNALS:
     void changed();
 
 private:
-    struct Work;
-    struct SaveRun;
+    enum class TokenState { none, otherServer, usable };
 
     void setSnapshot(Snapshot snapshot);
     void setDraftSettings(std::optional<HostSettings> settings);
@@ -224,16 +225,19 @@ private:
     void setSaving(bool value);
     void setLastRefresh(std::optional<QDateTime> value);
 
-    bool hasToken() const;
+    TokenState tokenState() const;
+    bool hasToken() const { return tokenState() == TokenState::usable; }
+    // Sets the sign-in state when the token is missing or belongs elsewhere.
+    void requireSignIn(TokenState state);
+    void tokensChanged();
+    void serverChanged();
     BrindaroAPI apiFor(const CancelToken &cancel) const;
-    CancelToken beginWork();
-    void endWork(const CancelToken &token);
     void saveTracker();
     QString offlineText() const;
+    void settingsSaved(const HostSettings &answer);
 
     QCoro::Task<void> perform(std::function<QCoro::Task<void>(const BrindaroAPI &)> operation, QString confirmation);
     QCoro::Task<void> runConnectGoogle();
-    QCoro::Task<void> runSave(std::shared_ptr<SaveRun> run, std::shared_ptr<SaveRun> previous, HostSettings settings);
 
     Services m_services;
     std::unique_ptr<StoredSettings> m_stored;
@@ -258,10 +262,10 @@ private:
 
     QTimer *m_timer = nullptr;
     QMetaObject::Connection m_wakeConnection;
-    std::shared_ptr<SaveRun> m_saveRun;
-    // Sign-out moves to a new generation; work of an older one changes nothing.
-    quint64 m_generation = 0;
-    QList<CancelToken> m_work;
+    bool m_started = false;
+    // Sign-out cancels it all: work begun before must not write into the new state.
+    WorkScope m_work;
+    std::unique_ptr<SettingsSaveQueue> m_saves;
 
     static QPointer<AppModel> s_current;
 };

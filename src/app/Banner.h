@@ -11,6 +11,9 @@ struct Banner {
     QString message;
     Kind kind = Kind::error;
     bool retry = false;
+    // The banner offers "Sign In…": the host has to sign in again (an expired
+    // session, or a token issued by another server) while cached data shows.
+    bool signIn = false;
 
     bool operator==(const Banner &) const = default;
 };

@@ -1,5 +1,7 @@
 #include "support/ModelHarness.h"
 
+#include "core/logic/DateText.h"
+
 #include "core/BuildInfo.h"
 #include "core/logic/ChangeTracker.h"
 #include "core/logic/Insights.h"
@@ -164,6 +166,7 @@ private Q_SLOTS:
     void storedSettingsSignalAndPersist()
     {
         ModelHarness h;
+        h.tokens->signOut(); // no token, so the new address asks for nothing more
         auto model = h.make();
         QSignalSpy minutes(model.get(), &AppModel::reminderMinutesChanged);
         QSignalSpy server(model.get(), &AppModel::serverURLChanged);
@@ -183,87 +186,7 @@ private Q_SLOTS:
         QCOMPARE(second->serverURL(), QStringLiteral("https://x.example"));
     }
 
-    void baseURL_data()
-    {
-        QTest::addColumn<QString>("stored");
-        QTest::addColumn<QString>("expected");
-        const QString fallback = QString::fromUtf8(BuildInfo::defaultServer);
-        QTest::newRow("empty") << "" << fallback;
-        QTest::newRow("https") << "https://cal.example" << "https://cal.example";
-        QTest::newRow("https with path") << "https://cal.example/base" << "https://cal.example/base";
-        QTest::newRow("loopback v4") << "http://127.0.0.1:8080" << "http://127.0.0.1:8080";
-        QTest::newRow("localhost") << "http://localhost:9" << "http://localhost:9";
-        QTest::newRow("loopback v6") << "http://[::1]:9" << "http://[::1]:9";
-        QTest::newRow("http remote") << "http://cal.example" << fallback;
-        QTest::newRow("other scheme") << "ftp://cal.example" << fallback;
-        QTest::newRow("no host") << "https://" << fallback;
-        QTest::newRow("not an address") << "cal example" << fallback;
-        QTest::newRow("relative") << "cal.example" << fallback;
-    }
-    void baseURL()
-    {
-        QFETCH(QString, stored);
-        QFETCH(QString, expected);
-        ModelHarness h;
-        auto model = h.make();
-        model->setServerURL(stored);
-        QCOMPARE(model->baseURL().toString(), expected);
-        QCOMPARE(model->api().base().toString(), expected);
-    }
-
     // MARK: derived values
-
-    void upcomingNextAndToday()
-    {
-        ModelHarness h;
-        Snapshot s;
-        s.upcoming = {
-            h.booking(QStringLiteral("later"), QStringLiteral("intro"), 600),
-            h.booking(QStringLiteral("cancelled"), QStringLiteral("intro"), 30, 30, BookingStatus::cancelled),
-            h.booking(QStringLiteral("rejected"), QStringLiteral("intro"), 30, 30, BookingStatus::rejected),
-            h.booking(QStringLiteral("unknown"), QStringLiteral("intro"), 30, 30, BookingStatus::unknown),
-            h.booking(QStringLiteral("ended"), QStringLiteral("intro"), -60, 30),
-            h.booking(QStringLiteral("endsNow"), QStringLiteral("intro"), -30, 30),
-            h.booking(QStringLiteral("tieA"), QStringLiteral("intro"), 60, 30, BookingStatus::pending),
-            h.booking(QStringLiteral("running"), QStringLiteral("intro"), -10, 30),
-            h.booking(QStringLiteral("tieB"), QStringLiteral("intro"), 60),
-            h.booking(QStringLiteral("tomorrow"), QStringLiteral("intro"), 24 * 60),
-        };
-        s.savedAt = h.now();
-        QVERIFY(SnapshotCache(h.dataFolder()).save(s));
-        auto model = h.make();
-
-        QStringList ids;
-        for (const Booking &b : model->upcoming())
-            ids << b.id;
-        QCOMPARE(ids, (QStringList{"running", "tieA", "tieB", "later", "tomorrow"}));
-        QCOMPARE(model->next()->id, QStringLiteral("running"));
-        ids.clear();
-        for (const Booking &b : model->today())
-            ids << b.id;
-        QCOMPARE(ids, (QStringList{"running", "tieA", "tieB", "later"}));
-    }
-
-    void allBookingsMergesByIdLatestFirst()
-    {
-        ModelHarness h;
-        Snapshot s;
-        Booking pastForm = h.booking(QStringLiteral("b"), QStringLiteral("intro"), 120);
-        pastForm.name = QStringLiteral("History form");
-        s.history = {h.booking(QStringLiteral("a"), QStringLiteral("intro"), -300), pastForm};
-        s.upcoming = {h.booking(QStringLiteral("b"), QStringLiteral("intro"), 120),
-                      h.booking(QStringLiteral("c"), QStringLiteral("intro"), 60)};
-        s.savedAt = h.now();
-        QVERIFY(SnapshotCache(h.dataFolder()).save(s));
-        auto model = h.make();
-        const QList<Booking> all = model->allBookings();
-        QCOMPARE(all.size(), 3);
-        QCOMPARE(all.at(0).id, QStringLiteral("b"));
-        QCOMPARE(all.at(0).name, QStringLiteral("Ann Lee"));
-        QCOMPARE(all.at(1).id, QStringLiteral("c"));
-        QCOMPARE(all.at(2).id, QStringLiteral("a"));
-        QCOMPARE(model->insights().total, 3);
-    }
 
     void linksAndTypes()
     {
@@ -279,6 +202,7 @@ private Q_SLOTS:
         QVERIFY(SnapshotCache(h.dataFolder()).save(s));
         auto model = h.make();
         model->setServerURL(QStringLiteral("https://cal.example"));
+        QCOMPARE(model->api().base(), QUrl(QStringLiteral("https://cal.example")));
         const EventType intro = *model->type(QStringLiteral("intro"));
 
         QCOMPARE(intro.title, QStringLiteral("Intro Call")); // the first of two with one slug
@@ -680,13 +604,23 @@ private Q_SLOTS:
         QCOMPARE(model->banner()->message, QStringLiteral("You're offline. Showing saved data."));
 
         Snapshot cached;
-        cached.savedAt = QDateTime(QDate(2025, 3, 4), QTime(9, 41), Qt::UTC);
+        cached.savedAt = QDateTime(QDate(2025, 3, 4), QTime(9, 41, 30), Qt::UTC);
         QVERIFY(SnapshotCache(h.dataFolder()).save(cached));
         auto withData = h.make();
         withData->handle(std::make_exception_ptr(APIError::offline()), false);
         QString message = withData->banner()->message;
         message.replace(QChar(0x202F), QLatin1Char(' '));
         QCOMPARE(message, QStringLiteral("You're offline. Showing saved data from 9:41 AM."));
+
+        // The same time text as everywhere else: no seconds, whatever the locale.
+        const QLocale before;
+        QLocale::setDefault(QLocale::c());
+        withData->handle(std::make_exception_ptr(APIError::offline()), false);
+        const QString plain = withData->banner()->message;
+        const QString expected = QStringLiteral("You're offline. Showing saved data from ") + DateText::shortTime(cached.savedAt, QLocale::c()) + QLatin1Char('.');
+        QLocale::setDefault(before);
+        QCOMPARE(plain, expected);
+        QVERIFY(!plain.contains(QLatin1String(":30")));
     }
 };
 

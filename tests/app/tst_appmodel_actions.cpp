@@ -283,6 +283,7 @@ private Q_SLOTS:
         model->editSettings([](HostSettings &s) { s.horizonDays = 30; });
         // The first request was abandoned without a word.
         QTRY_COMPARE(h.transport->inFlight("PUT", QStringLiteral("sync/settings")), 0);
+        QVERIFY(!model->saving()); // nothing is sent while the newer save waits out its pause
         QVERIFY(!model->banner());
         QVERIFY(!model->offline());
 
@@ -299,15 +300,32 @@ private Q_SLOTS:
         QCOMPARE(model->snapshot().settings->horizonDays, 30);
     }
 
+    void failedSaveKeepsDraft_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("retry");
+        QTest::newRow("server error") << 500 << QByteArray(R"({"error":"boom"})") << QStringLiteral("boom") << true;
+        // A save that arrived but whose answer cannot be read is not being offline.
+        QTest::newRow("unreadable answer") << 200 << QByteArray("not json") << QStringLiteral("Unexpected response: ") << false;
+    }
+
     void failedSaveKeepsDraft()
     {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, message);
+        QFETCH(bool, retry);
         ModelHarness h;
         auto model = refreshed(h);
-        h.transport->respond("PUT", QStringLiteral("sync/settings"), 500, "{\"error\":\"boom\"}");
+        h.transport->respond("PUT", QStringLiteral("sync/settings"), status, body);
         model->editSettings([](HostSettings &s) { s.horizonDays = 44; });
         QTRY_VERIFY(model->banner());
         QCOMPARE(model->banner()->kind, AppModel::Banner::Kind::error);
-        QVERIFY(model->banner()->retry);
+        QVERIFY2(model->banner()->message.contains(message), qPrintable(model->banner()->message));
+        QCOMPARE(model->banner()->retry, retry);
+        QVERIFY(!model->offline());
         QTRY_VERIFY(!model->saving());
         QCOMPARE(model->draftSettings()->horizonDays, 44);
         QCOMPARE(model->snapshot().settings->horizonDays, 14);
@@ -367,7 +385,7 @@ private Q_SLOTS:
         QVERIFY(!model->banner());
 
         // Quick sign-in: the new refresh runs at once and primes a fresh tracker.
-        h.tokens->write(QStringLiteral("new"), QStringLiteral("api-token"));
+        h.tokens->store(QStringLiteral("new"), model->baseURL());
         h.transport->clearLog();
         h.scriptRefresh();
         h.scriptEmptyChanges();

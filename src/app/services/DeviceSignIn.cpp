@@ -47,8 +47,9 @@ QJsonObject lenientObject(const QByteArray &body)
 } // namespace
 
 struct DeviceSignIn::Exchange {
-    quint64 generation = 0;
-    CancelToken cancel;
+    explicit Exchange(const WorkScope &scope) : work(scope) {}
+
+    WorkScope::Run work;
     QUrl base;
     QString label;
     Timing timing;
@@ -81,10 +82,8 @@ QString DeviceSignIn::labelFor(const QString &hostName)
 
 void DeviceSignIn::start(const QUrl &base)
 {
-    if (m_current)
-        m_current->cancel.cancel();
-    auto exchange = std::make_shared<Exchange>();
-    exchange->generation = ++m_generation;
+    m_scope.cancelAll();
+    auto exchange = std::make_shared<Exchange>(m_scope);
     exchange->base = base;
     exchange->label = labelFor(m_label ? m_label() : QString());
     exchange->timing = m_timing;
@@ -93,16 +92,13 @@ void DeviceSignIn::start(const QUrl &base)
     exchange->desktop = m_desktop;
     exchange->onSuccess = onSuccess;
     exchange->owner = this;
-    m_current = exchange;
     setPhase(*exchange, Phase::starting());
     run(std::move(exchange));
 }
 
 void DeviceSignIn::cancel()
 {
-    if (m_current)
-        m_current->cancel.cancel();
-    ++m_generation; // nothing that was running may change the phase any more
+    m_scope.cancelAll(); // nothing that was running may change the phase any more
     if (m_phase != Phase::idle()) {
         m_phase = Phase::idle();
         Q_EMIT phaseChanged(m_phase);
@@ -113,7 +109,7 @@ void DeviceSignIn::cancel()
 void DeviceSignIn::setPhase(const Exchange &exchange, Phase phase)
 {
     DeviceSignIn *self = exchange.owner.data();
-    if (!self || exchange.generation != self->m_generation || exchange.cancel.isCancelled())
+    if (!self || !exchange.work.current())
         return;
     if (self->m_phase == phase)
         return;
@@ -143,8 +139,8 @@ QCoro::Task<void> DeviceSignIn::exchangeSteps(std::shared_ptr<Exchange> ex)
     const HTTPRequest startRequest = jsonPost(ex->base, QStringLiteral("auth/device/start"),
                                               QJsonObject{{QStringLiteral("label"), ex->label}},
                                               ex->timing.requestTimeout);
-    const HTTPResponse started = co_await ex->transport->send(startRequest, ex->cancel);
-    ex->cancel.check();
+    const HTTPResponse started = co_await ex->transport->send(startRequest, ex->work.token());
+    ex->work.token().check();
     if (started.status != 200)
         throw Failure{tr("Couldn't start sign-in.")};
 
@@ -173,9 +169,9 @@ QCoro::Task<void> DeviceSignIn::exchangeSteps(std::shared_ptr<Exchange> ex)
     for (;;) {
         if (deadline.hasExpired())
             throw Failure{tr("Timed out waiting for approval.")};
-        co_await cancellablePause(ex->timing.pollInterval, ex->cancel);
-        const HTTPResponse polled = co_await ex->transport->send(pollRequest, ex->cancel);
-        ex->cancel.check();
+        co_await cancellablePause(ex->timing.pollInterval, ex->work.token());
+        const HTTPResponse polled = co_await ex->transport->send(pollRequest, ex->work.token());
+        ex->work.token().check();
         if (polled.status == 428)
             continue;
 
@@ -183,7 +179,8 @@ QCoro::Task<void> DeviceSignIn::exchangeSteps(std::shared_ptr<Exchange> ex)
         const QJsonValue token = body.value(QStringLiteral("access_token"));
         // An empty token would only delete the stored one.
         if (polled.status == 200 && token.isString() && !token.toString().isEmpty()) {
-            if (!ex->tokens->write(token.toString(), QStringLiteral("api-token")))
+            // The address this exchange was started with: the token is good for that service only.
+            if (!ex->tokens->store(token.toString(), ex->base))
                 throw Failure{tr("Couldn't save to the system keyring.")};
             setPhase(*ex, Phase::done());
             if (ex->onSuccess)

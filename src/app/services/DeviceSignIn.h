@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/WorkScope.h"
 #include "app/services/DesktopServices.h"
 #include "app/services/TokenStore.h"
 #include "core/api/HTTPTransport.h"
@@ -76,6 +77,6 @@ private:
     Timing m_timing;
     std::function<QString()> m_label;
     Phase m_phase;
-    std::shared_ptr<Exchange> m_current;
-    quint64 m_generation = 0;
+    // Not cancelled when the panel goes: an exchange under way still stores its token.
+    WorkScope m_scope;
 };

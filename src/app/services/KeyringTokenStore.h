@@ -5,12 +5,15 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QObject>
+#include <QSet>
 
+#include <chrono>
 #include <memory>
 
-// The token store of the running application: the items "api-token" and
-// "sync-token" in the Secret Service, read once by load() and then served
-// from memory, which every write and sign-out updates.
+// The token store of the running application: the items "api-token",
+// "sync-token" and "api-server" in the Secret Service, read once and then
+// served from memory, which every write and sign-out updates.
 class KeyringTokenStore : public TokenStore {
 public:
     // The application's identifier with ".sync": the name the token items
@@ -25,6 +28,11 @@ public:
     // Call once before the first window; read() before it loads on demand.
     void load();
     bool isLoaded() const;
+    // Reads the items without blocking. ready() turns true when all are read,
+    // or after `timeout` with nothing; reads that end later (a keyring unlocked
+    // after the wait) still fill the store and announce the change.
+    void loadInBackground(std::chrono::milliseconds timeout);
+    bool ready() const override;
 
     // From memory; callable from any thread.
     std::optional<QString> read(const QString &account) override;
@@ -35,9 +43,19 @@ public:
 
 private:
     std::optional<QString> fetch(const QString &account);
+    static std::optional<QString> decode(const SecretBackend::ReadResult &result);
+    void arrived(const QString &account, const SecretBackend::ReadResult &result);
 
     std::unique_ptr<SecretBackend> m_backend;
     mutable QMutex m_mutex;
     bool m_loaded = false;
     QHash<QString, QString> m_values; // only non-empty, valid texts
+    // Background reading: under way, given up waiting, reads still out, and
+    // the items written meanwhile (a late read must not undo a write).
+    bool m_background = false;
+    bool m_timedOut = false;
+    int m_pendingReads = 0;
+    QSet<QString> m_written;
+    // Context of the time-out and the late reads; gone with the store.
+    std::unique_ptr<QObject> m_context = std::make_unique<QObject>();
 };

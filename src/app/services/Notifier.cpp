@@ -69,9 +69,10 @@ QString Notifier::startTime(const QDateTime &start)
     return DateText::shortTime(start);
 }
 
-QStringList Notifier::actionsFor(const QString &category)
+QStringList Notifier::actionsFor(const Request &request)
 {
-    if (category == QLatin1String("MEETING"))
+    // Join only where there is a web address to open.
+    if (request.category == QLatin1String("MEETING") && !request.data.value(QStringLiteral("meet")).toString().isEmpty())
         return {QStringLiteral("default"), tr("View"), QStringLiteral("JOIN"), tr("Join Meet"), QStringLiteral("OPEN"), tr("View")};
     return {QStringLiteral("default"), tr("View"), QStringLiteral("OPEN"), tr("View")};
 }
@@ -91,7 +92,8 @@ void Notifier::announce(const ChangeEvent &event, const QString &typeTitle)
         request.title = tr("Cancelled: ") + booking.name;
         request.body = typeTitle + kDot + when + tr(" was cancelled");
     }
-    request.data = {{QStringLiteral("booking"), booking.id}, {QStringLiteral("meet"), booking.meet.value_or(QString())}};
+    request.data = {{QStringLiteral("booking"), booking.id},
+                    {QStringLiteral("meet"), booking.meetURL() ? booking.meet.value_or(QString()) : QString()}};
     post(request);
 }
 
@@ -117,9 +119,11 @@ void Notifier::scheduleReminders(const QList<Booking> &bookings, int minutesBefo
         request.category = QStringLiteral("MEETING");
         request.title = titles.value(booking.type, tr("Meeting")) + tr(" with ") + booking.name + tr(" in ")
                         + QString::number(minutesBefore) + tr(" min");
-        const bool hasMeet = booking.meet && !booking.meet->isEmpty();
-        request.body = startTime(booking.start) + (hasMeet ? kDot + tr("Google Meet") : QString());
-        request.data = {{QStringLiteral("booking"), booking.id}, {QStringLiteral("meet"), booking.meet.value_or(QString())}};
+        // A link that is not a web address is never offered, here as everywhere.
+        const std::optional<QUrl> meet = booking.meetURL();
+        request.body = startTime(booking.start) + (meet ? kDot + tr("Google Meet") : QString());
+        request.data = {{QStringLiteral("booking"), booking.id},
+                        {QStringLiteral("meet"), meet ? booking.meet.value_or(QString()) : QString()}};
         request.fireAt = fireAt;
         m_pending.insert(request.identifier, request);
     }
@@ -211,7 +215,7 @@ void Notifier::send(const Request &request)
     const QString body = m_bodyMarkup.value_or(false) ? request.body.toHtmlEscaped() : request.body;
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
     call << QStringLiteral("Brindaro") << m_shownIds.value(request.identifier, 0u) << QString() << request.title
-         << body << actionsFor(request.category) << QVariantMap() << qint32(-1);
+         << body << actionsFor(request) << QVariantMap() << qint32(-1);
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, kCallTimeoutMs), this);
     const QString identifier = request.identifier;
     const QVariantMap data = request.data;

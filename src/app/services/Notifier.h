@@ -51,8 +51,9 @@ public:
     // "2:30 PM": the locale's short time.
     static QString startTime(const QDateTime &start);
 
-    // The actions list sent with a category: "default" (a click on the body) and its buttons.
-    static QStringList actionsFor(const QString &category);
+    // The actions sent with a request: "default" (a click on the body) and its buttons;
+    // "JOIN" only for a reminder that carries a meeting link.
+    static QStringList actionsFor(const Request &request);
 
 public Q_SLOTS:
     // Recomputes the timer from the wall clock; call after waking from sleep.

@@ -69,6 +69,24 @@ SecretBackend::ReadResult QtKeychainBackend::read(const QString &account)
     return {ReadStatus::failed, {}};
 }
 
+void QtKeychainBackend::readLater(const QString &account, std::function<void(ReadResult)> done)
+{
+    auto *job = new QKeychain::ReadPasswordJob(m_service);
+    job->setKey(account);
+    job->setAutoDelete(true);
+    job->setInsecureFallback(false);
+    QObject::connect(job, &QKeychain::Job::finished, job, [done = std::move(done)](QKeychain::Job *ended) {
+        const auto *read = qobject_cast<QKeychain::ReadPasswordJob *>(ended);
+        if (ended->error() == QKeychain::NoError && read)
+            done({ReadStatus::found, read->binaryData()});
+        else if (ended->error() == QKeychain::EntryNotFound)
+            done({ReadStatus::notFound, {}});
+        else
+            done({ReadStatus::failed, {}});
+    });
+    job->start();
+}
+
 bool QtKeychainBackend::write(const QString &account, const QByteArray &data)
 {
     auto *job = new QKeychain::WritePasswordJob(m_service);

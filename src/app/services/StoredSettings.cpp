@@ -2,64 +2,87 @@
 
 #include "core/BuildInfo.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 namespace {
-const QString kMenuBarShowsNext = QStringLiteral("menuBarShowsNext");
-const QString kNotifyBookings = QStringLiteral("notifyBookings");
-const QString kNotifyReminders = QStringLiteral("notifyReminders");
-const QString kReminderMinutes = QStringLiteral("reminderMinutes");
-const QString kServerURL = QStringLiteral("serverURL");
-const QString kPublicBaseURL = QStringLiteral("publicBaseURL");
+
+struct Declaration {
+    QString name;
+    QVariant fallback;
+    void (StoredSettings::*changed)();
+};
+
+// Each stored setting, once: its key, its default and its change signal.
+const Declaration &declaration(StoredSettings::Key key)
+{
+    static const Declaration table[] = {
+        {QStringLiteral("menuBarShowsNext"), true, &StoredSettings::menuBarShowsNextChanged},
+        {QStringLiteral("notifyBookings"), true, &StoredSettings::notifyBookingsChanged},
+        {QStringLiteral("notifyReminders"), true, &StoredSettings::notifyRemindersChanged},
+        {QStringLiteral("reminderMinutes"), 5, &StoredSettings::reminderMinutesChanged},
+        {QStringLiteral("serverURL"), QString::fromUtf8(BuildInfo::defaultServer), &StoredSettings::serverURLChanged},
+    };
+    return table[int(key)];
+}
+
 } // namespace
 
 StoredSettings::StoredSettings(std::shared_ptr<QSettings> settings, QObject *parent)
     : QObject(parent), m_settings(settings ? std::move(settings) : std::make_shared<QSettings>())
 {
+    restrictPermissions(*m_settings);
 }
 
-bool StoredSettings::menuBarShowsNext() const { return m_settings->value(kMenuBarShowsNext, true).toBool(); }
-bool StoredSettings::notifyBookings() const { return m_settings->value(kNotifyBookings, true).toBool(); }
-bool StoredSettings::notifyReminders() const { return m_settings->value(kNotifyReminders, true).toBool(); }
-
-int StoredSettings::reminderMinutes() const
+void StoredSettings::restrictPermissions(const QSettings &settings)
 {
-    bool ok = false;
-    const int value = m_settings->value(kReminderMinutes, 5).toInt(&ok);
-    return ok ? value : 5;
+    if (settings.format() != QSettings::NativeFormat && settings.format() != QSettings::IniFormat)
+        return;
+    const QFileInfo file(settings.fileName());
+    if (file.fileName().isEmpty())
+        return;
+    const QString folder = file.absolutePath();
+    if (!QDir().mkpath(folder))
+        return;
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (!file.exists()) {
+        QFile create(file.absoluteFilePath());
+        if (!create.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return;
+    }
+    QFile::setPermissions(file.absoluteFilePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-QString StoredSettings::serverURL() const
+QVariant StoredSettings::value(Key key) const
 {
-    return m_settings->value(kServerURL, QString::fromUtf8(BuildInfo::defaultServer)).toString();
+    const Declaration &d = declaration(key);
+    QVariant stored = m_settings->value(d.name);
+    // A value of the wrong kind reads as the default.
+    if (!stored.isValid() || !stored.convert(d.fallback.metaType()))
+        return d.fallback;
+    return stored;
 }
 
-QString StoredSettings::legacyServerURL() const { return m_settings->value(kPublicBaseURL).toString(); }
-
-void StoredSettings::setMenuBarShowsNext(bool value)
+void StoredSettings::write(Key key, const QVariant &value)
 {
-    m_settings->setValue(kMenuBarShowsNext, value);
-    Q_EMIT menuBarShowsNextChanged();
+    if (this->value(key) == value)
+        return;
+    const Declaration &d = declaration(key);
+    m_settings->setValue(d.name, value);
+    Q_EMIT(this->*d.changed)();
 }
 
-void StoredSettings::setNotifyBookings(bool value)
-{
-    m_settings->setValue(kNotifyBookings, value);
-    Q_EMIT notifyBookingsChanged();
-}
+bool StoredSettings::menuBarShowsNext() const { return value(Key::menuBarShowsNext).toBool(); }
+bool StoredSettings::notifyBookings() const { return value(Key::notifyBookings).toBool(); }
+bool StoredSettings::notifyReminders() const { return value(Key::notifyReminders).toBool(); }
+int StoredSettings::reminderMinutes() const { return value(Key::reminderMinutes).toInt(); }
+QString StoredSettings::serverURL() const { return value(Key::serverURL).toString(); }
 
-void StoredSettings::setNotifyReminders(bool value)
-{
-    m_settings->setValue(kNotifyReminders, value);
-    Q_EMIT notifyRemindersChanged();
-}
+void StoredSettings::setMenuBarShowsNext(bool value) { write(Key::menuBarShowsNext, value); }
+void StoredSettings::setNotifyBookings(bool value) { write(Key::notifyBookings, value); }
+void StoredSettings::setNotifyReminders(bool value) { write(Key::notifyReminders, value); }
+void StoredSettings::setReminderMinutes(int value) { write(Key::reminderMinutes, value); }
+void StoredSettings::setServerURL(const QString &value) { write(Key::serverURL, value); }
 
-void StoredSettings::setReminderMinutes(int value)
-{
-    m_settings->setValue(kReminderMinutes, value);
-    Q_EMIT reminderMinutesChanged();
-}
-
-void StoredSettings::setServerURL(const QString &value)
-{
-    m_settings->setValue(kServerURL, value);
-    Q_EMIT serverURLChanged();
-}
+QString StoredSettings::legacyServerURL() const { return m_settings->value(QStringLiteral("publicBaseURL")).toString(); }

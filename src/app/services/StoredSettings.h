@@ -3,11 +3,13 @@
 #include <QObject>
 #include <QSettings>
 #include <QString>
+#include <QVariant>
 
 #include <memory>
 
 // The host's stored preferences over QSettings; a stored value wins, the
-// default applies while nothing is stored. Every write emits its signal.
+// default applies while nothing is stored. A write that changes nothing is
+// neither stored nor announced. The file is kept 0600 in a 0700 folder.
 class StoredSettings : public QObject {
     Q_OBJECT
 public:
@@ -31,6 +33,10 @@ public:
 
     QSettings &backend() const { return *m_settings; }
 
+    // Makes the settings file owner-only (0600, folder 0700), creating both when
+    // missing so that QSettings' later rewrites keep the file's permissions.
+    static void restrictPermissions(const QSettings &settings);
+
 Q_SIGNALS:
     void menuBarShowsNextChanged();
     void notifyBookingsChanged();
@@ -38,6 +44,12 @@ Q_SIGNALS:
     void reminderMinutesChanged();
     void serverURLChanged();
 
+public:
+    enum class Key { menuBarShowsNext, notifyBookings, notifyReminders, reminderMinutes, serverURL };
+
 private:
+    QVariant value(Key key) const;
+    void write(Key key, const QVariant &value);
+
     std::shared_ptr<QSettings> m_settings;
 };

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
+#include <functional>
 #include <optional>
 
-// Where the host's access token lives. Items "api-token" and "sync-token".
+// Where the host's access token lives. Items "api-token" and "sync-token",
+// and "api-server": the address of the service that issued the token.
 class TokenStore {
 public:
     virtual ~TokenStore() = default;
@@ -14,6 +17,13 @@ public:
     // Replaces the item; an empty value only deletes. True on success.
     virtual bool write(const QString &value, const QString &account) = 0;
 
+    // False while the store's first read is still under way; until then it
+    // answers from what it has (nothing).
+    virtual bool ready() const { return true; }
+    // Called on the main thread when a read that ended late (after ready()
+    // turned true, or making it true) changed what the store holds.
+    void setOnChange(std::function<void()> onChange) { m_onChange = std::move(onChange); }
+
     // "api-token", else "sync-token".
     std::optional<QString> token()
     {
@@ -21,12 +31,33 @@ public:
             return t;
         return read(QStringLiteral("sync-token"));
     }
-    // Deletes both items.
+    // The address the token was issued by; none for a token stored before
+    // addresses were recorded.
+    std::optional<QString> tokenServer() { return read(QStringLiteral("api-server")); }
+    // A new token and the address of the service that issued it. The token goes
+    // first: a failure then leaves an address that matches no token of its own,
+    // never an older token paired with a new address.
+    bool store(const QString &token, const QUrl &server)
+    {
+        return write(token, QStringLiteral("api-token")) && write(server.toString(), QStringLiteral("api-server"));
+    }
+    // Deletes every item.
     void signOut()
     {
         write(QString(), QStringLiteral("api-token"));
         write(QString(), QStringLiteral("sync-token"));
+        write(QString(), QStringLiteral("api-server"));
     }
+
+protected:
+    void announceChange()
+    {
+        if (m_onChange)
+            m_onChange();
+    }
+
+private:
+    std::function<void()> m_onChange;
 };
 
 // The name the rest of the app knows the store by.

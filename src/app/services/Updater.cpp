@@ -8,7 +8,6 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPointer>
 
 #include <algorithm>
 #include <climits>
@@ -19,10 +18,6 @@ const QString kAutomaticKey = QStringLiteral("automaticUpdateChecks");
 const QString kLastCheckKey = QStringLiteral("lastUpdateCheck");
 
 } // namespace
-
-struct Updater::Cancel {
-    CancelToken token;
-};
 
 Updater::Options Updater::Options::fromBuild()
 {
@@ -39,8 +34,7 @@ Updater::Updater(std::shared_ptr<HTTPTransport> transport, std::shared_ptr<QSett
       m_transport(std::move(transport)),
       m_settings(settings ? std::move(settings) : std::make_shared<QSettings>()),
       m_clock(std::move(clock)),
-      m_options(std::move(options)),
-      m_cancel(std::make_shared<Cancel>())
+      m_options(std::move(options))
 {
     // Only a web address is fetched.
     if (!DesktopServices::isWebAddress(m_options.feed))
@@ -55,7 +49,7 @@ Updater::Updater(std::shared_ptr<HTTPTransport> transport, std::shared_ptr<QSett
     scheduleAutomatic();
 }
 
-Updater::~Updater() { m_cancel->token.cancel(); }
+Updater::~Updater() { m_work.cancelAll(); }
 
 bool Updater::canCheck() const { return !m_options.feed.isEmpty() && !m_running; }
 
@@ -131,8 +125,7 @@ Updater::Result Updater::evaluate(int status, const QByteArray &body, const QStr
 QCoro::Task<void> Updater::run(bool userInitiated)
 {
     setRunning(true);
-    QPointer<Updater> self(this);
-    const std::shared_ptr<Cancel> cancel = m_cancel;
+    WorkScope::Run work(m_work);
     const std::shared_ptr<HTTPTransport> transport = m_transport;
     const QString current = m_options.currentVersion;
 
@@ -141,7 +134,7 @@ QCoro::Task<void> Updater::run(bool userInitiated)
     request.timeoutMs = 30000;
     Result result;
     try {
-        const HTTPResponse response = co_await transport->send(request, cancel->token);
+        const HTTPResponse response = co_await transport->send(request, work.token());
         result = evaluate(response.status, response.body, current);
     } catch (const CancelledError &) {
         co_return; // the updater is gone
@@ -150,7 +143,7 @@ QCoro::Task<void> Updater::run(bool userInitiated)
     } catch (const std::exception &error) {
         result.message = QString::fromUtf8(error.what());
     }
-    if (!self || cancel->token.isCancelled())
+    if (!work.current())
         co_return;
     m_settings->setValue(kLastCheckKey, m_clock->now());
     setRunning(false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/WorkScope.h"
 #include "app/services/Clock.h"
 #include "core/api/HTTPTransport.h"
 
@@ -71,8 +72,7 @@ private:
     Options m_options;
     QTimer m_timer;
     bool m_running = false;
-    struct Cancel;
-    std::shared_ptr<Cancel> m_cancel;
+    WorkScope m_work;
 };
 
 Q_DECLARE_METATYPE(Updater::Result)

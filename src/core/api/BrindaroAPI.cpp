@@ -2,6 +2,7 @@
 
 #include "core/BuildInfo.h"
 #include "core/api/CancellablePause.h"
+#include "core/logic/Graphemes.h"
 
 #include <QJsonDocument>
 #include <QUrlQuery>
@@ -128,6 +129,17 @@ QCoro::Task<QByteArray> BrindaroAPI::requestTask(BrindaroAPI api, QString path, 
     throw APIError::offline(); // not reached
 }
 
+APIError BrindaroAPI::decodingFailure(const JSON::DecodingError &error)
+{
+    constexpr qsizetype limit = 160;
+    const QString description = error.description();
+    const QList<QStringView> characters = Graphemes::split(description);
+    if (characters.size() <= limit)
+        return APIError::decoding(description);
+    const QStringView last = characters.at(limit - 1);
+    return APIError::decoding(description.left(last.data() + last.size() - description.constData()));
+}
+
 namespace {
 
 QCoro::Task<QByteArray> postTask(BrindaroAPI api, QString path, QJsonObject body, QString method)
@@ -154,11 +166,7 @@ QList<Booking> bookingList(const QByteArray &body, const QString &key)
 QCoro::Task<QList<Booking>> bookingsTask(BrindaroAPI api, QString path, QMap<QString, QString> query)
 {
     const QByteArray body = co_await api.request(std::move(path), QStringLiteral("GET"), std::move(query), std::nullopt, 2);
-    try {
-        co_return bookingList(body, QStringLiteral("bookings"));
-    } catch (const JSON::DecodingError &error) {
-        throw APIError::decoding(error.description().left(160));
-    }
+    co_return BrindaroAPI::decoded([&] { return bookingList(body, QStringLiteral("bookings")); });
 }
 
 BrindaroAPI::Changes decodeChanges(const QByteArray &body)
@@ -177,11 +185,7 @@ BrindaroAPI::Changes decodeChanges(const QByteArray &body)
 QCoro::Task<BrindaroAPI::Changes> changesTask(BrindaroAPI api, QMap<QString, QString> query)
 {
     const QByteArray body = co_await api.request(QStringLiteral("sync/changes"), QStringLiteral("GET"), std::move(query), std::nullopt, 2);
-    try {
-        co_return decodeChanges(body);
-    } catch (const JSON::DecodingError &error) {
-        throw APIError::decoding(error.description().left(160));
-    }
+    co_return BrindaroAPI::decoded([&] { return decodeChanges(body); });
 }
 
 QList<Poll> decodePolls(const QByteArray &body)
@@ -202,18 +206,14 @@ QList<Poll> decodePolls(const QByteArray &body)
 QCoro::Task<QList<Poll>> pollsTask(BrindaroAPI api)
 {
     const QByteArray body = co_await api.request(QStringLiteral("sync/polls"), QStringLiteral("GET"), {}, std::nullopt, 2);
-    try {
-        co_return decodePolls(body);
-    } catch (const JSON::DecodingError &error) {
-        throw APIError::decoding(error.description().left(160));
-    }
+    co_return BrindaroAPI::decoded([&] { return decodePolls(body); });
 }
 
 QCoro::Task<HostSettings> saveSettingsTask(BrindaroAPI api, HostSettings settings)
 {
     const QByteArray data = JSON::encode(settings.toJson());
     const QByteArray body = co_await api.request(QStringLiteral("sync/settings"), QStringLiteral("PUT"), {}, data, 1);
-    co_return JSON::decode<HostSettings>(body);
+    co_return BrindaroAPI::decoded([&] { return JSON::decode<HostSettings>(body); });
 }
 
 QCoro::Task<void> writeTask(BrindaroAPI api, QString path, QJsonObject body)

@@ -21,8 +21,7 @@
 // The client of the scheduling service: one operation per endpoint. A plain
 // value; build one for every use.
 //
-// Every operation throws APIError or CancelledError; saveSettings also lets
-// the coder's JSON::DecodingError through.
+// Every operation throws APIError or CancelledError.
 class BrindaroAPI {
 public:
     using TokenProvider = std::function<std::optional<QString>()>;
@@ -70,6 +69,19 @@ public:
     QCoro::Task<std::optional<QUrl>> connectLink() const;
     QCoro::Task<void> disconnectGoogle() const;
 
+    // The one way a coder's failure becomes APIError::decoding: its description,
+    // cut to 160 user-perceived characters (never inside one).
+    static APIError decodingFailure(const JSON::DecodingError &error);
+    // Runs `decode`, turning a coder's failure into APIError::decoding.
+    template <class F> static auto decoded(F &&decode) -> decltype(decode())
+    {
+        try {
+            return decode();
+        } catch (const JSON::DecodingError &error) {
+            throw decodingFailure(error);
+        }
+    }
+
     // The address a request for `path` and `query` goes to (query items sorted by name).
     QUrl address(const QString &path, const QMap<QString, QString> &query) const;
     // The headers of every request; `hasBody` adds the JSON content type.
@@ -92,9 +104,5 @@ template <class T>
 QCoro::Task<T> BrindaroAPI::getTask(BrindaroAPI api, QString path, QMap<QString, QString> query)
 {
     const QByteArray body = co_await api.request(std::move(path), QStringLiteral("GET"), std::move(query), std::nullopt, 2);
-    try {
-        co_return JSON::decode<T>(body);
-    } catch (const JSON::DecodingError &error) {
-        throw APIError::decoding(error.description().left(160));
-    }
+    co_return decoded([&] { return JSON::decode<T>(body); });
 }

@@ -81,6 +81,8 @@ private Q_SLOTS:
         QCOMPARE(m_phases, expected);
         QCOMPARE(*m_successCount, 1);
         QCOMPARE(m_tokens->token(), std::optional<QString>(QStringLiteral("tok-1")));
+        // The token is recorded as the service's it was asked from.
+        QCOMPARE(m_tokens->tokenServer(), std::optional<QString>(kBase.toString()));
         QCOMPARE(m_desktop->opened, QList<QUrl>{QUrl(QStringLiteral("https://service.test/device?code=ABCD-EFGH"))});
         QCOMPARE(m_desktop->fronted, 1);
 

@@ -278,6 +278,26 @@ private Q_SLOTS:
         QVERIFY(m_notifier->pendingRequests().isEmpty());
     }
 
+    void reminderWithoutWebLinkOffersNoJoin_data()
+    {
+        QTest::addColumn<QString>("meet");
+        QTest::newRow("script") << QStringLiteral("javascript:alert(1)");
+        QTest::newRow("no scheme") << QStringLiteral("meet.example.com/x");
+        QTest::newRow("file") << QStringLiteral("file:///etc/passwd");
+    }
+
+    void reminderWithoutWebLinkOffersNoJoin()
+    {
+        QFETCH(QString, meet);
+        const QDateTime now = m_clock->now();
+        m_notifier->scheduleReminders({booking(QStringLiteral("m"), now.addSecs(3600), BookingStatus::confirmed, meet)}, 10, {});
+        const auto pending = m_notifier->pendingRequests();
+        QCOMPARE(pending.size(), 1);
+        QVERIFY(!pending[0].body.contains(QStringLiteral("Google Meet")));
+        QCOMPARE(pending[0].data.value(QStringLiteral("meet")).toString(), QString());
+        QVERIFY(!Notifier::actionsFor(pending[0]).contains(QStringLiteral("JOIN")));
+    }
+
     void reminderIsPostedWhenDue()
     {
         // A real clock moved forward so the reminder falls due 300 ms from now.

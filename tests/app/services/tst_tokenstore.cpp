@@ -10,6 +10,23 @@ struct MemoryBackend : SecretBackend {
     bool locked = false;
     bool failWrites = false;
     int reads = 0;
+    // Held reads: the keyring answers only when the test says so.
+    bool holdReads = false;
+    QList<std::pair<QString, std::function<void(ReadResult)>>> heldReads;
+
+    void readLater(const QString &account, std::function<void(ReadResult)> done) override
+    {
+        if (holdReads)
+            heldReads.append({account, std::move(done)});
+        else
+            done(read(account));
+    }
+    void answerHeldReads()
+    {
+        const auto held = std::exchange(heldReads, {});
+        for (const auto &[account, done] : held)
+            done(read(account));
+    }
 
     ReadResult read(const QString &account) override
     {
@@ -53,6 +70,42 @@ private:
     }
 
 private Q_SLOTS:
+    void backgroundReadOutlivesItsWait()
+    {
+        make({{QStringLiteral("api-token"), "A"}, {QStringLiteral("api-server"), "https://s.example"},
+              {QStringLiteral("sync-token"), "S"}});
+        m_backend->holdReads = true;
+        int announced = 0;
+        m_store->setOnChange([&announced] { ++announced; });
+        m_store->loadInBackground(std::chrono::milliseconds(30));
+        QVERIFY(!m_store->ready());
+        QVERIFY(!m_store->token()); // never blocks waiting for the keyring
+        QTRY_VERIFY(m_store->ready());
+        QCOMPARE(announced, 1);
+        QVERIFY(!m_store->token());
+
+        // Signing in meanwhile writes a new token that the late read must not undo.
+        QVERIFY(m_store->write(QStringLiteral("new"), QStringLiteral("api-token")));
+        m_backend->answerHeldReads();
+        QCOMPARE(announced, 2);
+        QCOMPARE(m_store->token(), std::optional<QString>(QStringLiteral("new")));
+        QCOMPARE(m_store->tokenServer(), std::optional<QString>(QStringLiteral("https://s.example")));
+        QCOMPARE(m_store->read(QStringLiteral("sync-token")), std::optional<QString>(QStringLiteral("S")));
+    }
+
+    void backgroundReadInTime()
+    {
+        make({{QStringLiteral("api-token"), "A"}});
+        int announced = 0;
+        m_store->setOnChange([&announced] { ++announced; });
+        m_store->loadInBackground(std::chrono::milliseconds(30));
+        QVERIFY(m_store->ready());
+        QCOMPARE(announced, 1);
+        QCOMPARE(m_store->token(), std::optional<QString>(QStringLiteral("A")));
+        QTest::qWait(60);
+        QCOMPARE(announced, 1); // the wait's end says nothing more
+    }
+
     void tokenChoice_data()
     {
         QTest::addColumn<QByteArray>("api");

@@ -1,5 +1,6 @@
 #include "ApiTestUtil.h"
 #include "core/api/BrindaroAPI.h"
+#include "core/logic/Graphemes.h"
 #include "support/ScriptedTransport.h"
 
 #include <QJsonDocument>
@@ -320,15 +321,39 @@ private Q_SLOTS:
         QCOMPARE(entry.header("Content-Type"), QByteArray("application/json"));
         QCOMPARE(*entry.body, JSON::encode(settings.toJson()));
 
-        // A write is tried once, and an answer that is not JSON is the coder's own error.
+        // A write is tried once, and an answer that cannot be read is a decoding failure.
         m_transport->respond("PUT", QStringLiteral("sync/settings"), 503);
         auto failed = QCoro::waitFor(capture(api().saveSettings(settings)));
         QCOMPARE(failed.error->status(), 503);
         m_transport->respond("PUT", QStringLiteral("sync/settings"), 200, "not json");
         auto undecodable = QCoro::waitFor(capture(api().saveSettings(settings)));
-        QVERIFY(!undecodable.error);
-        QVERIFY2(undecodable.other.startsWith(QLatin1String("DecodingError")), qPrintable(undecodable.other));
+        QVERIFY(undecodable.error);
+        QCOMPARE(undecodable.error->kind(), APIError::Kind::decoding);
         QCOMPARE(m_transport->log().size(), 3);
+    }
+
+    void decodingDetailIsCutBetweenCharacters_data()
+    {
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("short") << QStringLiteral("bad date");
+        // Each thumb is one character of four UTF-16 units.
+        QTest::newRow("toned thumbs") << QString::fromUtf8("\U0001F44D\U0001F3FD").repeated(200);
+        QTest::newRow("accents") << QString::fromUtf8("e\u0301").repeated(200);
+    }
+
+    void decodingDetailIsCutBetweenCharacters()
+    {
+        QFETCH(QString, reason);
+        const JSON::DecodingError error(JSON::Path(), reason);
+        const QString full = error.description();
+        const APIError failure = BrindaroAPI::decodingFailure(error);
+        QCOMPARE(failure.kind(), APIError::Kind::decoding);
+        const QString detail = failure.message();
+        QVERIFY(full.startsWith(detail));
+        const QList<QStringView> all = Graphemes::split(full);
+        const QList<QStringView> kept = Graphemes::split(detail);
+        QCOMPARE(kept.size(), std::min<qsizetype>(all.size(), 160));
+        QCOMPARE(kept.last(), all.at(kept.size() - 1)); // the last one is whole
     }
 
     void changesServerTime_data()

@@ -1,4 +1,5 @@
 #include "core/logic/ChangeTracker.h"
+#include "support/NoNewFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -263,19 +264,20 @@ private Q_SLOTS:
 
     void failedSaveKeepsOldFile()
     {
-        if (::geteuid() == 0)
-            QSKIP("root ignores folder permissions");
         QTemporaryDir dir;
         const QString path = dir.filePath("changes-v2.json");
         ChangeTracker first(t0);
         first.seenActive = {"old"};
         QVERIFY(first.save(path));
 
-        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         ChangeTracker second(t0.addDays(1));
         second.seenActive = {"new"};
-        const bool saved = second.save(path);
-        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        bool saved = true;
+        {
+            const NoNewFiles limit;
+            QVERIFY(limit.active());
+            saved = second.save(path);
+        }
         QVERIFY(!saved);
         QCOMPARE(ChangeTracker::load(path), first);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"changes-v2.json"});

@@ -1,4 +1,5 @@
 #include "core/logic/SnapshotCache.h"
+#include "support/NoNewFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -161,21 +162,22 @@ private Q_SLOTS:
         QCOMPARE(filesIn(dir.path()), QStringList());
     }
 
-    void readOnlyFolderKeepsOldFile()
+    void failedWriteKeepsOldFile()
     {
-        if (::geteuid() == 0)
-            QSKIP("root ignores folder permissions");
         QTemporaryDir dir;
         const SnapshotCache cache(dir.path());
         Snapshot first;
         first.savedAt = QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC);
         QVERIFY(cache.save(first));
 
-        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         Snapshot second = first;
         second.savedAt = first.savedAt.addDays(1);
-        const bool saved = cache.save(second);
-        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        bool saved = true;
+        {
+            const NoNewFiles limit;
+            QVERIFY(limit.active());
+            saved = cache.save(second);
+        }
         QVERIFY(!saved);
         QCOMPARE(cache.load()->savedAt, first.savedAt);
         QCOMPARE(filesIn(dir.path()), QStringList{"cache-v2.json"});

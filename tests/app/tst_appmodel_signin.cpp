@@ -1,0 +1,156 @@
+#include "support/HeldTokenStore.h"
+#include "support/ModelHarness.h"
+
+#include "core/api/APIError.h"
+#include "core/logic/SnapshotCache.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using ModelTest::run;
+
+namespace {
+
+// A cache holding an account, as after an earlier session.
+void cacheAccount(const ModelHarness &h)
+{
+    Snapshot cached;
+    Account account;
+    account.id = 1;
+    account.email = QStringLiteral("ann@example.com");
+    cached.account = account;
+    cached.settings = ModelHarness::hostSettings();
+    cached.upcoming = {h.booking(QStringLiteral("b1"), QStringLiteral("intro"), 60)};
+    cached.savedAt = h.now().addSecs(-600);
+    QVERIFY(SnapshotCache(h.dataFolder()).save(cached));
+}
+
+bool anyAuthorization(const ScriptedTransport &transport)
+{
+    for (const auto &entry : transport.log()) {
+        if (!entry.header("Authorization").isEmpty())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TestAppModelSignIn : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void tokenStaysWithItsServer()
+    {
+        ModelHarness h;
+        cacheAccount(h);
+        h.tokens = std::make_shared<InMemoryTokenStore>();
+        h.tokens->store(QStringLiteral("tok"), QUrl(QStringLiteral("https://first.example")));
+        h.settings->setValue(QStringLiteral("serverURL"), QStringLiteral("https://first.example"));
+        auto model = h.make();
+        QVERIFY(!model->needsSignIn());
+
+        model->setServerURL(QStringLiteral("https://second.example"));
+        QVERIFY(model->needsSignIn());
+        QVERIFY(model->banner());
+        QCOMPARE(model->banner()->message, AppModel::otherServerText());
+        QVERIFY(model->banner()->signIn);
+        QVERIFY(!model->banner()->retry);
+
+        // Nothing that would carry the token leaves for the new address.
+        h.scriptRefresh();
+        run(model->refresh(false));
+        model->cancel(model->upcoming().first());
+        run(model->pollChanges(false));
+        QTest::qWait(50);
+        QVERIFY(!anyAuthorization(*h.transport));
+        QVERIFY(model->snapshot().account); // the cached content stays
+        QVERIFY(model->needsSignIn());
+
+        // Back on the token's own address, it is sent again.
+        model->setServerURL(QStringLiteral("https://first.example/"));
+        h.transport->clearLog();
+        h.scriptRefresh();
+        h.scriptEmptyChanges();
+        run(model->refresh(false));
+        QVERIFY2(!model->needsSignIn(), model->banner() ? qPrintable(model->banner()->message) : "");
+        QVERIFY(!model->banner());
+        QCOMPARE(h.transport->log().first().header("Authorization"), QByteArray("Bearer tok"));
+    }
+
+    void tokenFromBeforeBelongsToTheAddressAtFirstStart()
+    {
+        ModelHarness h;
+        h.settings->setValue(QStringLiteral("serverURL"), QStringLiteral("https://first.example"));
+        auto model = h.make(); // the harness's token has no address yet
+        QCOMPARE(h.tokens->tokenServer(), std::optional<QString>(QStringLiteral("https://first.example")));
+        QVERIFY(!model->needsSignIn());
+    }
+
+    void lockedKeyringShowsCachedContentAtOnce()
+    {
+        ModelHarness h;
+        cacheAccount(h);
+        auto held = std::make_shared<HeldTokenStore>(QStringLiteral("tok"));
+        h.tokens = held;
+        auto model = h.make();
+        QVERIFY(!model->needsSignIn()); // no sign-in page while the keyring is read
+        QVERIFY(model->firstLoadDone());
+        model->start();
+        QTest::qWait(20);
+        QCOMPARE(h.transport->log().size(), 0);
+        QVERIFY(!model->needsSignIn());
+
+        // The wait ran out: sign-in shows. An unlock after that still signs the host in.
+        held->giveUp();
+        QVERIFY(model->needsSignIn());
+        h.scriptRefresh();
+        h.scriptEmptyChanges();
+        held->release();
+        QVERIFY(!model->needsSignIn());
+        QTRY_COMPARE(h.transport->count("GET", QStringLiteral("sync/me")), 1);
+        QTRY_VERIFY(model->lastRefresh().has_value());
+        QCOMPARE(h.transport->log().first().header("Authorization"), QByteArray("Bearer tok"));
+    }
+
+    void keyringReadWithoutCacheShowsSignIn()
+    {
+        ModelHarness h;
+        h.tokens = std::make_shared<HeldTokenStore>(QStringLiteral("tok"));
+        auto model = h.make();
+        QVERIFY(model->needsSignIn()); // nothing cached to show meanwhile
+    }
+
+    void expiredSessionOffersSignInOverCachedData_data()
+    {
+        QTest::addColumn<bool>("cached");
+        QTest::newRow("account cached") << true;
+        QTest::newRow("nothing cached") << false;
+    }
+
+    void expiredSessionOffersSignInOverCachedData()
+    {
+        QFETCH(bool, cached);
+        ModelHarness h;
+        if (cached)
+            cacheAccount(h);
+        auto model = h.make();
+        h.transport->respond("GET", QStringLiteral("sync/changes"), 401);
+        run(model->pollChanges(false));
+        QVERIFY(model->needsSignIn());
+        QCOMPARE(model->banner()->message, APIError::unauthorized().errorDescription());
+        QCOMPARE(model->banner()->signIn, cached);
+        QCOMPARE(model->snapshot().account.has_value(), cached);
+
+        // Signing in again keeps what shows until the new refresh replaces it.
+        h.transport->hold("GET", QStringLiteral("sync/me"), ScriptedTransport::Reply::json(200, ModelHarness::accountJson()));
+        model->signedIn();
+        QVERIFY(!model->banner());
+        QCOMPARE(model->snapshot().account.has_value(), cached);
+        h.transport->releaseAll();
+        QTRY_VERIFY(!model->loading());
+    }
+};
+
+QTEST_MAIN(TestAppModelSignIn)
+#include "tst_appmodel_signin.moc"
