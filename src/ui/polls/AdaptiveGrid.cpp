@@ -53,14 +53,19 @@ int AdaptiveGrid::arrange(int width, bool apply) const
     for (qsizetype first = 0; first < shown.size(); first += columns) {
         int rowHeight = 0;
         const qsizetype last = std::min<qsizetype>(first + columns, shown.size());
+        QList<int> heights;
         for (qsizetype i = first; i < last; ++i) {
             QWidget *item = shown[i];
             const int h = item->hasHeightForWidth() ? item->heightForWidth(columnWidth) : item->sizeHint().height();
+            heights.append(h);
             rowHeight = std::max(rowHeight, h);
         }
         if (apply) {
-            for (qsizetype i = first; i < last; ++i)
-                shown[i]->setGeometry(int(i - first) * (columnWidth + m_spacing), y, columnWidth, rowHeight);
+            // Each item keeps its own height, centred in its row.
+            for (qsizetype i = first; i < last; ++i) {
+                const int h = heights[i - first];
+                shown[i]->setGeometry(int(i - first) * (columnWidth + m_spacing), y + (rowHeight - h) / 2, columnWidth, h);
+            }
         }
         y += rowHeight + m_spacing;
     }
