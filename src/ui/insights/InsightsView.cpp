@@ -171,7 +171,7 @@ void InsightsView::refresh()
 void InsightsView::showInsights(const Insights &insights)
 {
     AppModel *model = m_model;
-    display(content(model->firstLoadDone(), insights, [model](const QString &slug) { return model->type(slug); }));
+    display(content(true, insights, [model](const QString &slug) { return model->type(slug); }));
 }
 
 void InsightsView::display(const Content &content)

@@ -1,5 +1,6 @@
 #include "ui/insights/TypeDonut.h"
 
+#include "ui/components/Style.h"
 #include "ui/components/ViewColor.h"
 
 #include <QPieSeries>
@@ -33,15 +34,17 @@ void TypeDonut::setEntries(const QList<InsightsLogic::LegendEntry> &entries)
     QList<QPieSlice *> slices = m_series->slices();
     for (qsizetype i = entries.size(); i < slices.size(); ++i)
         m_series->remove(slices[i]);
-    const QPen gap(palette().color(QPalette::Window), 2);
+    // A line of the card's own colour between sectors reads as a gap.
+    const QPen gap(Style::secondaryBackground(this), 2);
     for (qsizetype i = 0; i < entries.size(); ++i) {
         QPieSlice *slice = i < slices.size() ? slices[i] : nullptr;
         if (!slice) {
             slice = new QPieSlice;
-            slice->setPen(gap);
             slice->setLabelVisible(false);
             m_series->append(slice);
         }
+        // Set after joining the series, whose theme would replace it.
+        slice->setPen(gap);
         slice->setLabel(entries[i].title);
         slice->setValue(qreal(entries[i].count));
         slice->setBrush(viewColor(entries[i].colorHex));
