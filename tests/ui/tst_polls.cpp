@@ -445,6 +445,9 @@ private Q_SLOTS:
         }
         main->resize(1180, 760);
         saveScreenshot(main, QStringLiteral("polls-fake-service"), 500);
+        model->setSection(AppSection::insights);
+        QTRY_VERIFY(main->currentPage()->findChild<QWidget *>(QStringLiteral("insightsData"))->isVisible());
+        saveScreenshot(main, QStringLiteral("insights-fake-service"), 500);
     }
 };
 

@@ -35,7 +35,8 @@ void TypeDonut::setEntries(const QList<InsightsLogic::LegendEntry> &entries)
     for (qsizetype i = entries.size(); i < slices.size(); ++i)
         m_series->remove(slices[i]);
     // A line of the card's own colour between sectors reads as a gap.
-    const QPen gap(Style::secondaryBackground(this), 2);
+    // (Read from the card: this view's own background is see-through.)
+    const QPen gap(Style::secondaryBackground(parentWidget() ? parentWidget() : this), 2);
     for (qsizetype i = 0; i < entries.size(); ++i) {
         QPieSlice *slice = i < slices.size() ? slices[i] : nullptr;
         if (!slice) {
