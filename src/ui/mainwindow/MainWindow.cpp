@@ -7,8 +7,10 @@
 #include "ui/components/Icons.h"
 #include "ui/components/Style.h"
 #include "ui/eventtypes/EventTypesView.h"
+#include "ui/insights/InsightsView.h"
 #include "ui/mainwindow/Sidebar.h"
 #include "ui/mainwindow/SignInHero.h"
+#include "ui/polls/PollsView.h"
 #include "ui/shared/BannerView.h"
 #include "ui/shell/CommandRegistry.h"
 #include "ui/shell/WindowManager.h"
@@ -377,12 +379,16 @@ QWidget *MainWindow::makePage(int key)
         case AppSection::bookings:
             page = new BookingsView(m_model, m_commands, this);
             break;
+        case AppSection::polls:
+            page = new PollsView(m_model, m_commands, this);
+            break;
+        case AppSection::insights:
+            page = new InsightsView(m_model, m_commands, this);
+            break;
         case AppSection::types:
             page = new EventTypesView(m_model, m_commands, this);
             break;
         case AppSection::availability:
-        case AppSection::polls:
-        case AppSection::insights:
             // Pages whose views have not landed yet.
             page = new EmptyState(section.title(), section.symbol(), QString(), this);
             break;

@@ -2,9 +2,11 @@
 
 #include "app/AppModel.h"
 #include "ui/mainwindow/MainWindow.h"
+#include "ui/polls/NewPollSheet.h"
 #include "ui/quickshare/QuickShareView.h"
 #include "ui/shell/CommandRegistry.h"
 
+#include <QDialog>
 #include <QVBoxLayout>
 
 WindowManager::WindowManager(AppModel *model, QObject *parent)
@@ -15,6 +17,17 @@ WindowManager::WindowManager(AppModel *model, QObject *parent)
     setFactory(QStringLiteral("main"), [](WindowManager &manager) -> QWidget * {
         auto *window = new MainWindow(manager.model(), &manager);
         window->resize(1180, 760);
+        window->setNewPollContent([](AppModel *model, QWidget *sheet) -> QWidget * {
+            auto *content = new NewPollSheet(model, sheet);
+            if (auto *dialog = qobject_cast<QDialog *>(sheet)) {
+                dialog->setWindowTitle(QStringLiteral("New Poll"));
+                if (dialog->layout())
+                    dialog->layout()->setContentsMargins(0, 0, 0, 0);
+                connect(content, &NewPollSheet::cancelled, dialog, &QDialog::reject);
+                connect(content, &NewPollSheet::created, dialog, &QDialog::accept);
+            }
+            return content;
+        });
         // Each time the window comes on screen the model (re)starts its refresh loop.
         QPointer<AppModel> model = manager.model();
         connect(window, &MainWindow::appeared, window, [model] {

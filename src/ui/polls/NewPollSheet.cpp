@@ -1,0 +1,123 @@
+#include "ui/polls/NewPollSheet.h"
+
+#include "app/AppModel.h"
+#include "core/logic/DefaultType.h"
+#include "ui/components/Style.h"
+#include "ui/polls/PollsLogic.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+NewPollSheet::NewPollSheet(AppModel *model, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_title(new QLineEdit(this))
+    , m_type(new QComboBox(this))
+    , m_cancel(new QPushButton(QStringLiteral("Cancel"), this))
+    , m_create(new QPushButton(QStringLiteral("Create Poll"), this))
+{
+    setObjectName(QStringLiteral("newPollContent"));
+    setFixedWidth(width);
+    auto *stack = new QVBoxLayout(this);
+    stack->setContentsMargins(22, 22, 22, 22);
+    stack->setSpacing(14);
+
+    auto *heading = new QLabel(QStringLiteral("New group poll"), this);
+    heading->setFont(Style::weighted(Style::title2(), QFont::Bold));
+    stack->addWidget(heading);
+
+    m_title->setObjectName(QStringLiteral("pollTitleField"));
+    m_title->setPlaceholderText(QStringLiteral("Title"));
+    m_title->setText(QStringLiteral("Team sync"));
+    stack->addWidget(m_title);
+
+    auto *typeRow = new QHBoxLayout;
+    auto *typeLabel = new QLabel(QStringLiteral("Meeting type"), this);
+    typeLabel->setBuddy(m_type);
+    typeRow->addWidget(typeLabel);
+    m_type->setObjectName(QStringLiteral("pollTypePicker"));
+    m_type->setAccessibleName(QStringLiteral("Meeting type"));
+    typeRow->addWidget(m_type, 1);
+    stack->addLayout(typeRow);
+
+    auto *caption = new QLabel(
+        QStringLiteral("Brindaro picks your 4 best open times. The link is copied when it's ready."), this);
+    caption->setWordWrap(true);
+    caption->setFont(Style::caption());
+    Style::setForeground(caption, Style::secondaryText(this));
+    stack->addWidget(caption);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    m_cancel->setObjectName(QStringLiteral("cancelPoll"));
+    m_cancel->setAutoDefault(false);
+    buttons->addWidget(m_cancel);
+    m_create->setObjectName(QStringLiteral("createPoll"));
+    // Return presses it through the dialog, and only while it is enabled.
+    m_create->setDefault(true);
+    buttons->addWidget(m_create);
+    stack->addLayout(buttons);
+
+    fillTypes();
+    updateCreate();
+    connect(m_title, &QLineEdit::textChanged, this, &NewPollSheet::updateCreate);
+    connect(m_type, &QComboBox::currentIndexChanged, this, &NewPollSheet::updateCreate);
+    connect(m_cancel, &QPushButton::clicked, this, &NewPollSheet::cancelled);
+    connect(m_create, &QPushButton::clicked, this, [this] {
+        if (!PollsLogic::canCreate(title(), type()))
+            return;
+        m_model->createPoll(title(), type());
+        Q_EMIT created();
+    });
+}
+
+QString NewPollSheet::title() const
+{
+    return m_title->text();
+}
+
+QString NewPollSheet::type() const
+{
+    return m_type->currentData().toString();
+}
+
+QString NewPollSheet::typeRow(const EventType &type)
+{
+    return QStringLiteral("%1 (%2 min)").arg(type.title).arg(type.minutes);
+}
+
+void NewPollSheet::fillTypes()
+{
+    const QSignalBlocker blocker(m_type);
+    m_type->clear();
+    for (const EventType &type : m_model->activeTypes())
+        m_type->addItem(typeRow(type), type.slug);
+    m_type->setCurrentIndex(-1);
+}
+
+void NewPollSheet::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    // Whatever was picked before, each appearance starts from the default type.
+    const QString slug = DefaultType::defaultTypeSlug(m_model->activeTypes());
+    {
+        const QSignalBlocker blocker(m_type);
+        m_type->setCurrentIndex(m_type->findData(slug));
+    }
+    updateCreate();
+    m_title->setFocus();
+    m_title->selectAll();
+}
+
+void NewPollSheet::updateCreate()
+{
+    m_create->setEnabled(PollsLogic::canCreate(title(), type()));
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/models/Poll.h"
+#include "ui/components/Card.h"
+
+#include <QList>
+
+class AppModel;
+class ElidedLabel;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+class VoteBar;
+
+// One poll: title and length, a vote bar per proposed time, who voted, and
+// copy, open and delete. `setPoll` updates the shown poll in place.
+class PollCard : public Card {
+    Q_OBJECT
+public:
+    PollCard(AppModel *model, const Poll &poll, QWidget *parent = nullptr);
+
+    const Poll &poll() const { return m_poll; }
+    void setPoll(const Poll &poll);
+    // The poll's public page.
+    QString url() const;
+
+    struct OptionRow {
+        QDateTime start;
+        QWidget *row = nullptr;
+        QLabel *date = nullptr;
+        VoteBar *bar = nullptr;
+        QLabel *count = nullptr;
+    };
+    const QList<OptionRow> &optionRows() const { return m_rows; }
+
+Q_SIGNALS:
+    // The trash button: the page asks before anything is deleted.
+    void deleteRequested();
+
+private:
+    OptionRow makeRow(const QDateTime &start);
+    void updateRows();
+
+    AppModel *m_model;
+    Poll m_poll;
+    ElidedLabel *m_title;
+    QLabel *m_minutes;
+    QVBoxLayout *m_options;
+    QList<OptionRow> m_rows;
+    QLabel *m_voters;
+};

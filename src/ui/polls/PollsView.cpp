@@ -1,0 +1,178 @@
+#include "ui/polls/PollsView.h"
+
+#include "app/AppModel.h"
+#include "ui/components/EmptyState.h"
+#include "ui/components/Icons.h"
+#include "ui/components/SkeletonList.h"
+#include "ui/components/Style.h"
+#include "ui/polls/AdaptiveGrid.h"
+#include "ui/polls/PollCard.h"
+#include "ui/polls/PollsLogic.h"
+#include "ui/shell/CommandRegistry.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+PollsView::PollsView(AppModel *model, CommandRegistry *commands, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_pending(new QTimer(this))
+{
+    setObjectName(QStringLiteral("pollsView"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(scroll);
+
+    auto *column = new QWidget(scroll);
+    auto *stack = new QVBoxLayout(column);
+    stack->setContentsMargins(20, 20, 20, 20);
+    stack->setSpacing(14);
+    scroll->setWidget(column);
+
+    auto *header = new QHBoxLayout;
+    auto *intro = new QLabel(QStringLiteral("Group polls offer your best few times. Guests vote, and you pick the winner."),
+                             column);
+    intro->setObjectName(QStringLiteral("pollsIntro"));
+    intro->setWordWrap(true);
+    Style::setForeground(intro, Style::secondaryText(column));
+    header->addWidget(intro, 1);
+    auto *newPoll = new QPushButton(Icons::icon(QStringLiteral("plus"), Qt::white), QStringLiteral("New Poll"), column);
+    newPoll->setObjectName(QStringLiteral("newPollButton"));
+    newPoll->setCursor(Qt::PointingHandCursor);
+    newPoll->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 6px;"
+                                          " padding: 5px 12px; font-weight: 600; }"
+                                          "QPushButton:hover { background: %2; }"
+                                          "QPushButton:pressed { background: %3; }")
+                               .arg(Style::blue().name(), Style::blue().lighter(110).name(),
+                                    Style::blue().darker(112).name()));
+    if (commands) {
+        // The menu's action holds Ctrl+Shift+N; the button only shows it.
+        CommandRegistry::attach(newPoll, commands->action(Command::newPoll));
+    } else {
+        connect(newPoll, &QPushButton::clicked, model, [model] { model->setShowNewPoll(true); });
+    }
+    header->addWidget(newPoll);
+    stack->addLayout(header);
+
+    m_placeholder = new SkeletonList(3, column);
+    m_placeholder->setObjectName(QStringLiteral("pollsPlaceholder"));
+    stack->addWidget(m_placeholder);
+
+    auto *empty = new EmptyState(QStringLiteral("No polls yet"), QStringLiteral("chart.bar.doc.horizontal"),
+                                 QStringLiteral("Create one to find a time that works for a whole group."), column);
+    empty->setObjectName(QStringLiteral("pollsEmpty"));
+    empty->setFixedHeight(300);
+    auto *create = new QPushButton(QStringLiteral("Create a Poll"), empty);
+    create->setObjectName(QStringLiteral("createPollButton"));
+    auto *emptyLayout = static_cast<QVBoxLayout *>(empty->layout());
+    emptyLayout->insertWidget(emptyLayout->count() - 1, create, 0, Qt::AlignHCenter);
+    connect(create, &QPushButton::clicked, model, [model] { model->setShowNewPoll(true); });
+    m_empty = empty;
+    stack->addWidget(m_empty);
+
+    m_grid = new AdaptiveGrid(minimumColumnWidth, spacing, column);
+    m_grid->setObjectName(QStringLiteral("pollGrid"));
+    stack->addWidget(m_grid);
+    stack->addStretch();
+
+    // Several model changes arrive together; look once after them.
+    m_pending->setSingleShot(true);
+    m_pending->setInterval(0);
+    connect(m_pending, &QTimer::timeout, this, &PollsView::refresh);
+    connect(model, &AppModel::snapshotChanged, m_pending, qOverload<>(&QTimer::start));
+    connect(model, &AppModel::firstLoadDoneChanged, m_pending, qOverload<>(&QTimer::start));
+    refresh();
+}
+
+PollsView::Content PollsView::content(const AppModel &model)
+{
+    Content c;
+    c.loaded = model.firstLoadDone();
+    if (c.loaded)
+        c.polls = model.snapshot().polls;
+    return c;
+}
+
+QList<PollCard *> PollsView::cards() const
+{
+    QList<PollCard *> result;
+    for (QWidget *item : m_grid->items())
+        result.append(static_cast<PollCard *>(item));
+    return result;
+}
+
+void PollsView::refresh()
+{
+    display(content(*m_model));
+}
+
+void PollsView::display(const Content &content)
+{
+    if (m_shown && *m_shown == content)
+        return;
+    m_shown = content;
+    m_placeholder->setVisible(!content.loaded);
+    m_empty->setVisible(content.loaded && content.polls.isEmpty());
+    m_grid->setVisible(content.loaded && !content.polls.isEmpty());
+
+    // Cards are kept by poll id, so a vote or a new poll never rebuilds the others.
+    QHash<QString, PollCard *> kept;
+    QList<QWidget *> order;
+    for (const Poll &poll : content.polls) {
+        if (kept.contains(poll.id))
+            continue;
+        PollCard *card = m_cards.take(poll.id);
+        if (card) {
+            card->setPoll(poll);
+        } else {
+            card = new PollCard(m_model, poll, m_grid);
+            connect(card, &PollCard::deleteRequested, this, [this, card] { askToDelete(card->poll()); });
+        }
+        kept.insert(poll.id, card);
+        order.append(card);
+    }
+    for (PollCard *gone : std::as_const(m_cards)) {
+        gone->hide();
+        gone->deleteLater();
+    }
+    m_cards = kept;
+    m_grid->setItems(order);
+}
+
+void PollsView::askToDelete(const Poll &poll)
+{
+    if (m_confirmation)
+        return;
+    m_confirmDelete = poll;
+    auto *box = new QMessageBox(this);
+    box->setObjectName(QStringLiteral("deletePollConfirmation"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setIcon(QMessageBox::Warning);
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowTitle(QStringLiteral("Delete Poll"));
+    box->setText(PollsLogic::deleteQuestion(poll.title));
+    box->setInformativeText(QStringLiteral("The poll link stops working."));
+    QPushButton *confirm = box->addButton(QStringLiteral("Delete Poll"), QMessageBox::DestructiveRole);
+    confirm->setObjectName(QStringLiteral("confirmDeletePoll"));
+    QPushButton *cancel = box->addButton(QMessageBox::Cancel);
+    box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
+    connect(box, &QMessageBox::finished, this, [this, box, confirm] {
+        const std::optional<Poll> poll = m_confirmDelete;
+        m_confirmDelete.reset();
+        if (box->clickedButton() == confirm && poll)
+            m_model->deletePoll(*poll);
+    });
+    m_confirmation = box;
+    box->open();
+}
