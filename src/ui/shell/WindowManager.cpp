@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "ui/mainwindow/MainWindow.h"
+#include "ui/palette/CommandPalette.h"
 #include "ui/quickshare/QuickShareView.h"
 #include "ui/shell/CommandRegistry.h"
 
@@ -15,6 +16,9 @@ WindowManager::WindowManager(AppModel *model, QObject *parent)
     setFactory(QStringLiteral("main"), [](WindowManager &manager) -> QWidget * {
         auto *window = new MainWindow(manager.model(), &manager);
         window->resize(1180, 760);
+        window->setPaletteContent([commands = manager.commands()](AppModel *model, QWidget *parent) -> QWidget * {
+            return new CommandPalette(model, commands, parent);
+        });
         // Each time the window comes on screen the model (re)starts its refresh loop.
         QPointer<AppModel> model = manager.model();
         connect(window, &MainWindow::appeared, window, [model] {
