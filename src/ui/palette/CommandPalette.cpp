@@ -104,7 +104,8 @@ CommandPalette::CommandPalette(AppModel *model, CommandRegistry *commands, QWidg
     m_scroll->viewport()->setAutoFillBackground(false);
 
     auto *panelLayout = new QVBoxLayout(m_panel);
-    panelLayout->setContentsMargins(0, 0, 0, 0);
+    // The list's scroll bar stays clear of the rounded corners.
+    panelLayout->setContentsMargins(0, 0, 4, 6);
     panelLayout->setSpacing(0);
     panelLayout->addLayout(searchRow);
     panelLayout->addWidget(divider);

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
 namespace {
 
 constexpr int SidePadding = 12;
@@ -81,7 +83,11 @@ void PaletteRow::paintEvent(QPaintEvent *)
     const int textLeft = glyph.right() + 1 + Spacing;
     const int room = inner.right() + 1 - textLeft;
     // The title goes first; the subtitle takes what is left, at most half the row.
-    const int subtitleWidth = std::min(captionMetrics.horizontalAdvance(m_subtitle), room / 2);
+    // Rounded up: a width rounded down makes the eliding below cut a text that fits.
+    const int fullWidth = m_subtitle.isEmpty()
+        ? 0
+        : int(std::ceil(QFontMetricsF(captionFont, this).horizontalAdvance(m_subtitle))) + 1;
+    const int subtitleWidth = std::min(fullWidth, room / 2);
     const int titleWidth = room - (subtitleWidth > 0 ? subtitleWidth + Spacing : 0);
 
     painter.setFont(font());
