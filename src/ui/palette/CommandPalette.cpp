@@ -125,7 +125,11 @@ CommandPalette::CommandPalette(AppModel *model, CommandRegistry *commands, QWidg
     // changes at once draw once.
     m_redraw->setSingleShot(true);
     m_redraw->setInterval(0);
-    connect(m_redraw, &QTimer::timeout, this, &CommandPalette::render);
+    connect(m_redraw, &QTimer::timeout, this, [this] {
+        // Closed and fading out: it keeps showing what the host left.
+        if (!m_closed)
+            render();
+    });
     connect(model, &AppModel::snapshotChanged, this, [this] {
         m_latestStale = true;
         m_redraw->start();
@@ -153,8 +157,8 @@ void CommandPalette::run(int position)
 
 void CommandPalette::close()
 {
+    m_closed = true;
     m_model->setShowPalette(false);
-    // The palette may still fade out: it keeps showing what the host left.
     m_redraw->stop();
     const QSignalBlocker blocker(m_field);
     m_field->clear();
@@ -276,6 +280,7 @@ bool CommandPalette::eventFilter(QObject *watched, QEvent *event)
 void CommandPalette::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    m_closed = false;
     m_index = 0;
     render();
     m_field->setFocus(Qt::PopupFocusReason);

@@ -66,4 +66,5 @@ private:
     bool m_latestStale = true;
     QList<PaletteCommand> m_results;
     int m_index = 0;
+    bool m_closed = false;
 };
