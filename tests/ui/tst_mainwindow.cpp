@@ -150,7 +150,8 @@ private Q_SLOTS:
         QVERIFY(model->showPalette());
         QTest::keyClick(window.paletteOverlay(), Qt::Key_Escape);
         QVERIFY(!model->showPalette());
-        QVERIFY(!window.paletteOverlay()->isVisible());
+        // It fades out first.
+        QTRY_VERIFY(!window.paletteOverlay()->isVisible());
     }
 
     void bannerRetryAndDismiss()

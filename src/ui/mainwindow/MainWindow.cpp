@@ -10,6 +10,7 @@
 #include "ui/insights/InsightsView.h"
 #include "ui/mainwindow/Sidebar.h"
 #include "ui/mainwindow/SignInHero.h"
+#include "ui/palette/FadeScaleEffect.h"
 #include "ui/polls/PollsView.h"
 #include "ui/shared/BannerView.h"
 #include "ui/shell/CommandRegistry.h"
@@ -40,17 +41,26 @@ constexpr int BannerMillis = 350;
 constexpr int PageMillis = 250;
 constexpr int PaletteMillis = 160;
 
-// The dimmed layer the command palette floats on.
+// The dimmed layer the command palette floats on; `level` fades the dimming in and out.
 class Backdrop : public QWidget {
 public:
     using QWidget::QWidget;
+
+    void setLevel(qreal level)
+    {
+        m_level = level;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), QColor(0, 0, 0, 40));
+        painter.fillRect(rect(), QColor(0, 0, 0, qRound(255 * 0.18 * m_level)));
     }
+
+private:
+    qreal m_level = 1.0;
 };
 
 // Fades `widget` from `from` to `to`; the effect is dropped at the end so the widget draws directly again.
@@ -179,9 +189,9 @@ MainWindow::MainWindow(AppModel *model, WindowManager *windows, QWidget *parent)
     m_overlay->hide();
     m_overlay->installEventFilter(this);
     m_overlay->setFocusPolicy(Qt::StrongFocus);
+    // The palette's content fills the overlay and places its own panel.
     auto *overlayLayout = new QVBoxLayout(m_overlay);
-    overlayLayout->setContentsMargins(0, 80, 0, 0);
-    overlayLayout->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    overlayLayout->setContentsMargins(0, 0, 0, 0);
 
     connect(model, &AppModel::sectionChanged, this, [this] {
         updateTitle();
@@ -412,18 +422,28 @@ void MainWindow::updateLoading()
 void MainWindow::updatePalette()
 {
     const bool shown = m_model->showPalette();
-    if (shown == m_overlay->isVisible())
+    const bool showing = m_overlay->isVisible() && !m_paletteLeaving;
+    if (shown == showing)
         return;
+    // A fade still running is cut short, so the new state starts from a settled one.
+    endPaletteFade();
+    if (m_paletteLeaving)
+        removePalette();
     if (!shown) {
-        m_overlay->hide();
-        if (m_paletteContent) {
-            m_paletteContent->hide();
-            m_paletteContent->deleteLater();
-            m_paletteContent = nullptr;
-        }
+        // The keyboard goes back at once; only the picture lingers while it fades.
+        QWidget *focused = focusWidget();
         if (m_focusBeforePalette && m_focusBeforePalette->isVisible())
             m_focusBeforePalette->setFocus(Qt::OtherFocusReason);
+        else if (focused && m_overlay->isAncestorOf(focused))
+            focused->clearFocus();
         m_focusBeforePalette = nullptr;
+        if (!isVisible()) {
+            removePalette();
+            return;
+        }
+        m_paletteLeaving = true;
+        m_overlay->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+        animatePalette(1.0, 0.0);
         return;
     }
     QWidget *focused = focusWidget();
@@ -441,7 +461,61 @@ void MainWindow::updatePalette()
     else
         m_overlay->setFocus();
     if (isVisible())
-        fade(m_overlay, 0.0, 1.0, PaletteMillis)->start(QAbstractAnimation::DeleteWhenStopped);
+        animatePalette(0.0, 1.0);
+}
+
+void MainWindow::animatePalette(qreal from, qreal to)
+{
+    auto *backdrop = static_cast<Backdrop *>(m_overlay);
+    // The panel comes with a slight zoom; the effect draws it from a picture only while it moves.
+    QPointer<FadeScaleEffect> effect;
+    if (m_paletteContent) {
+        effect = new FadeScaleEffect(0.98, m_paletteContent);
+        effect->setProgress(from);
+        m_paletteContent->setGraphicsEffect(effect);
+    }
+    backdrop->setLevel(from);
+    auto *animation = new QVariantAnimation(m_overlay);
+    animation->setStartValue(from);
+    animation->setEndValue(to);
+    animation->setDuration(PaletteMillis);
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(animation, &QVariantAnimation::valueChanged, backdrop, [backdrop, effect](const QVariant &value) {
+        backdrop->setLevel(value.toReal());
+        if (effect)
+            effect->setProgress(value.toReal());
+    });
+    connect(animation, &QAbstractAnimation::finished, this, [this] {
+        endPaletteFade();
+        if (m_paletteLeaving)
+            removePalette();
+    });
+    m_paletteFade = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void MainWindow::endPaletteFade()
+{
+    if (m_paletteFade)
+        m_paletteFade->stop();
+    m_paletteFade = nullptr;
+    static_cast<Backdrop *>(m_overlay)->setLevel(1.0);
+    // The content draws directly again.
+    if (m_paletteContent && qobject_cast<FadeScaleEffect *>(m_paletteContent->graphicsEffect()))
+        m_paletteContent->setGraphicsEffect(nullptr);
+}
+
+void MainWindow::removePalette()
+{
+    m_paletteLeaving = false;
+    m_overlay->hide();
+    m_overlay->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    if (m_paletteContent) {
+        m_paletteContent->hide();
+        // Running a command may have started on the content's own stack.
+        m_paletteContent->deleteLater();
+        m_paletteContent = nullptr;
+    }
 }
 
 void MainWindow::updateSheet()

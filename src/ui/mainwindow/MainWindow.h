@@ -66,6 +66,9 @@ private:
     void updatePage(bool animated);
     void updateLoading();
     void updatePalette();
+    void animatePalette(qreal from, qreal to);
+    void endPaletteFade();
+    void removePalette();
     void updateSheet();
     QWidget *makePage(int key);
     int pageKey() const;
@@ -90,6 +93,9 @@ private:
     QWidget *m_paletteContent = nullptr;
     // Gets the focus back when the palette closes.
     QPointer<QWidget> m_focusBeforePalette;
+    QPointer<QVariantAnimation> m_paletteFade;
+    // Closed, still fading out.
+    bool m_paletteLeaving = false;
     QPointer<QDialog> m_sheet;
     ContentFactory m_paletteFactory;
     ContentFactory m_newPollFactory;

@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "ui/mainwindow/MainWindow.h"
+#include "ui/palette/CommandPalette.h"
 #include "ui/polls/NewPollSheet.h"
 #include "ui/quickshare/QuickShareView.h"
 #include "ui/shell/CommandRegistry.h"
@@ -27,6 +28,9 @@ WindowManager::WindowManager(AppModel *model, QObject *parent)
                 connect(content, &NewPollSheet::created, dialog, &QDialog::accept);
             }
             return content;
+        });
+        window->setPaletteContent([commands = manager.commands()](AppModel *model, QWidget *parent) -> QWidget * {
+            return new CommandPalette(model, commands, parent);
         });
         // Each time the window comes on screen the model (re)starts its refresh loop.
         QPointer<AppModel> model = manager.model();

@@ -1,0 +1,104 @@
+#include "ui/palette/PaletteRow.h"
+
+#include "ui/components/Icons.h"
+#include "ui/components/Style.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace {
+
+constexpr int SidePadding = 12;
+constexpr int VerticalPadding = 7;
+constexpr int Spacing = 10;
+constexpr int GlyphWidth = 20;
+constexpr qreal Radius = 7;
+
+} // namespace
+
+PaletteRow::PaletteRow(QWidget *parent)
+    : QAbstractButton(parent)
+{
+    setObjectName(QStringLiteral("paletteRow"));
+    // The search field keeps the keyboard; rows are for the pointer.
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void PaletteRow::setContent(const QString &symbol, const QString &title, const QString &subtitle)
+{
+    if (symbol == m_symbol && title == text() && subtitle == m_subtitle)
+        return;
+    m_symbol = symbol;
+    m_subtitle = subtitle;
+    // The button's text is what screen readers announce; it is painted below as plain text.
+    setText(title);
+    setAccessibleDescription(subtitle);
+    update();
+}
+
+void PaletteRow::setSelected(bool selected)
+{
+    if (selected == m_selected)
+        return;
+    m_selected = selected;
+    update();
+}
+
+QSize PaletteRow::sizeHint() const
+{
+    const int line = std::max(fontMetrics().height(), QFontMetrics(Icons::font(font().pointSizeF())).height());
+    return QSize(240, line + 2 * VerticalPadding);
+}
+
+QSize PaletteRow::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void PaletteRow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor primary = palette().color(QPalette::WindowText);
+    const QColor secondary = Style::secondaryText(this);
+    if (m_selected) {
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), Radius, Radius);
+        painter.fillPath(path, palette().color(QPalette::Highlight));
+    }
+    const QColor ink = m_selected ? QColor(Qt::white) : primary;
+    const QRect inner = rect().adjusted(SidePadding, 0, -SidePadding, 0);
+
+    painter.setFont(Icons::font(font().pointSizeF()));
+    painter.setPen(m_selected ? QColor(Qt::white) : secondary);
+    const QRect glyph(inner.left(), inner.top(), GlyphWidth, inner.height());
+    painter.drawText(glyph, Qt::AlignCenter, Icons::text(m_symbol));
+
+    const QFont captionFont = Style::caption();
+    const QFontMetrics captionMetrics(captionFont);
+    const int textLeft = glyph.right() + 1 + Spacing;
+    const int room = inner.right() + 1 - textLeft;
+    // The title goes first; the subtitle takes what is left, at most half the row.
+    // Rounded up: a width rounded down makes the eliding below cut a text that fits.
+    const int fullWidth = m_subtitle.isEmpty()
+        ? 0
+        : int(std::ceil(QFontMetricsF(captionFont, this).horizontalAdvance(m_subtitle))) + 1;
+    const int subtitleWidth = std::min(fullWidth, room / 2);
+    const int titleWidth = room - (subtitleWidth > 0 ? subtitleWidth + Spacing : 0);
+
+    painter.setFont(font());
+    painter.setPen(ink);
+    painter.drawText(QRect(textLeft, inner.top(), titleWidth, inner.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     fontMetrics().elidedText(text(), Qt::ElideRight, titleWidth));
+    if (subtitleWidth > 0) {
+        painter.setFont(captionFont);
+        painter.setPen(m_selected ? Style::withAlpha(Qt::white, 0.8) : secondary);
+        painter.drawText(QRect(inner.right() + 1 - subtitleWidth, inner.top(), subtitleWidth, inner.height()),
+                         Qt::AlignRight | Qt::AlignVCenter,
+                         captionMetrics.elidedText(m_subtitle, Qt::ElideRight, subtitleWidth));
+    }
+}
