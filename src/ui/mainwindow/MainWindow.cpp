@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "core/logic/DateText.h"
+#include "ui/availability/AvailabilityView.h"
 #include "ui/bookings/BookingsView.h"
 #include "ui/components/EmptyState.h"
 #include "ui/components/Icons.h"
@@ -376,8 +377,10 @@ QWidget *MainWindow::makePage(int key)
         case AppSection::bookings:
             page = new BookingsView(m_model, this);
             break;
-        case AppSection::types:
         case AppSection::availability:
+            page = new AvailabilityView(m_model, m_commands, this);
+            break;
+        case AppSection::types:
         case AppSection::polls:
         case AppSection::insights:
             // Pages whose views have not landed yet.
