@@ -2,8 +2,8 @@
 
 #include "app/AppModel.h"
 #include "core/logic/DateText.h"
+#include "ui/availability/AvailabilityView.h"
 #include "ui/bookings/BookingsView.h"
-#include "ui/components/EmptyState.h"
 #include "ui/components/Icons.h"
 #include "ui/components/Style.h"
 #include "ui/eventtypes/EventTypesView.h"
@@ -389,18 +389,17 @@ QWidget *MainWindow::makePage(int key)
         case AppSection::bookings:
             page = new BookingsView(m_model, m_commands, this);
             break;
+        case AppSection::types:
+            page = new EventTypesView(m_model, m_commands, this);
+            break;
+        case AppSection::availability:
+            page = new AvailabilityView(m_model, m_commands, this);
+            break;
         case AppSection::polls:
             page = new PollsView(m_model, m_commands, this);
             break;
         case AppSection::insights:
             page = new InsightsView(m_model, m_commands, this);
-            break;
-        case AppSection::types:
-            page = new EventTypesView(m_model, m_commands, this);
-            break;
-        case AppSection::availability:
-            // Pages whose views have not landed yet.
-            page = new EmptyState(section.title(), section.symbol(), QString(), this);
             break;
         }
     }

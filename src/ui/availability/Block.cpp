@@ -1,0 +1,320 @@
+#include "ui/availability/Block.h"
+
+#include "ui/availability/AvailabilityLogic.h"
+#include "ui/availability/BlockAccessible.h"
+#include "ui/components/Style.h"
+
+#include <QAccessible>
+#include <QContextMenuEvent>
+#include <QHelpEvent>
+#include <QLinearGradient>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QTextLayout>
+#include <QToolTip>
+
+#include <cmath>
+
+using AvailabilityMath::Edge;
+
+namespace {
+constexpr qreal cornerRadius = 6;
+constexpr int labelPadding = 4;
+constexpr qint64 labelMinutes = 45;
+constexpr qreal moveDistance = 2;
+constexpr qreal resizeDistance = 1;
+} // namespace
+
+Block::Block(QWidget *parent)
+    : QWidget(parent)
+{
+    static const bool registered = [] {
+        QAccessible::installFactory(&BlockAccessible::factory);
+        return true;
+    }();
+    Q_UNUSED(registered);
+    setObjectName(QStringLiteral("block"));
+    setMouseTracking(true);
+    setAttribute(Qt::WA_Hover, false);
+}
+
+void Block::setRange(const TimeRange &range)
+{
+    if (m_range == range)
+        return;
+    m_range = range;
+    place();
+    update();
+}
+
+void Block::setColor(const QColor &color)
+{
+    if (m_color == color)
+        return;
+    m_color = color;
+    update();
+}
+
+void Block::setLabel(const QString &label)
+{
+    if (m_label == label)
+        return;
+    m_label = label;
+    update();
+}
+
+void Block::setEditable(bool editable)
+{
+    if (m_editable == editable)
+        return;
+    m_editable = editable;
+    // A block that is not editable lets every press reach the column below.
+    setAttribute(Qt::WA_TransparentForMouseEvents, !editable);
+    if (!editable) {
+        m_pressed = Drag::none;
+        m_dragging = false;
+        m_hover = false;
+        unsetCursor();
+        setPreview(std::nullopt);
+    }
+    update();
+}
+
+void Block::setStriped(bool striped)
+{
+    if (m_striped == striped)
+        return;
+    m_striped = striped;
+    update();
+}
+
+bool Block::showsLabel() const
+{
+    return shown().duration() >= labelMinutes;
+}
+
+int Block::borderWidth() const
+{
+    if (m_preview)
+        return 2;
+    return m_striped ? 1 : 0;
+}
+
+QRect Block::handle(Edge edge) const
+{
+    if (edge == Edge::start)
+        return QRect(0, 0, width(), handleHeight);
+    return QRect(0, height() - handleHeight, width(), handleHeight);
+}
+
+void Block::place()
+{
+    if (!parentWidget())
+        return;
+    const TimeRange r = shown();
+    const double top = AvailabilityLogic::yFor(r.start);
+    const double h = std::max<double>(minimumHeight, AvailabilityLogic::yFor(r.end) - top);
+    setGeometry(sidePadding, int(std::lround(top)), std::max(0, parentWidget()->width() - 2 * sidePadding),
+                int(std::lround(h)));
+}
+
+void Block::requestDelete()
+{
+    Q_EMIT deleteRequested();
+}
+
+void Block::extend()
+{
+    Q_EMIT changed(AvailabilityLogic::extended(m_range));
+}
+
+void Block::shorten()
+{
+    Q_EMIT changed(AvailabilityLogic::shortened(m_range));
+}
+
+void Block::setPreview(const std::optional<TimeRange> &preview)
+{
+    if (m_preview == preview)
+        return;
+    m_preview = preview;
+    place();
+    update();
+}
+
+void Block::commitPreview()
+{
+    const std::optional<TimeRange> preview = m_preview;
+    setPreview(std::nullopt);
+    if (preview && *preview != m_range)
+        Q_EMIT changed(*preview);
+}
+
+bool Block::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        if (!m_editable) {
+            event->ignore();
+            return true;
+        }
+        QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), AvailabilityLogic::tooltip(shown()), this);
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void Block::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (!m_editable)
+        p.setOpacity(0.55);
+
+    const QRectF body = QRectF(rect());
+    QPainterPath path;
+    path.addRoundedRect(body, cornerRadius, cornerRadius);
+    QColor fill = m_color;
+    if (m_striped)
+        fill.setAlphaF(0.22f);
+    else
+        fill.setAlphaF(m_hover && m_editable ? 0.85f : 0.7f);
+    QLinearGradient gradient(body.topLeft(), body.bottomLeft());
+    QColor light = fill.lighter(112);
+    light.setAlphaF(fill.alphaF());
+    gradient.setColorAt(0, light);
+    gradient.setColorAt(1, fill);
+    p.fillPath(path, gradient);
+
+    if (const int border = borderWidth(); border > 0) {
+        QColor stroke = m_color;
+        stroke.setAlphaF(0.9f);
+        const qreal inset = border / 2.0;
+        p.setPen(QPen(stroke, border));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(body.adjusted(inset, inset, -inset, -inset), cornerRadius - inset, cornerRadius - inset);
+    }
+
+    if (showsLabel() && !m_label.isEmpty()) {
+        p.setFont(Style::weighted(Style::caption2(), QFont::DemiBold));
+        p.setPen(m_striped ? m_color : QColor(Qt::white));
+        const QRect text = rect().adjusted(labelPadding, labelPadding, -labelPadding, -labelPadding);
+        const int lineHeight = p.fontMetrics().lineSpacing();
+        const QRect twoLines(text.topLeft(), QSize(text.width(), std::min(text.height(), 2 * lineHeight)));
+        p.drawText(twoLines, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_label);
+    }
+
+    if (m_editable && m_hover) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, 230));
+        for (Edge edge : {Edge::start, Edge::end}) {
+            const QRectF strip = handle(edge);
+            const QRectF capsule(strip.center().x() - 9, strip.center().y() - 2, 18, 4);
+            p.drawRoundedRect(capsule, 2, 2);
+        }
+    }
+}
+
+void Block::mousePressEvent(QMouseEvent *event)
+{
+    if (!m_editable || event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    const QPoint pos = event->position().toPoint();
+    if (handle(Edge::start).contains(pos) && pos.y() < height() / 2.0 + 0.5)
+        m_pressed = Drag::start;
+    else if (handle(Edge::end).contains(pos))
+        m_pressed = Drag::end;
+    else
+        m_pressed = Drag::move;
+    m_dragging = false;
+    m_pressAt = mapToParent(event->position());
+    event->accept();
+}
+
+void Block::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_pressed == Drag::none) {
+        updateCursor(event->position());
+        return;
+    }
+    const QPointF at = mapToParent(event->position());
+    const QPointF moved = at - m_pressAt;
+    if (!m_dragging) {
+        const qreal needed = m_pressed == Drag::move ? moveDistance : resizeDistance;
+        if (std::hypot(moved.x(), moved.y()) < needed)
+            return;
+        m_dragging = true;
+    }
+    switch (m_pressed) {
+    case Drag::move:
+        setPreview(AvailabilityLogic::movePreview(m_range, moved.y()));
+        break;
+    case Drag::start:
+        setPreview(AvailabilityLogic::resizePreview(m_range, Edge::start, moved.y()));
+        break;
+    case Drag::end:
+        setPreview(AvailabilityLogic::resizePreview(m_range, Edge::end, moved.y()));
+        break;
+    case Drag::none:
+        break;
+    }
+}
+
+void Block::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_pressed == Drag::none || event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    const bool dragged = m_dragging;
+    m_pressed = Drag::none;
+    m_dragging = false;
+    if (dragged)
+        commitPreview();
+    updateCursor(event->position());
+}
+
+void Block::enterEvent(QEnterEvent *event)
+{
+    m_hover = true;
+    updateCursor(event->position());
+    update();
+}
+
+void Block::leaveEvent(QEvent *)
+{
+    m_hover = false;
+    if (m_pressed == Drag::none)
+        unsetCursor();
+    update();
+}
+
+void Block::updateCursor(const QPointF &pos)
+{
+    const QPoint p = pos.toPoint();
+    if (m_editable && (handle(Edge::start).contains(p) || handle(Edge::end).contains(p)))
+        setCursor(Qt::SizeVerCursor);
+    else
+        unsetCursor();
+}
+
+void Block::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!m_editable) {
+        event->ignore();
+        return;
+    }
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("blockMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<Block> self = this;
+    menu->addAction(QStringLiteral("Delete"), this, [self] {
+        if (self)
+            self->requestDelete();
+    });
+    menu->popup(event->globalPos());
+}

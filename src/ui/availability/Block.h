@@ -1,0 +1,84 @@
+#pragma once
+
+#include "core/logic/AvailabilityMath.h"
+#include "core/models/TimeRange.h"
+
+#include <QColor>
+#include <QPointF>
+#include <QWidget>
+
+#include <optional>
+
+// One working-hours range or focus block in a day column. A drag shows a
+// preview and reports the new range only on release, and only when it moved.
+// The block never edits settings: its column turns reports into edits.
+class Block : public QWidget {
+    Q_OBJECT
+public:
+    explicit Block(QWidget *parent = nullptr);
+
+    static constexpr int handleHeight = 10;
+    static constexpr int minimumHeight = 10;
+    static constexpr int sidePadding = 3;
+
+    void setRange(const TimeRange &range);
+    void setColor(const QColor &color);
+    void setLabel(const QString &label);
+    void setEditable(bool editable);
+    void setStriped(bool striped);
+
+    TimeRange range() const { return m_range; }
+    QString label() const { return m_label; }
+    bool isEditable() const { return m_editable; }
+    bool isStriped() const { return m_striped; }
+    std::optional<TimeRange> preview() const { return m_preview; }
+    bool isHovered() const { return m_hover; }
+    // The range drawn: the preview during a drag, else the committed range.
+    TimeRange shown() const { return m_preview.value_or(m_range); }
+    bool showsLabel() const;
+    int borderWidth() const;
+    // The resize strip of an edge, in the block's coordinates.
+    QRect handle(AvailabilityMath::Edge edge) const;
+
+    // Follows the column's width and the range shown.
+    void place();
+
+    // The accessibility actions.
+    void requestDelete();
+    void extend();
+    void shorten();
+
+Q_SIGNALS:
+    void changed(const TimeRange &range);
+    void deleteRequested();
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    enum class Drag { none, move, start, end };
+
+    void setPreview(const std::optional<TimeRange> &preview);
+    void commitPreview();
+    void updateCursor(const QPointF &pos);
+
+    TimeRange m_range;
+    QColor m_color;
+    QString m_label;
+    bool m_editable = true;
+    bool m_striped = false;
+    std::optional<TimeRange> m_preview;
+    bool m_hover = false;
+
+    Drag m_pressed = Drag::none;
+    bool m_dragging = false;
+    // In the column's coordinates, so moving the block does not move the origin.
+    QPointF m_pressAt;
+};

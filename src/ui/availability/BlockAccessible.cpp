@@ -1,0 +1,55 @@
+#include "ui/availability/BlockAccessible.h"
+
+#include "ui/availability/Block.h"
+
+BlockAccessible::BlockAccessible(Block *block)
+    : QAccessibleWidget(block, QAccessible::Button)
+{
+}
+
+QAccessibleInterface *BlockAccessible::factory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("Block") && object && object->isWidgetType())
+        return new BlockAccessible(static_cast<Block *>(object));
+    return nullptr;
+}
+
+QString BlockAccessible::deleteAction()
+{
+    return QStringLiteral("Delete");
+}
+
+QString BlockAccessible::extendAction()
+{
+    return QStringLiteral("Extend 30 minutes");
+}
+
+QString BlockAccessible::shortenAction()
+{
+    return QStringLiteral("Shorten 30 minutes");
+}
+
+Block *BlockAccessible::block() const
+{
+    return static_cast<Block *>(widget());
+}
+
+QStringList BlockAccessible::actionNames() const
+{
+    return {deleteAction(), extendAction(), shortenAction()};
+}
+
+void BlockAccessible::doAction(const QString &actionName)
+{
+    if (actionName == deleteAction())
+        block()->requestDelete();
+    else if (actionName == extendAction())
+        block()->extend();
+    else if (actionName == shortenAction())
+        block()->shorten();
+}
+
+QStringList BlockAccessible::keyBindingsForAction(const QString &) const
+{
+    return {};
+}

@@ -1,0 +1,278 @@
+#include "ui/availability/DayColumn.h"
+
+#include "app/AppModel.h"
+#include "ui/availability/Block.h"
+#include "ui/components/Style.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QUuid>
+
+#include <cmath>
+
+namespace {
+constexpr qreal createDistance = 3;
+const QString focusPrefix = QStringLiteral("focus:");
+} // namespace
+
+using AvailabilityLogic::Mode;
+
+DayColumn::DayColumn(AppModel *model, qint64 weekday, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_weekday(weekday)
+    , m_overlay(new QWidget(this))
+{
+    setObjectName(QStringLiteral("dayColumn%1").arg(weekday));
+    setFixedHeight(AvailabilityLogic::columnHeight);
+    setMinimumWidth(40);
+    const int qtDay = weekday == 1 ? 7 : int(weekday) - 1;
+    setAccessibleName(QLocale().dayName(qtDay, QLocale::LongFormat));
+    m_overlay->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_overlay->installEventFilter(this);
+    m_overlay->hide();
+}
+
+QList<Block *> DayColumn::blocks() const
+{
+    QList<Block *> result;
+    for (const QString &key : m_rangeKeys + m_focusKeys) {
+        if (Block *b = m_blocks.value(key))
+            result.append(b);
+    }
+    return result;
+}
+
+Block *DayColumn::blockFor(const QString &key, bool focus)
+{
+    if (Block *existing = m_blocks.value(key))
+        return existing;
+    auto *b = new Block(this);
+    b->setObjectName(focus ? QStringLiteral("focusBlock") : QStringLiteral("hoursBlock"));
+    b->setColor(focus ? Style::purple() : Style::blue());
+    b->setStriped(focus);
+    connect(b, &Block::changed, this, [this, key](const TimeRange &range) { reportChange(key, range); });
+    connect(b, &Block::deleteRequested, this, [this, key] { reportDelete(key); });
+    m_blocks.insert(key, b);
+    b->show();
+    return b;
+}
+
+void DayColumn::setContent(const HostSettings &settings, Mode mode)
+{
+    const QList<TimeRange> ranges = AvailabilityLogic::rangesOf(settings, m_weekday);
+    const QList<FocusBlock> focus = AvailabilityLogic::focusOf(settings, m_weekday);
+    if (ranges == m_ranges && focus == m_focus && mode == m_mode && m_blocks.size() == ranges.size() + focus.size())
+        return;
+    m_mode = mode;
+    m_ranges = ranges;
+    m_focus = focus;
+    const QStringList rangeKeys = AvailabilityLogic::rangeKeys(ranges);
+    const QStringList focusKeys = AvailabilityLogic::focusKeys(focus);
+    const bool sameSet = rangeKeys == m_rangeKeys && focusKeys == m_focusKeys;
+    m_rangeKeys = rangeKeys;
+    m_focusKeys = focusKeys;
+
+    if (!sameSet) {
+        // Never from a block's own handler: the page calls this from a queued refresh.
+        for (auto it = m_blocks.begin(); it != m_blocks.end();) {
+            if (!rangeKeys.contains(it.key()) && !focusKeys.contains(it.key())) {
+                if (it.value()) {
+                    it.value()->hide();
+                    it.value()->deleteLater();
+                }
+                it = m_blocks.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (qsizetype i = 0; i < ranges.size(); ++i) {
+        Block *b = blockFor(rangeKeys[i], false);
+        b->setRange(ranges[i]);
+        b->setLabel(AvailabilityLogic::rangeText(ranges[i]));
+        b->setEditable(mode == Mode::hours);
+        b->setAccessibleName(AvailabilityLogic::hoursAccessibleName(m_weekday, ranges[i]));
+        b->place();
+    }
+    for (qsizetype i = 0; i < focus.size(); ++i) {
+        Block *b = blockFor(focusKeys[i], true);
+        b->setRange(focus[i].range);
+        b->setLabel(AvailabilityLogic::focusTitle(focus[i]));
+        b->setEditable(mode == Mode::focus);
+        b->setAccessibleName(AvailabilityLogic::focusAccessibleName(m_weekday, focus[i]));
+        b->place();
+    }
+    if (!sameSet) {
+        // Focus blocks lie over working hours, the drawing preview over both.
+        for (const QString &key : focusKeys)
+            m_blocks.value(key)->raise();
+        m_overlay->raise();
+    }
+}
+
+void DayColumn::reportChange(const QString &key, const TimeRange &range)
+{
+    const std::optional<HostSettings> &draft = m_model->draftSettings();
+    if (!draft)
+        return;
+    if (key.startsWith(focusPrefix)) {
+        const QList<FocusBlock> focus = AvailabilityLogic::focusOf(*draft, m_weekday);
+        const qsizetype index = AvailabilityLogic::focusKeys(focus).indexOf(key);
+        if (index >= 0)
+            setFocusRange(focus[index].id, range);
+        return;
+    }
+    const QList<TimeRange> ranges = AvailabilityLogic::rangesOf(*draft, m_weekday);
+    const qsizetype index = AvailabilityLogic::rangeKeys(ranges).indexOf(key);
+    if (index >= 0)
+        commitReplace(index, range);
+}
+
+void DayColumn::reportDelete(const QString &key)
+{
+    const std::optional<HostSettings> &draft = m_model->draftSettings();
+    if (!draft)
+        return;
+    if (key.startsWith(focusPrefix)) {
+        const QList<FocusBlock> focus = AvailabilityLogic::focusOf(*draft, m_weekday);
+        const qsizetype index = AvailabilityLogic::focusKeys(focus).indexOf(key);
+        if (index >= 0)
+            removeFocusBlock(focus[index].id);
+        return;
+    }
+    const QList<TimeRange> ranges = AvailabilityLogic::rangesOf(*draft, m_weekday);
+    const qsizetype index = AvailabilityLogic::rangeKeys(ranges).indexOf(key);
+    if (index >= 0)
+        commitDelete(index);
+}
+
+void DayColumn::commitAdd(const TimeRange &range)
+{
+    const Mode mode = m_mode;
+    const qint64 weekday = m_weekday;
+    const QString id = mode == Mode::focus ? QUuid::createUuid().toString(QUuid::WithoutBraces) : QString();
+    m_model->editSettings([=](HostSettings &s) { AvailabilityLogic::add(s, mode, weekday, range, id); });
+}
+
+void DayColumn::commitReplace(qsizetype index, const TimeRange &range)
+{
+    const QList<TimeRange> drawn =
+        m_model->draftSettings() ? AvailabilityLogic::rangesOf(*m_model->draftSettings(), m_weekday) : m_ranges;
+    if (index < 0 || index >= drawn.size())
+        return;
+    const qint64 weekday = m_weekday;
+    m_model->editSettings([=](HostSettings &s) { AvailabilityLogic::replace(s, weekday, drawn, index, range); });
+}
+
+void DayColumn::commitDelete(qsizetype index)
+{
+    const QList<TimeRange> drawn =
+        m_model->draftSettings() ? AvailabilityLogic::rangesOf(*m_model->draftSettings(), m_weekday) : m_ranges;
+    if (index < 0 || index >= drawn.size())
+        return;
+    const qint64 weekday = m_weekday;
+    m_model->editSettings([=](HostSettings &s) { AvailabilityLogic::remove(s, weekday, drawn, index); });
+}
+
+void DayColumn::setFocusRange(const QString &id, const TimeRange &range)
+{
+    m_model->editSettings([=](HostSettings &s) { AvailabilityLogic::setFocusRange(s, id, range); });
+}
+
+void DayColumn::removeFocusBlock(const QString &id)
+{
+    m_model->editSettings([=](HostSettings &s) { AvailabilityLogic::removeFocusBlock(s, id); });
+}
+
+void DayColumn::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    QColor line = palette().color(QPalette::WindowText);
+    line.setAlphaF(0.12f * 0.6f);
+    p.setPen(QPen(line, 1));
+    for (int h = 0; h < AvailabilityLogic::hourRows; ++h) {
+        const int y = int(h * AvailabilityLogic::hourHeight);
+        p.drawLine(0, y, width(), y);
+    }
+    QColor divider = palette().color(QPalette::WindowText);
+    divider.setAlphaF(0.15f);
+    p.setPen(QPen(divider, 1));
+    p.drawLine(0, 0, 0, height());
+}
+
+void DayColumn::resizeEvent(QResizeEvent *)
+{
+    m_overlay->setGeometry(rect());
+    for (Block *b : blocks())
+        b->place();
+}
+
+void DayColumn::paintCreation(QWidget *overlay)
+{
+    if (!m_creating)
+        return;
+    QPainter p(overlay);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double top = AvailabilityLogic::yFor(m_creating->start);
+    const double h = std::max(8.0, AvailabilityLogic::yFor(m_creating->end) - top);
+    const QRectF box(Block::sidePadding, top, overlay->width() - 2 * Block::sidePadding, h);
+    QColor fill = m_mode == Mode::focus ? Style::purple() : Style::blue();
+    fill.setAlphaF(0.35f);
+    QPainterPath path;
+    path.addRoundedRect(box, 6, 6);
+    p.fillPath(path, fill);
+    p.setFont(Style::weighted(Style::caption2(), QFont::Bold));
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(box, Qt::AlignCenter, AvailabilityLogic::rangeText(*m_creating));
+}
+
+bool DayColumn::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_overlay && event->type() == QEvent::Paint) {
+        paintCreation(m_overlay);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DayColumn::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    m_pressAt = event->position();
+    event->accept();
+}
+
+void DayColumn::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_pressAt)
+        return;
+    const QPointF at = event->position();
+    const QPointF moved = at - *m_pressAt;
+    if (!m_creating && std::hypot(moved.x(), moved.y()) < createDistance)
+        return;
+    const TimeRange range = AvailabilityLogic::creatingRange(m_pressAt->y(), at.y());
+    if (m_creating == range)
+        return;
+    m_creating = range;
+    m_overlay->show();
+    m_overlay->update();
+}
+
+void DayColumn::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !m_pressAt) {
+        event->ignore();
+        return;
+    }
+    const std::optional<TimeRange> created = m_creating;
+    m_pressAt.reset();
+    m_creating.reset();
+    m_overlay->hide();
+    if (created)
+        commitAdd(*created);
+}

@@ -1,0 +1,76 @@
+#include "ui/availability/WeekGrid.h"
+
+#include "core/logic/DateText.h"
+#include "ui/availability/DayColumn.h"
+#include "ui/components/Style.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+using namespace AvailabilityLogic;
+
+WeekGrid::WeekGrid(AppModel *model, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("weekGrid"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(padding, padding, padding, padding);
+    row->setSpacing(0);
+    // The hour labels are painted; this keeps their place.
+    row->addSpacing(labelWidth + labelPadding);
+    for (qint64 weekday : columnOrder()) {
+        auto *stack = new QVBoxLayout;
+        stack->setSpacing(0);
+        auto *header = new QLabel(DateText::dayName(int(weekday)), this);
+        header->setObjectName(QStringLiteral("dayHeader%1").arg(weekday));
+        header->setFont(Style::weighted(Style::caption(), QFont::DemiBold));
+        header->setAlignment(Qt::AlignCenter);
+        header->setFixedHeight(headerHeight);
+        stack->addWidget(header);
+        auto *column = new DayColumn(model, weekday, this);
+        stack->addWidget(column);
+        m_columns.append(column);
+        row->addLayout(stack, 1);
+    }
+    setFixedHeight(2 * padding + headerHeight + columnHeight);
+}
+
+QList<qint64> WeekGrid::columnOrder()
+{
+    return {2, 3, 4, 5, 6, 7, 1};
+}
+
+void WeekGrid::setContent(const HostSettings &settings, Mode mode)
+{
+    for (DayColumn *column : std::as_const(m_columns))
+        column->setContent(settings, mode);
+}
+
+DayColumn *WeekGrid::column(qint64 weekday) const
+{
+    for (DayColumn *column : m_columns) {
+        if (column->weekday() == weekday)
+            return column;
+    }
+    return nullptr;
+}
+
+void WeekGrid::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath background;
+    background.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    p.fillPath(background, Style::secondaryBackground(this));
+
+    p.setFont(Style::caption2());
+    p.setPen(Style::secondaryText(this));
+    const int top = padding + headerHeight;
+    for (int h = 0; h < hourRows; ++h) {
+        const QRect cell(padding, top + int(h * hourHeight) - 6, labelWidth, int(hourHeight));
+        p.drawText(cell, Qt::AlignRight | Qt::AlignTop, AvailabilityMath::label((6 + h) * 60));
+    }
+}
