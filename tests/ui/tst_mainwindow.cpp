@@ -16,6 +16,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QToolButton>
 #include <QtTest>
 
 class TestMainWindow : public QObject {
@@ -77,6 +78,26 @@ private Q_SLOTS:
         QVERIFY(model->account().has_value());
         QVERIFY(qobject_cast<TodayView *>(window.currentPage()));
         QVERIFY(!window.findChild<SignInHero *>());
+
+        // The banner offers a way back in over the cached pages.
+        QVERIFY(window.bannerView());
+        auto *signIn = window.bannerView()->findChild<QPushButton *>(QStringLiteral("bannerSignIn"));
+        QVERIFY(signIn);
+        QTRY_VERIFY(signIn->isVisible());
+        QVERIFY(!window.bannerView()->findChild<QPushButton *>(QStringLiteral("bannerRetry"))->isVisible());
+        signIn->click();
+        QPointer<QDialog> sheet = window.signInSheet();
+        QVERIFY(sheet && sheet->isVisible());
+        QVERIFY(sheet->findChild<QWidget *>(QStringLiteral("signInPanel")));
+        signIn->click();
+        QCOMPARE(window.findChildren<QDialog *>(QStringLiteral("signInSheet")).size(), 1);
+        QVERIFY(qobject_cast<TodayView *>(window.currentPage()));
+
+        // Signed in again: the sheet goes, the pages stay.
+        model->signedIn();
+        QVERIFY(!model->needsSignIn());
+        QTRY_VERIFY(!sheet);
+        QVERIFY(qobject_cast<TodayView *>(window.currentPage()));
     }
 
     void sectionChangeRebuildsThePage()
@@ -170,7 +191,10 @@ private Q_SLOTS:
 
         model->setBanner(AppModel::Banner{QStringLiteral("Still failing"), AppModel::Banner::Kind::error, true});
         QPointer<BannerView> shown = window.bannerView();
-        QTest::mouseClick(shown->findChild<QWidget *>(QStringLiteral("bannerDismiss")), Qt::LeftButton);
+        // The box may still be sliding in, with the button not laid out yet: click it as a person would once it shows.
+        auto *dismiss = shown->findChild<QToolButton *>(QStringLiteral("bannerDismiss"));
+        QTRY_VERIFY(dismiss->isVisible() && !dismiss->rect().isEmpty());
+        QTest::mouseClick(dismiss, Qt::LeftButton);
         QVERIFY(!model->banner());
         QTRY_VERIFY(!shown); // slides out, then goes
         // A banner the model removes itself leaves the same way.

@@ -13,6 +13,7 @@
 #include "ui/palette/FadeScaleEffect.h"
 #include "ui/polls/PollsView.h"
 #include "ui/shared/BannerView.h"
+#include "ui/shared/SignInPanel.h"
 #include "ui/shell/CommandRegistry.h"
 #include "ui/shell/WindowManager.h"
 #include "ui/today/TodayView.h"
@@ -309,6 +310,7 @@ void MainWindow::updateBanner()
         m_bannerView = new BannerView(*banner, m_commands, m_bannerBox);
         boxLayout->addWidget(m_bannerView);
         connect(m_bannerView, &BannerView::retryRequested, this, [this] { m_model->refreshInBackground(false); });
+        connect(m_bannerView, &BannerView::signInRequested, this, &MainWindow::showSignIn);
         connect(m_bannerView, &BannerView::dismissRequested, this, [this] { m_model->setBanner(std::nullopt); });
         m_detail->insertWidget(0, m_bannerBox);
         // Slides down from the top edge while fading in.
@@ -543,5 +545,31 @@ void MainWindow::updateSheet()
     // Closing the sheet, however it happens, clears the flag that presents it.
     connect(sheet, &QDialog::finished, this, [this] { m_model->setShowNewPoll(false); });
     m_sheet = sheet;
+    sheet->open();
+}
+
+void MainWindow::showSignIn()
+{
+    if (m_signInSheet) {
+        m_signInSheet->raise();
+        m_signInSheet->activateWindow();
+        return;
+    }
+    auto *sheet = new QDialog(this);
+    sheet->setObjectName(QStringLiteral("signInSheet"));
+    sheet->setWindowTitle(QStringLiteral("Sign In"));
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    auto *layout = new QVBoxLayout(sheet);
+    layout->addWidget(new SignInPanel(m_model, sheet));
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, sheet);
+    connect(buttons, &QDialogButtonBox::rejected, sheet, &QDialog::reject);
+    layout->addWidget(buttons);
+    // The panel's exchange outlives the sheet, so closing early never loses an approval.
+    connect(m_model, &AppModel::needsSignInChanged, sheet, [this, sheet] {
+        if (!m_model->needsSignIn())
+            sheet->accept();
+    });
+    m_signInSheet = sheet;
     sheet->open();
 }

@@ -52,6 +52,11 @@ public:
     QWidget *paletteOverlay() const { return m_overlay; }
     QDialog *newPollSheet() const { return m_sheet; }
 
+    // A sign-in panel over the cached content, for a host whose session ended
+    // while an account is cached; it closes once signed in again.
+    void showSignIn();
+    QDialog *signInSheet() const { return m_signInSheet; }
+
 Q_SIGNALS:
     // The window came on screen (again).
     void appeared();
@@ -97,6 +102,7 @@ private:
     // Closed, still fading out.
     bool m_paletteLeaving = false;
     QPointer<QDialog> m_sheet;
+    QPointer<QDialog> m_signInSheet;
     ContentFactory m_paletteFactory;
     ContentFactory m_newPollFactory;
 };

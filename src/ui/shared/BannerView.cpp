@@ -18,6 +18,7 @@ BannerView::BannerView(const Banner &banner, CommandRegistry *commands, QWidget 
     , m_icon(new QLabel(this))
     , m_message(new QLabel(this))
     , m_retry(new QPushButton(QStringLiteral("Retry"), this))
+    , m_signIn(new QPushButton(QStringLiteral("Sign In\u2026"), this))
     , m_dismiss(new QToolButton(this))
 {
     setObjectName(QStringLiteral("banner"));
@@ -50,6 +51,11 @@ BannerView::BannerView(const Banner &banner, CommandRegistry *commands, QWidget 
         commands->claim(Command::retry, m_retry);
         m_retry->setToolTip(CommandRegistry::withShortcut(tr("Retry"), Command::retry));
     }
+
+    m_signIn->setObjectName(QStringLiteral("bannerSignIn"));
+    m_signIn->setFont(Style::callout());
+    layout->addWidget(m_signIn);
+    connect(m_signIn, &QPushButton::clicked, this, &BannerView::signInRequested);
 
     m_dismiss->setObjectName(QStringLiteral("bannerDismiss"));
     m_dismiss->setAutoRaise(true);
@@ -104,6 +110,7 @@ void BannerView::apply()
     Icons::apply(m_icon, icon(m_banner.kind), Style::title3().pointSizeF() + 2, tint(m_banner.kind));
     fitMessage();
     m_retry->setVisible(m_banner.retry);
+    m_signIn->setVisible(m_banner.signIn);
     setAccessibleName(m_banner.message);
     update();
 }

@@ -25,6 +25,7 @@ public:
 
 Q_SIGNALS:
     void retryRequested();
+    void signInRequested();
     void dismissRequested();
 
 protected:
@@ -41,5 +42,6 @@ private:
     QLabel *m_icon;
     QLabel *m_message;
     QPushButton *m_retry;
+    QPushButton *m_signIn;
     QToolButton *m_dismiss;
 };
