@@ -1,10 +1,11 @@
 #include "core/logic/ChangeTracker.h"
 
+#include "core/logic/PrivateFile.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -126,6 +127,7 @@ ChangeTracker ChangeTracker::fromFileJson(const QByteArray &bytes)
 
 ChangeTracker ChangeTracker::load(const QString &filePath)
 {
+    PrivateFile::removeStale(filePath);
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
         return ChangeTracker();
@@ -134,18 +136,10 @@ ChangeTracker ChangeTracker::load(const QString &filePath)
 
 bool ChangeTracker::save(const QString &filePath) const
 {
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    // Set on the temporary file, so the data is never readable by others.
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        file.cancelWriting();
-        return false;
-    }
-    const QByteArray bytes = toFileJson();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return PrivateFile::write(filePath, toFileJson(), false);
+}
+
+void ChangeTracker::remove(const QString &filePath)
+{
+    PrivateFile::remove(filePath);
 }

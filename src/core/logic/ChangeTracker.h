@@ -40,9 +40,12 @@ struct ChangeTracker {
     static ChangeTracker fromFileJson(const QByteArray &bytes);
 
     // A missing or unreadable file gives a new tracker at the distant past.
+    // Deletes what an interrupted save left behind.
     static ChangeTracker load(const QString &filePath);
     // Atomic replace, file mode 0600; the folder must exist already.
     bool save(const QString &filePath) const;
+    // Deletes the file and what an interrupted save left behind.
+    static void remove(const QString &filePath);
 
     bool operator==(const ChangeTracker &) const = default;
 };
