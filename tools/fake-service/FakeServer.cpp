@@ -116,6 +116,15 @@ bool FakeServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
         socket->abort();
         return true;
     }
+    if (service && request.method() == QHttpServerRequest::Method::Post) {
+        ++m_posts[path];
+        // The request arrived whole; the client only sees the connection end.
+        if (m_faults.dropAfterPost > 0) {
+            --m_faults.dropAfterPost;
+            socket->disconnectFromHost();
+            return true;
+        }
+    }
 
     Answer answer;
     if (service && m_faults.statusCount > 0) {
@@ -185,7 +194,14 @@ FakeServer::Answer FakeServer::admin(const QHttpServerRequest &request, const QS
         return error(405, QStringLiteral("Use POST."));
     if (path == QLatin1String("/admin/reset")) {
         m_faults = Faults{};
+        m_posts.clear();
         return ok();
+    }
+    if (path == QLatin1String("/admin/stats")) {
+        QJsonObject posts;
+        for (auto it = m_posts.cbegin(); it != m_posts.cend(); ++it)
+            posts.insert(it.key(), it.value());
+        return Answer{200, QJsonDocument(QJsonObject{{QStringLiteral("posts"), posts}}).toJson(QJsonDocument::Compact)};
     }
     if (path != QLatin1String("/admin/faults"))
         return error(404, QStringLiteral("Not found."));
@@ -200,6 +216,7 @@ FakeServer::Answer FakeServer::admin(const QHttpServerRequest &request, const QS
     number("latency", m_faults.latencyMs);
     number("malformed", m_faults.malformed);
     number("drop", m_faults.drop);
+    number("dropAfterPost", m_faults.dropAfterPost);
     return ok();
 }
 

@@ -15,6 +15,7 @@ struct Faults {
     int latencyMs = 0;   // before every answer
     int malformed = 0;   // this many answers get a broken JSON body
     int drop = 0;        // this many connections are closed without an answer
+    int dropAfterPost = 0; // this many POSTs are read whole, then their connection closed unanswered
 };
 
 // The loopback stand-in of the scheduling service. Routes by hand on top of
@@ -69,4 +70,5 @@ private:
     DemoData m_data;
     QHash<QString, DeviceCode> m_devices; // by device code
     int m_nextPoll = 1;
+    QHash<QString, int> m_posts; // POSTs received, by path, shown at /admin/stats
 };

@@ -1,10 +1,11 @@
 #include "core/logic/ChangeTracker.h"
 
+#include "core/logic/PrivateFile.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -26,41 +27,20 @@ QDateTime changeKey(const Booking &booking)
     return booking.updated ? *booking.updated : booking.start;
 }
 
-void cut(QSet<QString> &seen)
-{
-    if (seen.size() <= ChangeTracker::maxSeen)
-        return;
-    QSet<QString> kept;
-    kept.reserve(ChangeTracker::keptAfterCut);
-    for (const QString &id : std::as_const(seen)) {
-        if (kept.size() == ChangeTracker::keptAfterCut)
-            break;
-        kept.insert(id);
-    }
-    seen = std::move(kept);
-}
-
-QJsonArray sortedArray(const QSet<QString> &set)
-{
-    QStringList list(set.begin(), set.end());
-    list.sort();
-    return QJsonArray::fromStringList(list);
-}
-
-std::optional<QSet<QString>> readSet(const QJsonObject &object, const QString &key)
+std::optional<SeenIDs> readIDs(const QJsonObject &object, const QString &key)
 {
     const QJsonValue value = object.value(key);
     if (!value.isArray())
         return std::nullopt;
     const QJsonArray array = value.toArray();
-    QSet<QString> set;
-    set.reserve(array.size());
+    QStringList ids;
+    ids.reserve(array.size());
     for (const QJsonValue &element : array) {
         if (!element.isString())
             return std::nullopt;
-        set.insert(element.toString());
+        ids.append(element.toString());
     }
-    return set;
+    return SeenIDs(ids);
 }
 
 } // namespace
@@ -82,16 +62,14 @@ QList<ChangeEvent> ChangeTracker::ingest(const QList<Booking> &changes, std::opt
         switch (booking->status.value()) {
         case BookingStatus::pending:
         case BookingStatus::confirmed: {
-            const bool isNew = !seenActive.contains(booking->id);
-            seenActive.insert(booking->id);
+            const bool isNew = seenActive.insert(booking->id);
             if (isNew && !prime)
                 events.append(ChangeEvent{ChangeEvent::Kind::booked, *booking});
             break;
         }
         case BookingStatus::cancelled: {
             seenActive.insert(booking->id);
-            const bool isNew = !seenCancelled.contains(booking->id);
-            seenCancelled.insert(booking->id);
+            const bool isNew = seenCancelled.insert(booking->id);
             if (isNew && !prime)
                 events.append(ChangeEvent{ChangeEvent::Kind::cancelled, *booking});
             break;
@@ -105,16 +83,18 @@ QList<ChangeEvent> ChangeTracker::ingest(const QList<Booking> &changes, std::opt
     if (serverTime)
         cursor = serverTime->addSecs(-overlapSeconds);
 
-    cut(seenActive);
-    cut(seenCancelled);
+    if (seenActive.size() > maxSeen)
+        seenActive.keepNewest(keptAfterCut);
+    if (seenCancelled.size() > maxSeen)
+        seenCancelled.keepNewest(keptAfterCut);
     return events;
 }
 
 QByteArray ChangeTracker::toFileJson() const
 {
     QJsonObject object;
-    object.insert(QStringLiteral("seenActive"), sortedArray(seenActive));
-    object.insert(QStringLiteral("seenCancelled"), sortedArray(seenCancelled));
+    object.insert(QStringLiteral("seenActive"), QJsonArray::fromStringList(seenActive.ids()));
+    object.insert(QStringLiteral("seenCancelled"), QJsonArray::fromStringList(seenCancelled.ids()));
     object.insert(QStringLiteral("cursor"), double(referenceDate().msecsTo(cursor)) / 1000.0);
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
@@ -127,8 +107,8 @@ ChangeTracker ChangeTracker::fromFileJson(const QByteArray &bytes)
         return ChangeTracker();
     const QJsonObject object = document.object();
 
-    std::optional<QSet<QString>> active = readSet(object, QStringLiteral("seenActive"));
-    std::optional<QSet<QString>> cancelled = readSet(object, QStringLiteral("seenCancelled"));
+    std::optional<SeenIDs> active = readIDs(object, QStringLiteral("seenActive"));
+    std::optional<SeenIDs> cancelled = readIDs(object, QStringLiteral("seenCancelled"));
     const QJsonValue cursorValue = object.value(QStringLiteral("cursor"));
     if (!active || !cancelled || !cursorValue.isDouble())
         return ChangeTracker();
@@ -147,6 +127,7 @@ ChangeTracker ChangeTracker::fromFileJson(const QByteArray &bytes)
 
 ChangeTracker ChangeTracker::load(const QString &filePath)
 {
+    PrivateFile::removeStale(filePath);
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
         return ChangeTracker();
@@ -155,18 +136,10 @@ ChangeTracker ChangeTracker::load(const QString &filePath)
 
 bool ChangeTracker::save(const QString &filePath) const
 {
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    // Set on the temporary file, so the data is never readable by others.
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        file.cancelWriting();
-        return false;
-    }
-    const QByteArray bytes = toFileJson();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return PrivateFile::write(filePath, toFileJson(), false);
+}
+
+void ChangeTracker::remove(const QString &filePath)
+{
+    PrivateFile::remove(filePath);
 }

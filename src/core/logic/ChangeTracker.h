@@ -2,11 +2,11 @@
 
 #include "core/api/JSON.h"
 #include "core/logic/ChangeEvent.h"
+#include "core/logic/SeenIDs.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
-#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -14,11 +14,13 @@
 // Remembers which bookings were already announced, so each one is announced
 // at most once as booked and once as cancelled, and where the next poll starts.
 struct ChangeTracker {
-    QSet<QString> seenActive;
-    QSet<QString> seenCancelled;
+    SeenIDs seenActive;
+    SeenIDs seenCancelled;
     QDateTime cursor;
 
-    // Past this size a seen set shrinks to `keptAfterCut` identifiers.
+    // Past this size a seen set shrinks to its `keptAfterCut` most recently
+    // seen identifiers: a booking just announced must stay known, or the next
+    // poll's overlap announces it again.
     static constexpr qsizetype maxSeen = 5000;
     static constexpr qsizetype keptAfterCut = 2000;
     // The next poll overlaps the last one by this much, so nothing changed
@@ -31,15 +33,19 @@ struct ChangeTracker {
     // the order the bookings changed. With `prime` it learns without events.
     QList<ChangeEvent> ingest(const QList<Booking> &changes, std::optional<QDateTime> serverTime, bool prime);
 
-    // The tracker file: {"seenActive": [...], "seenCancelled": [...], "cursor": seconds since 2001-01-01Z}.
+    // The tracker file: {"seenActive": [...], "seenCancelled": [...], "cursor": seconds since 2001-01-01Z},
+    // identifiers written oldest first so a restart keeps their order.
     QByteArray toFileJson() const;
     // Any fault in the bytes gives a new tracker at the distant past.
     static ChangeTracker fromFileJson(const QByteArray &bytes);
 
     // A missing or unreadable file gives a new tracker at the distant past.
+    // Deletes what an interrupted save left behind.
     static ChangeTracker load(const QString &filePath);
     // Atomic replace, file mode 0600; the folder must exist already.
     bool save(const QString &filePath) const;
+    // Deletes the file and what an interrupted save left behind.
+    static void remove(const QString &filePath);
 
     bool operator==(const ChangeTracker &) const = default;
 };

@@ -67,13 +67,14 @@ std::optional<qint64> score(const QString &query, const QString &text)
     if (isPlainAscii(query) && isPlainAscii(text))
         return asciiScore(query, text);
 
-    const QString loweredQuery = query.toLower();
+    // Canonically equal texts must match whichever way they were composed.
+    const QString loweredQuery = query.toLower().normalized(QString::NormalizationForm_C);
     QList<QStringView> q = Graphemes::split(loweredQuery);
     q.removeIf([](QStringView c) { return u_isUWhiteSpace(UChar32(Graphemes::firstCodePoint(c))); });
     if (q.isEmpty())
         return 0;
 
-    const QString loweredText = text.toLower();
+    const QString loweredText = text.toLower().normalized(QString::NormalizationForm_C);
     const QList<QStringView> t = Graphemes::split(loweredText);
 
     qint64 points = 0;

@@ -1,10 +1,10 @@
 #include "core/logic/SnapshotCache.h"
 
 #include "core/api/JSON.h"
+#include "core/logic/PrivateFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 SnapshotCache::SnapshotCache(QString folder) : m_folder(std::move(folder)) {}
 
@@ -15,6 +15,7 @@ QString SnapshotCache::filePath() const
 
 std::optional<Snapshot> SnapshotCache::load() const
 {
+    PrivateFile::removeStale(filePath());
     QFile file(filePath());
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
@@ -28,32 +29,10 @@ std::optional<Snapshot> SnapshotCache::load() const
 
 bool SnapshotCache::save(const Snapshot &snapshot) const
 {
-    QDir dir(m_folder);
-    if (!dir.exists()) {
-        if (!QDir().mkpath(m_folder))
-            return false;
-        if (!QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                 | QFileDevice::ExeOwner))
-            return false;
-    }
-
-    const QByteArray bytes = JSON::encode(snapshot.toJson());
-    QSaveFile file(filePath());
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    // Set on the temporary file, so the data is never readable by others.
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        file.cancelWriting();
-        return false;
-    }
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return PrivateFile::write(filePath(), JSON::encode(snapshot.toJson()), true);
 }
 
 void SnapshotCache::clear() const
 {
-    QFile::remove(filePath());
+    PrivateFile::remove(filePath());
 }

@@ -16,13 +16,14 @@ public:
     QString folder() const { return m_folder; }
     QString filePath() const;
 
-    // The cached snapshot; nothing when the file is missing, unreadable or does not decode.
+    // The cached snapshot; nothing when the file is missing, unreadable or does
+    // not decode. Deletes what an interrupted save left behind.
     std::optional<Snapshot> load() const;
     // Creates the folder (0700) when missing and replaces the file atomically
     // (0600): it holds guests' names and addresses. False on any failure, and
     // then the previous file, or none, stays as it was.
     bool save(const Snapshot &snapshot) const;
-    // Deletes the file; a missing file is fine.
+    // Deletes the file and what an interrupted save left behind; a missing file is fine.
     void clear() const;
 
 private:

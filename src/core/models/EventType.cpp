@@ -29,6 +29,13 @@ QString EventType::newID()
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
 }
 
+QString EventType::derivedID(const QJsonObject &document)
+{
+    // Same document, same id: edits keyed by id survive a refresh and a restart.
+    static const QUuid space(QStringLiteral("{6f1c2a4e-93b7-4d0e-8a51-2c7e9b0d3f64}"));
+    return QUuid::createUuidV5(space, JSON::encode(document)).toString(QUuid::WithoutBraces).toUpper();
+}
+
 EventType EventType::fromJson(const QJsonValue &value, const JSON::Path &path)
 {
     QJsonObject storage;
@@ -36,11 +43,10 @@ EventType EventType::fromJson(const QJsonValue &value, const JSON::Path &path)
     EventType t;
     // The slug is the one key that must be readable; everything else falls back.
     t.slug = JSON::readString(o, u"slug", path);
-    // A fresh identifier at every decoding when the document carries none.
     if (auto id = JSON::tryString(o.value(u"id")))
         t.id = *std::move(id);
     else
-        t.id = newID();
+        t.id = derivedID(o);
     if (auto title = JSON::tryString(o.value(u"title")))
         t.title = *std::move(title);
     t.minutes = JSON::tryInteger(o.value(u"minutes")).value_or(30);
@@ -54,7 +60,14 @@ EventType EventType::fromJson(const QJsonValue &value, const JSON::Path &path)
     t.location = location.isString() ? MeetingLocation::fromRawValue(location.toString()).value_or(MeetingLocation::meet)
                                      : MeetingLocation::meet;
     t.locationDetail = JSON::tryString(o.value(u"locationDetail")).value_or(QString());
-    t.questions = JSON::tryStringList(o.value(u"questions")).value_or(QStringList());
+    // Unreadable questions are skipped, not the whole list; a save carries them back.
+    const QJsonValue questions = o.value(u"questions");
+    if (questions.isArray()) {
+        for (const QJsonValue &question : questions.toArray()) {
+            if (question.isString())
+                t.questions.append(question.toString());
+        }
+    }
     return t;
 }
 

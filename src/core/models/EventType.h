@@ -30,6 +30,9 @@ struct EventType {
     static const QStringList &codingKeys();
     // A fresh upper-case UUID text of 36 characters.
     static QString newID();
+    // The id of a document that carries none: an upper-case UUID text fixed by
+    // the document's content.
+    static QString derivedID(const QJsonObject &document);
 
     static EventType fromJson(const QJsonValue &value, const JSON::Path &path = {});
     QJsonObject toJson() const;

@@ -5,7 +5,10 @@
 #include "core/models/FocusBlock.h"
 
 // The host's booking rules and configuration. Decoded tolerantly: no key is
-// required and an unreadable key (or list) takes its default.
+// required, an unreadable key takes its default and an unreadable list element
+// is skipped. A decoded value keeps the document it came from, and encoding
+// gives back that document with only the edited fields replaced, so nothing
+// read by fallback and no key unknown here is ever overwritten on the service.
 struct HostSettings {
     QString owner;
     QString handle;
@@ -28,10 +31,20 @@ struct HostSettings {
                  qint64 minNoticeMinutes, qint64 horizonDays, qint64 alertMinutesBefore,
                  QStringList busyCalendarIDs, QString bookingCalendarID, bool addMeet);
 
-    bool operator==(const HostSettings &) const = default;
+    // Equal fields, and both would send the same document.
+    bool operator==(const HostSettings &other) const;
 
     static const QStringList &codingKeys();
 
     static HostSettings fromJson(const QJsonValue &value, const JSON::Path &path = {});
+    // The source document with the edited fields replaced; every key of the
+    // fields when the value was not decoded.
     QJsonObject toJson() const;
+    // The fields alone, every key written.
+    QJsonObject fieldsToJson() const;
+    // The document this value was decoded from, if any.
+    const std::optional<QJsonObject> &source() const { return m_source; }
+
+private:
+    std::optional<QJsonObject> m_source;
 };

@@ -219,6 +219,21 @@ private Q_SLOTS:
         QCOMPARE(result.error->kind(), APIError::Kind::offline);
     }
 
+    // The connection ends after the service has read a write: the write must
+    // not reach it a second time, whoever would resend it.
+    void writeDroppedAfterSendingIsNotResent()
+    {
+        const QUrl stats = m_service.baseUrl().resolved(QUrl(QStringLiteral("/admin/stats")));
+        auto upcoming = QCoro::waitFor(capture(api().upcoming()));
+        QVERIFY(upcoming.ok() && !upcoming.value->isEmpty());
+        // The read above leaves a kept-alive connection for the write to reuse.
+        QVERIFY(m_service.admin(QStringLiteral("faults?dropAfterPost=1")));
+        auto result = QCoro::waitFor(capture(api().cancel(upcoming.value->first().id)));
+        QVERIFY(result.error);
+        QCOMPARE(result.error->kind(), APIError::Kind::offline);
+        QCOMPARE(rawPost(stats, {}).second.value("posts").toObject().value("/sync/cancel").toInt(), 1);
+    }
+
     void cancelAbortsTheReply()
     {
         QVERIFY(m_service.admin(QStringLiteral("faults?latency=3000")));

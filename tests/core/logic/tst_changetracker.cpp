@@ -133,8 +133,8 @@ private Q_SLOTS:
         QVERIFY(tracker.ingest(batch, t0, true).isEmpty());
         QCOMPARE(tracker.cursor, t0.addSecs(-5));
         QVERIFY(tracker.ingest(batch, t0, false).isEmpty());
-        QCOMPARE(tracker.seenActive, (QSet<QString>{"a", "b"}));
-        QCOMPARE(tracker.seenCancelled, (QSet<QString>{"b"}));
+        QCOMPARE(tracker.seenActive, (SeenIDs{"a", "b"}));
+        QCOMPARE(tracker.seenCancelled, (SeenIDs{"b"}));
     }
 
     void cutAboveFiveThousand()
@@ -148,20 +148,42 @@ private Q_SLOTS:
         tracker.ingest({booking("y", BookingStatus::confirmed)}, t0, false);
         QCOMPARE(tracker.seenActive.size(), 2000);
 
-        // A dropped identifier counts as new again.
-        QString dropped;
-        for (int i = 0; i < 4999 && dropped.isEmpty(); ++i) {
-            if (!tracker.seenActive.contains(QString::number(i)))
-                dropped = QString::number(i);
-        }
-        QVERIFY(!dropped.isEmpty());
-        QCOMPARE(tracker.ingest({booking(dropped, BookingStatus::confirmed)}, t0, false).size(), 1);
+        // The cut keeps the most recently seen: the booking just announced
+        // and an old one seen again stay, the oldest go and count as new again.
+        QVERIFY(tracker.seenActive.contains("y"));
+        QVERIFY(tracker.seenActive.contains("x"));
+        QVERIFY(tracker.seenActive.contains("4998"));
+        QVERIFY(!tracker.seenActive.contains("2999"));
+        QCOMPARE(tracker.ingest({booking("y", BookingStatus::confirmed)}, t0, false).size(), 0);
+        QCOMPARE(tracker.ingest({booking("0", BookingStatus::confirmed)}, t0, false).size(), 1);
 
         ChangeTracker cancelled;
         for (int i = 0; i < 5001; ++i)
             cancelled.seenCancelled.insert(QString::number(i));
         cancelled.ingest({}, t0, false);
         QCOMPARE(cancelled.seenCancelled.size(), 2000);
+    }
+
+    // The file keeps the order seen, so a cut after a restart still keeps the
+    // newest; ids are named so that sorting them would reverse that order.
+    void cutAfterRestartKeepsNewest()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("changes-v2.json");
+        ChangeTracker tracker(t0);
+        for (int i = 4999; i > 0; --i)
+            tracker.seenCancelled.insert(QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')));
+        tracker.ingest({booking("00000", BookingStatus::cancelled)}, t0, false);
+        QVERIFY(tracker.save(path));
+
+        ChangeTracker loaded = ChangeTracker::load(path);
+        QCOMPARE(loaded, tracker);
+        QCOMPARE(loaded.ingest({booking("announced", BookingStatus::cancelled)}, t0, false).size(), 1);
+        QCOMPARE(loaded.seenCancelled.size(), 2000);
+        QVERIFY(loaded.seenCancelled.contains("00000"));
+        QVERIFY(loaded.seenCancelled.contains("01998"));
+        QVERIFY(!loaded.seenCancelled.contains("04999"));
+        QCOMPARE(loaded.ingest({booking("announced", BookingStatus::cancelled)}, t0, false).size(), 0);
     }
 
     void fileRoundTrip()
@@ -215,7 +237,7 @@ private Q_SLOTS:
     {
         const ChangeTracker tracker =
             ChangeTracker::fromFileJson(j("{'cursor':5.5,'seenActive':['a'],'seenCancelled':[],'later':{'x':1}}"));
-        QCOMPARE(tracker.seenActive, QSet<QString>{"a"});
+        QCOMPARE(tracker.seenActive, SeenIDs{"a"});
         QCOMPARE(tracker.cursor, QDateTime(QDate(2001, 1, 1), QTime(0, 0, 5, 500), Qt::UTC));
     }
 

@@ -107,6 +107,8 @@ private Q_SLOTS:
         // A combining accent belongs to its letter: "é" is one character.
         QTest::newRow("grapheme clusters") << "e\u0301t" << "e\u0301te\u0301" << S((1 + 5 + 1 + 3) * 10 - 3);
         QTest::newRow("bare letter does not match accented") << "et" << "e\u0301t" << S();
+        QTest::newRow("precomposed query, decomposed text") << "\u00e9t" << "e\u0301t" << S((1 + 5 + 1 + 3) * 10 - 2);
+        QTest::newRow("decomposed query, precomposed text") << "E\u0301T" << "\u00e9t" << S((1 + 5 + 1 + 3) * 10 - 2);
     }
 
     void fuzzy()

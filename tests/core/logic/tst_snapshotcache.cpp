@@ -2,6 +2,7 @@
 #include "support/NoNewFiles.h"
 
 #include <QFile>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -129,6 +130,23 @@ private Q_SLOTS:
         const std::optional<Snapshot> loaded = SnapshotCache(dir.path()).load();
         QVERIFY(loaded);
         QCOMPARE(loaded->savedAt, QDateTime(QDate(2025, 3, 4), QTime(8, 0, 0, 123), Qt::UTC));
+    }
+
+    // The settings come back as the document the service sent, not as what
+    // this app could read of it.
+    void keepsTheSettingsDocument()
+    {
+        QTemporaryDir dir;
+        const QJsonObject sent = QJsonDocument::fromJson(
+            j("{'eventTypes':[{'title':'no slug'},{'id':'A','slug':'a','location':'zoom'}],'later':[1],'minNoticeMinutes':'soon'}")).object();
+        Snapshot snapshot;
+        snapshot.settings = HostSettings::fromJson(sent);
+        const SnapshotCache cache(dir.path());
+        QVERIFY(cache.save(snapshot));
+        const std::optional<Snapshot> loaded = cache.load();
+        QVERIFY(loaded && loaded->settings);
+        QCOMPARE(loaded->settings->toJson(), sent);
+        QCOMPARE(*loaded->settings, *snapshot.settings);
     }
 
     void clear()

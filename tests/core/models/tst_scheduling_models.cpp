@@ -30,6 +30,33 @@ EventType sampleType()
                      QStringLiteral("Main St 1"), {QStringLiteral("Why?"), QStringLiteral("Who?")});
 }
 
+// Settings as a service may send them: an unknown key, no time zone, values
+// this app reads by fallback, and unreadable list elements between readable ones.
+const QByteArray settingsFixture = R"({"owner":"o","handle":"h","minNoticeMinutes":60,"future":{"x":1},
+ "maxMeetingsPerDay":"5",
+ "eventTypes":[{"id":"A","slug":"a","location":"zoom","extra":true},{"title":"no slug"},
+               {"slug":"b","questions":["q",5]},{"id":"C","slug":"c"}],
+ "availability":[{"weekday":2,"ranges":[{"start":540,"end":1020}]},{"weekday":3}],
+ "focusBlocks":[{"id":"F","weekday":2,"range":{"start":600,"end":660},"label":"Deep","colour":"red"}],
+ "busyCalendarIDs":["primary",7]})";
+
+EventType newType()
+{
+    EventType t;
+    t.id = QStringLiteral("N");
+    t.slug = QStringLiteral("n");
+    return t;
+}
+
+EventType *typeWithSlug(HostSettings &s, const QString &slug)
+{
+    for (EventType &t : s.eventTypes) {
+        if (t.slug == slug)
+            return &t;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class TestSchedulingModels : public QObject {
@@ -166,8 +193,9 @@ private Q_SLOTS:
         QCOMPARE(t.location, MeetingLocation::meet);
         QCOMPARE(t.locationDetail, QString());
         QCOMPARE(t.questions, QStringList());
-        // A document without an id gets a new one at every decoding.
-        QVERIFY(EventType::fromJson(object(R"({"slug":"intro"})")).id != t.id);
+        // A document without an id keeps one id for as long as it is unchanged.
+        QCOMPARE(EventType::fromJson(object(R"({"slug":"intro"})")).id, t.id);
+        QVERIFY(EventType::fromJson(object(R"({"slug":"intro","title":"x"})")).id != t.id);
         QVERIFY(isUpperUuid(EventType::newID()));
     }
 
@@ -204,7 +232,7 @@ private Q_SLOTS:
         QTest::newRow("location unknown") << "location" << QByteArray(R"("zoom")") << QByteArray(R"("meet")");
         QTest::newRow("location number") << "location" << QByteArray("2") << QByteArray(R"("meet")");
         QTest::newRow("location") << "location" << QByteArray(R"("custom")") << QByteArray(R"("custom")");
-        QTest::newRow("questions mixed") << "questions" << QByteArray(R"(["a",1])") << QByteArray("[]");
+        QTest::newRow("questions mixed") << "questions" << QByteArray(R"(["a",1])") << QByteArray(R"(["a"])");
         QTest::newRow("questions text") << "questions" << QByteArray(R"("a")") << QByteArray("[]");
         QTest::newRow("questions") << "questions" << QByteArray(R"(["a","b"])") << QByteArray(R"(["a","b"])");
         QTest::newRow("title number") << "title" << QByteArray("5") << QByteArray(R"("Meeting")");
@@ -266,7 +294,9 @@ private Q_SLOTS:
         QCOMPARE(s.busyCalendarIDs, QStringList{QStringLiteral("primary")});
         QCOMPARE(s.bookingCalendarID, QStringLiteral("primary"));
         QCOMPARE(s.addMeet, true);
-        QCOMPARE(s, HostSettings());
+        QCOMPARE(s.fieldsToJson(), HostSettings().fieldsToJson());
+        // Nothing was edited, so nothing is added to what goes back.
+        QCOMPARE(s.toJson(), QJsonObject());
     }
 
     void hostSettingsTolerantKeys_data()
@@ -275,22 +305,24 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("given");
         QTest::addColumn<QByteArray>("expected"); // empty: the system's zone
 
-        QTest::newRow("one type without slug drops all")
-            << "eventTypes" << QByteArray(R"([{"slug":"a"},{"title":"b"}])") << QByteArray("[]");
+        QTest::newRow("type without slug skipped")
+            << "eventTypes" << QByteArray(R"([{"title":"b"},{"slug":"a","id":"1"}])")
+            << QByteArray("[{\"bufferAfter\":0,\"bufferBefore\":0,\"colorHex\":\"#0A84FF\",\"description\":\"\",\"id\":\"1\",\"isActive\":true,\"location\":\"meet\",\"locationDetail\":\"\",\"minutes\":30,\"questions\":[],\"slug\":\"a\",\"title\":\"Meeting\"}]");
         QTest::newRow("types decoded tolerantly")
             << "eventTypes" << QByteArray(R"([{"slug":"a","id":"1","minutes":"x"}])")
             << QByteArray("[{\"bufferAfter\":0,\"bufferBefore\":0,\"colorHex\":\"#0A84FF\",\"description\":\"\",\"id\":\"1\",\"isActive\":true,\"location\":\"meet\",\"locationDetail\":\"\",\"minutes\":30,\"questions\":[],\"slug\":\"a\",\"title\":\"Meeting\"}]");
-        QTest::newRow("day without ranges drops all")
-            << "availability" << QByteArray(R"([{"weekday":2,"ranges":[]},{"weekday":3}])") << QByteArray("[]");
+        QTest::newRow("day without ranges skipped")
+            << "availability" << QByteArray(R"([{"weekday":2,"ranges":[]},{"weekday":3}])")
+            << QByteArray(R"([{"ranges":[],"weekday":2}])");
         QTest::newRow("days") << "availability" << QByteArray(R"([{"weekday":2,"ranges":[{"start":1,"end":2}]}])")
                               << QByteArray(R"([{"ranges":[{"end":2,"start":1}],"weekday":2}])");
-        QTest::newRow("block without label drops all")
+        QTest::newRow("block without label skipped")
             << "focusBlocks" << QByteArray(R"([{"id":"F","weekday":3,"range":{"start":1,"end":2}}])") << QByteArray("[]");
         QTest::newRow("list as object") << "focusBlocks" << QByteArray("{}") << QByteArray("[]");
         QTest::newRow("calendar ids as one text") << "busyCalendarIDs" << QByteArray(R"("work")")
                                                   << QByteArray(R"(["primary"])");
         QTest::newRow("calendar ids mixed") << "busyCalendarIDs" << QByteArray(R"(["a",1])")
-                                            << QByteArray(R"(["primary"])");
+                                            << QByteArray(R"(["a"])");
         QTest::newRow("calendar ids empty") << "busyCalendarIDs" << QByteArray("[]") << QByteArray("[]");
         QTest::newRow("count as text") << "maxMeetingsPerDay" << QByteArray(R"("7")") << QByteArray("5");
         QTest::newRow("count") << "horizonDays" << QByteArray("30") << QByteArray("30");
@@ -309,7 +341,98 @@ private Q_SLOTS:
         const HostSettings s = JSON::decode<HostSettings>("{\"" + key.toUtf8() + "\":" + given + "}");
         if (expected.isEmpty())
             expected = JSON::encode(QJsonValue(systemZone()));
-        QCOMPARE(JSON::encode(s.toJson().value(key)), expected);
+        QCOMPARE(JSON::encode(s.fieldsToJson().value(key)), expected);
+    }
+
+    void settingsEditReplacesOnlyWhatChanged_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("sent"); // NEW: the new type's own encoding
+
+        const QByteArray a = R"({"id":"A","slug":"a","location":"zoom","extra":true})";
+        const QByteArray bad = R"({"title":"no slug"})";
+        const QByteArray b = R"({"slug":"b","questions":["q",5]})";
+        const QByteArray c = R"({"id":"C","slug":"c"})";
+        const auto list = [](QList<QByteArray> items) { return "[" + items.join(',') + "]"; };
+
+        QTest::newRow("minimum notice") << "notice" << "minNoticeMinutes" << QByteArray("120");
+        QTest::newRow("max meetings read by fallback") << "max" << "maxMeetingsPerDay" << QByteArray("6");
+        QTest::newRow("type without id retitled")
+            << "retitle b" << "eventTypes" << list({a, bad, R"({"slug":"b","questions":["q",5],"title":"B"})", c});
+        QTest::newRow("type added") << "add" << "eventTypes" << list({a, bad, b, c, "NEW"});
+        QTest::newRow("type before unreadable deleted") << "delete a" << "eventTypes" << list({bad, b, c});
+        QTest::newRow("type moved") << "move c" << "eventTypes" << list({c, a, bad, b});
+        QTest::newRow("location edited, unknown key kept")
+            << "phone a" << "eventTypes"
+            << list({R"({"id":"A","slug":"a","location":"phone","extra":true})", bad, b, c});
+        QTest::newRow("question added") << "ask b" << "eventTypes"
+                                        << list({a, bad, R"({"slug":"b","questions":["q",5,"new"]})", c});
+        QTest::newRow("day edited")
+            << "day" << "availability" << QByteArray(R"([{"weekday":2,"ranges":[{"start":480,"end":1020}]},{"weekday":3}])");
+        QTest::newRow("block relabelled")
+            << "block" << "focusBlocks"
+            << QByteArray(R"([{"id":"F","weekday":2,"range":{"start":600,"end":660},"label":"Calm","colour":"red"}])");
+        QTest::newRow("calendar added") << "calendar" << "busyCalendarIDs" << QByteArray(R"(["primary",7,"work"])");
+    }
+
+    void settingsEditReplacesOnlyWhatChanged()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, key);
+        QFETCH(QByteArray, sent);
+        const QJsonObject original = object(settingsFixture);
+        HostSettings s = HostSettings::fromJson(original);
+        QCOMPARE(s.toJson(), original);
+
+        if (edit == u"notice")
+            s.minNoticeMinutes = 120;
+        else if (edit == u"max")
+            s.maxMeetingsPerDay = 6;
+        else if (edit == u"retitle b")
+            typeWithSlug(s, QStringLiteral("b"))->title = QStringLiteral("B");
+        else if (edit == u"add")
+            s.eventTypes.append(newType());
+        else if (edit == u"delete a")
+            s.eventTypes.removeFirst();
+        else if (edit == u"move c")
+            s.eventTypes.move(2, 0);
+        else if (edit == u"phone a")
+            s.eventTypes[0].location = MeetingLocation::phone;
+        else if (edit == u"ask b")
+            typeWithSlug(s, QStringLiteral("b"))->questions.append(QStringLiteral("new"));
+        else if (edit == u"day")
+            s.availability[0].ranges[0].start = 480;
+        else if (edit == u"block")
+            s.focusBlocks[0].label = QStringLiteral("Calm");
+        else if (edit == u"calendar")
+            s.busyCalendarIDs.append(QStringLiteral("work"));
+
+        sent.replace("NEW", JSON::encode(newType().toJson()));
+        QJsonObject expected = original;
+        expected.insert(key, JSON::parse("[" + sent + "]").toArray().first());
+        QCOMPARE(s.toJson(), expected);
+        QVERIFY(s != HostSettings::fromJson(original));
+    }
+
+    void settingsDecodedTwiceAreEqual()
+    {
+        const HostSettings first = JSON::decode<HostSettings>(settingsFixture);
+        const HostSettings second = JSON::decode<HostSettings>(settingsFixture);
+        QCOMPARE(first, second);
+        QCOMPARE(first.eventTypes.size(), 3);
+        QCOMPARE(first.eventTypes[1].id, second.eventTypes[1].id);
+        QVERIFY(isUpperUuid(first.eventTypes[1].id));
+
+        // An edit undone sends the document as it arrived.
+        HostSettings edited = first;
+        edited.horizonDays = 1;
+        edited.horizonDays = 14;
+        QCOMPARE(edited, first);
+        // Same fields, different unknown keys: different documents to send.
+        QJsonObject other = object(settingsFixture);
+        other.insert(QStringLiteral("future"), 2);
+        QVERIFY(HostSettings::fromJson(other) != first);
     }
 
     void hostSettingsMustBeAnObject_data()

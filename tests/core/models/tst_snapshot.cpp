@@ -91,7 +91,7 @@ private Q_SLOTS:
     {
         const Snapshot s = JSON::decode<Snapshot>(document(R"(,"settings":{})"));
         QVERIFY(s.settings);
-        QCOMPARE(*s.settings, HostSettings());
+        QCOMPARE(s.settings->fieldsToJson(), HostSettings().fieldsToJson());
     }
 
     void fullRoundTrip()
