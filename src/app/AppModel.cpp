@@ -513,7 +513,7 @@ void AppModel::signOut()
     if (m_services.tokens)
         m_services.tokens->signOut();
     m_cache->clear();
-    QFile::remove(m_trackerPath);
+    ChangeTracker::remove(m_trackerPath);
     setSnapshot(Snapshot());
     setDraftSettings(std::nullopt);
     setNeedsSignIn(true);

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "app/services/DesktopServices.h"
+#include "core/logic/Names.h"
 #include "ui/bookings/BookingFilters.h"
 #include "ui/bookings/BookingMenu.h"
 
@@ -311,7 +312,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         QFETCH(QString, first);
-        QCOMPARE(BookingMenu::firstName(name), first);
+        // The name the "Email …" item shows.
+        QCOMPARE(Names::firstName(name), first);
     }
 
     void mailURL_data()

@@ -1,8 +1,10 @@
 #include "core/api/BrindaroAPI.h"
 
+
 #include "core/BuildInfo.h"
 #include "core/api/CancellablePause.h"
 #include "core/logic/Graphemes.h"
+#include "core/models/ServiceAnswers.h"
 
 #include <QJsonDocument>
 #include <QUrlQuery>
@@ -54,15 +56,6 @@ QList<QPair<QByteArray, QByteArray>> BrindaroAPI::headers(const QString &token, 
 
 namespace {
 
-QString serverMessage(const QByteArray &body)
-{
-    const QJsonDocument doc = QJsonDocument::fromJson(body);
-    if (!doc.isObject())
-        return {};
-    const QJsonValue error = doc.object().value(QStringLiteral("error"));
-    return error.isString() ? error.toString() : QString();
-}
-
 struct Outcome {
     std::optional<QByteArray> body;
     std::optional<APIError> failure;
@@ -109,7 +102,7 @@ QCoro::Task<QByteArray> BrindaroAPI::requestTask(BrindaroAPI api, QString path, 
                 failure = APIError::rateLimited();
                 retryable = true;
             } else {
-                failure = APIError::server(response.status, serverMessage(response.body));
+                failure = APIError::server(response.status, ServiceAnswers::errorMessage(response.body));
                 retryable = response.status >= 500 && isGet;
             }
         } catch (const APIError &) {
@@ -148,65 +141,22 @@ QCoro::Task<QByteArray> postTask(BrindaroAPI api, QString path, QJsonObject body
     co_return co_await api.request(std::move(path), std::move(method), {}, data, 1);
 }
 
-QList<Booking> bookingList(const QByteArray &body, const QString &key)
-{
-    const QJsonValue root = JSON::parse(body);
-    QJsonObject storage;
-    const JSON::Path top;
-    const QJsonObject &object = JSON::requireObject(root, top, storage);
-    const JSON::Path listPath = top.child(key);
-    const QJsonArray array = JSON::readArray(object, key, top);
-    QList<Booking> list;
-    list.reserve(array.size());
-    for (qsizetype i = 0; i < array.size(); ++i)
-        list.append(Booking::fromJson(array.at(i), listPath.at(i)));
-    return list;
-}
-
 QCoro::Task<QList<Booking>> bookingsTask(BrindaroAPI api, QString path, QMap<QString, QString> query)
 {
     const QByteArray body = co_await api.request(std::move(path), QStringLiteral("GET"), std::move(query), std::nullopt, 2);
-    co_return BrindaroAPI::decoded([&] { return bookingList(body, QStringLiteral("bookings")); });
-}
-
-BrindaroAPI::Changes decodeChanges(const QByteArray &body)
-{
-    BrindaroAPI::Changes result;
-    result.changes = bookingList(body, QStringLiteral("changes"));
-    QJsonObject storage;
-    const JSON::Path top;
-    const QJsonObject &object = JSON::requireObject(JSON::parse(body), top, storage);
-    const std::optional<QString> serverTime = JSON::readOptionalString(object, u"serverTime", top);
-    if (serverTime)
-        result.serverTime = ISO::parse(*serverTime);
-    return result;
+    co_return BrindaroAPI::decoded([&] { return ServiceAnswers::bookings(body, QStringLiteral("bookings")); });
 }
 
 QCoro::Task<BrindaroAPI::Changes> changesTask(BrindaroAPI api, QMap<QString, QString> query)
 {
     const QByteArray body = co_await api.request(QStringLiteral("sync/changes"), QStringLiteral("GET"), std::move(query), std::nullopt, 2);
-    co_return BrindaroAPI::decoded([&] { return decodeChanges(body); });
-}
-
-QList<Poll> decodePolls(const QByteArray &body)
-{
-    const QJsonValue root = JSON::parse(body);
-    QJsonObject storage;
-    const JSON::Path top;
-    const QJsonObject &object = JSON::requireObject(root, top, storage);
-    const JSON::Path listPath = top.child(u"polls");
-    const QJsonArray array = JSON::readArray(object, u"polls", top);
-    QList<Poll> list;
-    list.reserve(array.size());
-    for (qsizetype i = 0; i < array.size(); ++i)
-        list.append(Poll::fromJson(array.at(i), listPath.at(i)));
-    return list;
+    co_return BrindaroAPI::decoded([&] { return ServiceAnswers::changes(body); });
 }
 
 QCoro::Task<QList<Poll>> pollsTask(BrindaroAPI api)
 {
     const QByteArray body = co_await api.request(QStringLiteral("sync/polls"), QStringLiteral("GET"), {}, std::nullopt, 2);
-    co_return BrindaroAPI::decoded([&] { return decodePolls(body); });
+    co_return BrindaroAPI::decoded([&] { return ServiceAnswers::polls(body); });
 }
 
 QCoro::Task<HostSettings> saveSettingsTask(BrindaroAPI api, HostSettings settings)
@@ -221,27 +171,16 @@ QCoro::Task<void> writeTask(BrindaroAPI api, QString path, QJsonObject body)
     co_await api.post(std::move(path), std::move(body));
 }
 
-std::optional<QString> urlMember(const QByteArray &body)
-{
-    const QJsonDocument doc = QJsonDocument::fromJson(body);
-    if (!doc.isObject())
-        return std::nullopt;
-    const QJsonValue url = doc.object().value(QStringLiteral("url"));
-    if (!url.isString())
-        return std::nullopt;
-    return url.toString();
-}
-
 QCoro::Task<std::optional<QString>> createPollTask(BrindaroAPI api, QJsonObject body)
 {
     const QByteArray answer = co_await api.post(QStringLiteral("sync/polls"), std::move(body));
-    co_return urlMember(answer);
+    co_return ServiceAnswers::url(answer);
 }
 
 QCoro::Task<std::optional<QUrl>> connectLinkTask(BrindaroAPI api)
 {
     const QByteArray answer = co_await api.post(QStringLiteral("sync/connect-link"), QJsonObject());
-    const std::optional<QString> text = urlMember(answer);
+    const std::optional<QString> text = ServiceAnswers::url(answer);
     if (!text || text->isEmpty())
         co_return std::nullopt;
     const QUrl url(*text, QUrl::StrictMode);

@@ -9,6 +9,7 @@
 #include "core/models/GoogleStatus.h"
 #include "core/models/HostSettings.h"
 #include "core/models/Poll.h"
+#include "core/models/ServiceAnswers.h"
 #include "core/models/SlotList.h"
 
 #include <QMap>
@@ -26,10 +27,7 @@ class BrindaroAPI {
 public:
     using TokenProvider = std::function<std::optional<QString>()>;
 
-    struct Changes {
-        QList<Booking> changes;
-        std::optional<QDateTime> serverTime;
-    };
+    using Changes = ServiceAnswers::Changes;
 
     BrindaroAPI(QUrl base, TokenProvider token, std::shared_ptr<HTTPTransport> transport);
 

@@ -1,5 +1,7 @@
 #include "core/logic/Countdown.h"
 
+#include "core/logic/Names.h"
+
 namespace Countdown {
 
 QString shortText(const QDateTime &until, const QDateTime &now)
@@ -29,8 +31,7 @@ std::optional<QString> menuTitle(const std::optional<Booking> &next, const QDate
     if (!(next->end > now))
         return std::nullopt;
 
-    const QStringList words = next->name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    const QString namePart = words.isEmpty() ? next->name : words.first();
+    const QString namePart = Names::firstName(next->name, next->name);
     if (!(next->start > now))
         return QStringLiteral("Now: ") + namePart;
     return namePart + QLatin1Char(' ') + shortText(next->start, now);

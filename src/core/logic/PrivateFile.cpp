@@ -19,7 +19,9 @@ bool write(const QString &path, const QByteArray &bytes, bool createFolder)
     }
 
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so a short write (a full disk) shows in write()'s count instead of
+    // vanishing in the flush at commit.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     // Set on the temporary file, so the data is never readable by others.
     if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {

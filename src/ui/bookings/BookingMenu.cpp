@@ -1,5 +1,7 @@
 #include "ui/bookings/BookingMenu.h"
 
+#include "core/logic/Names.h"
+
 #include <QCoreApplication>
 
 namespace BookingMenu {
@@ -7,12 +9,6 @@ namespace BookingMenu {
 static QString tr(const char *text)
 {
     return QCoreApplication::translate("BookingActions", text);
-}
-
-QString firstName(const QString &name)
-{
-    const QStringList pieces = name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    return pieces.isEmpty() ? QString() : pieces.first();
 }
 
 bool showsCamera(const Booking &b, const QDateTime &now)
@@ -39,7 +35,7 @@ QList<Item> items(const Booking &b, const QDateTime &now)
     if (b.meetURL() && active)
         out.append({Action::join, tr("Join Google Meet")});
     out.append({Action::copyEmail, tr("Copy Email")});
-    out.append({Action::email, QCoreApplication::translate("BookingActions", "Email %1\u2026").arg(firstName(b.name))});
+    out.append({Action::email, QCoreApplication::translate("BookingActions", "Email %1\u2026").arg(Names::firstName(b.name))});
     if (active && b.end > now) {
         out.append({Action::reschedule, tr("Copy Reschedule Message")});
         out.append({Action::divider, QString()});

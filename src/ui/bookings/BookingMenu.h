@@ -24,8 +24,6 @@ struct Item {
 // The context menu's items, in order, for a booking at `now`.
 QList<Item> items(const Booking &b, const QDateTime &now);
 
-// First piece of the name split at U+0020, empty pieces skipped; "" when none.
-QString firstName(const QString &name);
 
 // The detail pane's action groups at `now`.
 struct DetailActions {

@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -54,6 +57,30 @@ private Q_SLOTS:
 
     // A process killed between writing and renaming leaves QSaveFile's copy;
     // loading and removing our files clean it up, and only it.
+    // A full disk (here: a file-size limit) must fail the write and keep the old file whole.
+    void shortWriteFailsAndKeepsTheOldFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("cache-v2.json"));
+        QVERIFY(PrivateFile::write(path, QByteArray("old contents"), true));
+
+        rlimit saved {};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = 8;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool written = PrivateFile::write(path, QByteArray(4096, 'x'), true);
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+
+        QVERIFY(!written);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("old contents"));
+        QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("cache-v2.json")});
+    }
+
     void staleTemporaryFilesRemoved_data()
     {
         QTest::addColumn<QString>("file");
