@@ -9,6 +9,7 @@
 #include "ui/mainwindow/Sidebar.h"
 #include "ui/mainwindow/SignInHero.h"
 #include "ui/shared/BannerView.h"
+#include "ui/shell/AppMenus.h"
 #include "ui/shell/CommandRegistry.h"
 #include "ui/shell/WindowManager.h"
 #include "ui/today/TodayView.h"
@@ -21,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPainter>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
@@ -245,6 +247,11 @@ void MainWindow::setPaletteContent(ContentFactory factory)
 void MainWindow::setNewPollContent(ContentFactory factory)
 {
     m_newPollFactory = std::move(factory);
+}
+
+void MainWindow::buildMenuBar()
+{
+    AppMenus::fill(menuBar(), *m_commands);
 }
 
 void MainWindow::showEvent(QShowEvent *event)

@@ -52,6 +52,9 @@ public:
     QWidget *paletteOverlay() const { return m_overlay; }
     QDialog *newPollSheet() const { return m_sheet; }
 
+    // The application menus on this window's menu bar, from the command registry.
+    void buildMenuBar();
+
 Q_SIGNALS:
     // The window came on screen (again).
     void appeared();

@@ -2,10 +2,25 @@
 
 #include "app/AppModel.h"
 #include "ui/mainwindow/MainWindow.h"
+#include "ui/about/AboutView.h"
 #include "ui/quickshare/QuickShareView.h"
+#include "ui/shell/AppIcon.h"
 #include "ui/shell/CommandRegistry.h"
 
 #include <QVBoxLayout>
+
+namespace {
+
+// A window whose content arrives later: its title and size only.
+QWidget *placeholder(const QString &title, QSize size)
+{
+    auto *window = new QWidget;
+    window->setWindowTitle(title);
+    window->resize(size);
+    return window;
+}
+
+} // namespace
 
 WindowManager::WindowManager(AppModel *model, QObject *parent)
     : QObject(parent)
@@ -14,13 +29,11 @@ WindowManager::WindowManager(AppModel *model, QObject *parent)
 {
     setFactory(QStringLiteral("main"), [](WindowManager &manager) -> QWidget * {
         auto *window = new MainWindow(manager.model(), &manager);
+        window->setWindowTitle(QStringLiteral("Brindaro"));
         window->resize(1180, 760);
-        // Each time the window comes on screen the model (re)starts its refresh loop.
-        QPointer<AppModel> model = manager.model();
-        connect(window, &MainWindow::appeared, window, [model] {
-            if (model)
-                model->start();
-        });
+        window->buildMenuBar();
+        // Each time the window comes on screen the start-up work runs again.
+        connect(window, &MainWindow::appeared, &manager, &WindowManager::mainAppeared);
         return window;
     });
     setFactory(QStringLiteral("share"), [](WindowManager &manager) -> QWidget * {
@@ -28,6 +41,21 @@ WindowManager::WindowManager(AppModel *model, QObject *parent)
         window->setWindowTitle(QStringLiteral("Share Times"));
         window->resize(560, 560);
         return window;
+    });
+    setFactory(QStringLiteral("onboarding"), [](WindowManager &) -> QWidget * {
+        QWidget *window = placeholder(QStringLiteral("Welcome to Brindaro"), QSize(540, 470));
+        window->setFixedSize(540, 470);
+        return window;
+    });
+    setFactory(QStringLiteral("about"), [](WindowManager &manager) -> QWidget * {
+        auto *window = new AboutView(&manager.model()->desktop());
+        window->setWindowTitle(QStringLiteral("About Brindaro"));
+        // The window takes the content's size and keeps it.
+        window->layout()->setSizeConstraint(QLayout::SetFixedSize);
+        return window;
+    });
+    setFactory(QStringLiteral("settings"), [](WindowManager &) -> QWidget * {
+        return placeholder(QStringLiteral("Brindaro Settings"), QSize(560, 420));
     });
 }
 
@@ -54,6 +82,7 @@ QWidget *WindowManager::open(const QString &id)
             return nullptr;
         window->setObjectName(id + QStringLiteral("Window"));
         window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setWindowIcon(AppIcon::icon());
         m_windows.insert(id, window);
     }
     if (window->isMinimized())
