@@ -51,7 +51,10 @@ WindowManager::WindowManager(AppModel *model, QObject *parent)
         auto *window = new AboutView(&manager.model()->desktop());
         window->setWindowTitle(QStringLiteral("About Brindaro"));
         // The window takes the content's size and keeps it.
-        window->layout()->setSizeConstraint(QLayout::SetFixedSize);
+        QLayout *layout = window->layout();
+        const int height = layout->hasHeightForWidth() ? layout->totalHeightForWidth(window->width())
+                                                       : window->sizeHint().height();
+        window->setFixedHeight(height);
         return window;
     });
     setFactory(QStringLiteral("settings"), [](WindowManager &) -> QWidget * {

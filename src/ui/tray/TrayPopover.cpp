@@ -73,7 +73,6 @@ TrayPopover::TrayPopover(AppModel *model, CommandRegistry *commands, WindowManag
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 14, 14, 14);
     layout->setSpacing(12);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(makeHeader());
     layout->addWidget(makeContent());
     layout->addWidget(divider(this));
@@ -249,8 +248,11 @@ void TrayPopover::refresh()
     if (m_signIn)
         m_signIn->setVisible(parts.signIn);
     m_content->setVisible(!parts.signIn);
-    if (parts.signIn)
+    if (parts.signIn) {
+        if (isVisible())
+            adjustSize();
         return;
+    }
 
     updateBanner();
     m_bannerBox->setVisible(parts.banner);
@@ -265,6 +267,9 @@ void TrayPopover::refresh()
     m_timeline->setVisible(!today.isEmpty());
     m_timeline->setBookings(today);
     updateCells();
+    // The height follows the content; the width stays.
+    if (isVisible())
+        adjustSize();
 }
 
 void TrayPopover::updateBanner()
