@@ -164,10 +164,14 @@ QWidget *TrayPopover::makeContent()
     layout->addWidget(links);
 
     QAction *share = m_commands->action(Command::trayShare);
-    auto *shareButton = new QPushButton(share->icon(), share->text(), m_content);
+    auto *shareButton = new QPushButton(Icons::icon(QStringLiteral("paperplane.fill"), Qt::white), share->text(), m_content);
     shareButton->setObjectName(QStringLiteral("popoverShare"));
-    shareButton->setDefault(true);
-    shareButton->setMinimumHeight(32);
+    shareButton->setMinimumHeight(36);
+    // The popover's one prominent button, spanning its width.
+    shareButton->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                                              " border-radius: 7px; padding: 6px 14px; font-weight: 600; }"
+                                              "QPushButton:hover { background: %2; }")
+                                   .arg(Style::blue().name(), Style::blue().lighter(110).name()));
     shareButton->setToolTip(share->toolTip());
     connect(shareButton, &QPushButton::clicked, share, &QAction::trigger);
     connect(share, &QAction::triggered, this, &QWidget::hide);
