@@ -4,6 +4,8 @@
 #include "support/ModelHarness.h"
 #include "support/Screenshot.h"
 #include "ui/mainwindow/MainWindow.h"
+#include "ui/quickshare/QuickShareState.h"
+#include "ui/quickshare/QuickShareView.h"
 #include "ui/shell/AppDelegate.h"
 #include "ui/shell/CommandRegistry.h"
 #include "ui/shell/WindowManager.h"
@@ -61,6 +63,10 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        // Work still under way would outlive the model.
+        h->transport->releaseAll();
+        QTRY_COMPARE(h->transport->inFlight(), 0);
+        QTRY_VERIFY(!model->loading());
         delegate.reset();
         windows.reset();
         model.reset();
@@ -172,6 +178,8 @@ private Q_SLOTS:
         QVERIFY(share && share->isVisible());
         press();
         QCOMPARE(windows->window(QStringLiteral("share")), share);
+        // Its load ends (here without an answer) before the model goes.
+        QTRY_VERIFY_WITH_TIMEOUT(!qobject_cast<QuickShareView *>(share)->state()->loading(), 10000);
     }
 
     void notificationResponses_data()

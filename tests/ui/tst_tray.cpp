@@ -1,6 +1,8 @@
 // The tray: the next meeting's title in the tooltip and menu, and the popover's parts.
 #include "support/ModelHarness.h"
 #include "support/Screenshot.h"
+#include "ui/quickshare/QuickShareState.h"
+#include "ui/quickshare/QuickShareView.h"
 #include "ui/shared/BannerView.h"
 #include "ui/shared/SignInPanel.h"
 #include "ui/shell/CommandRegistry.h"
@@ -47,6 +49,10 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        // Work still under way would outlive the model.
+        h->transport->releaseAll();
+        QTRY_COMPARE(h->transport->inFlight(), 0);
+        QTRY_VERIFY(!model->loading());
         windows.reset();
         model.reset();
         h.reset();
@@ -257,8 +263,11 @@ private Q_SLOTS:
         tray.togglePopover();
         QVERIFY(QTest::qWaitForWindowExposed(tray.popover()));
         QTest::keyClick(tray.popover(), Qt::Key_S, Qt::ControlModifier);
-        QVERIFY(windows->window(QStringLiteral("share")));
+        auto *share = qobject_cast<QuickShareView *>(windows->window(QStringLiteral("share")));
+        QVERIFY(share);
         QVERIFY(!tray.isPopoverVisible());
+        // Its load ends (here without an answer) before the model goes.
+        QTRY_VERIFY_WITH_TIMEOUT(!share->state()->loading(), 10000);
     }
 };
 

@@ -169,7 +169,7 @@ CommandRegistry::CommandRegistry(AppModel *model, WindowManager *windows, QObjec
     for (Command command : allCommands()) {
         if (isClaimed(command)) {
             connect(action(command), &QAction::triggered, this, [this, command] {
-                QAbstractButton *button = m_claims.value(command);
+                QAbstractButton *button = claimed(command);
                 if (button && button->isVisible() && button->isEnabled())
                     button->click();
             });
@@ -260,13 +260,13 @@ QString CommandRegistry::withShortcut(const QString &text, Command command)
 void CommandRegistry::claim(Command command, QAbstractButton *button)
 {
     Q_ASSERT(isClaimed(command));
-    if (QAbstractButton *old = m_claims.value(command); old && old != button)
+    if (QObject *old = m_claims.value(command); old && old != button)
         old->removeEventFilter(this);
     m_claims.insert(command, button);
     button->installEventFilter(this);
     // A widget is still half alive when it says it is destroyed: drop the claim outright.
     connect(button, &QObject::destroyed, this, [this, command](QObject *gone) {
-        if (m_claims.value(command) == gone) {
+        if (m_claims.value(command).data() == gone) {
             m_claims.remove(command);
             updateClaimed(command);
         }
@@ -325,7 +325,7 @@ bool CommandRegistry::eventFilter(QObject *watched, QEvent *event)
     case QEvent::EnabledChange:
         for (auto it = m_claims.cbegin(); it != m_claims.cend(); ++it) {
             // Qt sets the visible and enabled flags before sending these events.
-            if (it.value() == watched)
+            if (it.value().data() == watched)
                 updateClaimed(it.key());
         }
         break;
@@ -342,8 +342,13 @@ void CommandRegistry::updateModelCommands()
     action(Command::joinNext)->setEnabled(next && next->meetURL());
 }
 
+QAbstractButton *CommandRegistry::claimed(Command command) const
+{
+    return qobject_cast<QAbstractButton *>(m_claims.value(command).data());
+}
+
 void CommandRegistry::updateClaimed(Command command)
 {
-    QAbstractButton *button = m_claims.value(command);
+    QAbstractButton *button = claimed(command);
     action(command)->setEnabled(button && button->isVisible() && button->isEnabled());
 }

@@ -106,7 +106,10 @@ private:
     QPointer<Updater> m_updater;
     QMetaObject::Connection m_updaterConnection;
     QHash<Command, QAction *> m_actions;
-    QHash<Command, QPointer<QAbstractButton>> m_claims;
+    QAbstractButton *claimed(Command command) const;
+
+    // Kept as plain objects: a button saying it is destroyed is no button any more.
+    QHash<Command, QPointer<QObject>> m_claims;
 };
 
 size_t qHash(Command command, size_t seed = 0) noexcept;
