@@ -1,14 +1,21 @@
 #include "app/AppModel.h"
 #include "app/services/KeyringTokenStore.h"
 #include "app/services/Notifier.h"
+#include "app/services/SingleInstance.h"
 #include "app/services/Updater.h"
 #include "core/BuildInfo.h"
 #include "core/api/NetworkTransport.h"
+#include "ui/shell/AppDelegate.h"
+#include "ui/shell/AppIcon.h"
+#include "ui/shell/CommandRegistry.h"
 #include "ui/shell/UpdateNotice.h"
 #include "ui/shell/WindowManager.h"
+#include "ui/tray/TrayController.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDBusConnection>
+#include <QFileInfo>
 #include <QSettings>
 
 #include <chrono>
@@ -23,6 +30,7 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationVersion(QString::fromLatin1(BuildInfo::version));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Brindaro"));
     QGuiApplication::setDesktopFileName(QStringLiteral("brindaro"));
+    QApplication::setWindowIcon(AppIcon::icon());
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Companion for your Brindaro booking page."));
@@ -36,8 +44,18 @@ int main(int argc, char **argv)
                                             QStringLiteral("Keyring service name of the token items (default %1).")
                                                 .arg(QString::fromLatin1(KeyringTokenStore::serviceName)),
                                             QStringLiteral("name"), QString::fromLatin1(KeyringTokenStore::serviceName));
-    parser.addOptions({server, keyringService});
+    // Bound to a key in the desktop's settings, this opens Share Times wherever the global key cannot be grabbed.
+    const QCommandLineOption share(QStringLiteral("share"),
+                                   QStringLiteral("Open Share Times (in the running Brindaro, if there is one)."));
+    parser.addOptions({server, keyringService, share});
     parser.process(app);
+
+    // A second start hands its wish to the running one and ends.
+    SingleInstance instance(QDBusConnection::sessionBus(),
+                            SingleInstance::serviceName(parser.value(keyringService),
+                                                        QFileInfo(QSettings().fileName()).absolutePath()));
+    if (instance.claim(parser.isSet(share), SingleInstance::tokenFromEnvironment()) == SingleInstance::Role::forwarded)
+        return 0;
 
     auto tokens = std::make_shared<KeyringTokenStore>(
         std::make_unique<QtKeychainBackend>(parser.value(keyringService)));
@@ -65,6 +83,17 @@ int main(int argc, char **argv)
     UpdateNotice updateNotice(&updater, DesktopServices::system(), QString::fromLatin1(BuildInfo::version));
 
     WindowManager windows(&model);
+    windows.commands()->setUpdater(&updater);
+    AppDelegate delegate(&windows, model.desktopServices(), std::make_shared<QSettings>());
+    QObject::connect(&instance, &SingleInstance::activateRequested, &delegate, &AppDelegate::activate);
+    QObject::connect(&instance, &SingleInstance::shareRequested, &delegate, &AppDelegate::share);
+    // Present before any window; with no tray to come back from, closing the last window quits.
+    TrayController tray(&model, &windows, TrayController::trayAvailable());
+    QApplication::setQuitOnLastWindowClosed(!tray.icon());
+    delegate.finishLaunching(notifier.get(), AppDelegate::systemHotKey());
+
     windows.open(QStringLiteral("main"));
+    if (parser.isSet(share))
+        windows.open(QStringLiteral("share"));
     return app.exec();
 }

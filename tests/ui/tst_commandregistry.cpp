@@ -47,9 +47,11 @@ private Q_SLOTS:
                 owners.insert(keys, action->objectName());
             }
         }
-        // Every command of the table reaches the window.
-        for (QAction *action : windows.commands()->actions())
-            QVERIFY2(window->actions().contains(action), qPrintable(action->objectName()));
+        // Every command of the table reaches the window, except the popover's own share key.
+        for (QAction *action : windows.commands()->actions()) {
+            const bool popoverOnly = action == windows.commands()->action(Command::trayShare);
+            QVERIFY2(window->actions().contains(action) != popoverOnly, qPrintable(action->objectName()));
+        }
     }
 
     void labelsAreTheDesktopsOwn()

@@ -14,6 +14,7 @@
 #include "ui/polls/PollsView.h"
 #include "ui/shared/BannerView.h"
 #include "ui/shared/SignInPanel.h"
+#include "ui/shell/AppMenus.h"
 #include "ui/shell/CommandRegistry.h"
 #include "ui/shell/WindowManager.h"
 #include "ui/today/TodayView.h"
@@ -26,6 +27,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPainter>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
@@ -259,6 +261,11 @@ void MainWindow::setPaletteContent(ContentFactory factory)
 void MainWindow::setNewPollContent(ContentFactory factory)
 {
     m_newPollFactory = std::move(factory);
+}
+
+void MainWindow::buildMenuBar()
+{
+    AppMenus::fill(menuBar(), *m_commands);
 }
 
 void MainWindow::showEvent(QShowEvent *event)

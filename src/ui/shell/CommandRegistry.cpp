@@ -1,6 +1,8 @@
 #include "ui/shell/CommandRegistry.h"
 
 #include "app/AppModel.h"
+#include "app/services/Updater.h"
+#include "ui/about/MakerInfo.h"
 #include "ui/components/Icons.h"
 #include "ui/shell/WindowManager.h"
 
@@ -48,6 +50,15 @@ const QList<Entry> &table()
         {Command::applySentence, "applySentenceAction", "Apply", "", QKeySequence(Qt::CTRL | Qt::Key_Return)},
         {Command::settings, "settingsAction", "Settings\u2026", "gearshape", QKeySequence(Qt::CTRL | Qt::Key_Comma)},
         {Command::quit, "quitAction", "Quit", "", QKeySequence(Qt::CTRL | Qt::Key_Q)},
+        {Command::trayShare, "trayShareAction", "Share times\u2026", "paperplane.fill",
+         QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {Command::openMain, "openMainAction", "Open Brindaro", "macwindow", QKeySequence()},
+        {Command::about, "aboutAction", "About Brindaro", "", QKeySequence()},
+        {Command::checkForUpdates, "checkForUpdatesAction", "Check for Updates\u2026", "", QKeySequence()},
+        {Command::welcomeGuide, "welcomeGuideAction", "Welcome Guide", "", QKeySequence()},
+        // Texts made from the maker's build settings.
+        {Command::makerCredit, "makerCreditAction", "", "", QKeySequence()},
+        {Command::makerSite, "makerSiteAction", "", "", QKeySequence()},
     };
     return entries;
 }
@@ -93,7 +104,8 @@ CommandRegistry::CommandRegistry(AppModel *model, WindowManager *windows, QObjec
         action->setShortcutContext(Qt::WindowShortcut);
         if (*e.symbol)
             action->setIcon(Icons::icon(QString::fromLatin1(e.symbol)));
-        action->setToolTip(withShortcut(action->text().remove(QChar(0x2026)), e.command));
+        if (!e.keys.isEmpty())
+            action->setToolTip(withShortcut(action->text().remove(QChar(0x2026)), e.command));
         if (isClaimed(e.command))
             action->setEnabled(false);
         m_actions.insert(e.command, action);
@@ -125,11 +137,39 @@ CommandRegistry::CommandRegistry(AppModel *model, WindowManager *windows, QObjec
             m_windows->open(QStringLiteral("settings"));
     });
     connect(action(Command::quit), &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    connect(action(Command::trayShare), &QAction::triggered, this, [this] {
+        if (m_windows)
+            m_windows->open(QStringLiteral("share"));
+    });
+    connect(action(Command::openMain), &QAction::triggered, this, [this] {
+        if (m_windows)
+            m_windows->open(QStringLiteral("main"));
+    });
+    for (Command command : {Command::about, Command::makerCredit}) {
+        connect(action(command), &QAction::triggered, this, [this] {
+            if (m_windows)
+                m_windows->open(QStringLiteral("about"));
+        });
+    }
+    // Only opens the guide: whether it was finished stays as it is.
+    connect(action(Command::welcomeGuide), &QAction::triggered, this, [this] {
+        if (m_windows)
+            m_windows->open(QStringLiteral("onboarding"));
+    });
+    action(Command::makerCredit)->setText(makerCredit());
+    action(Command::makerSite)->setText(makerSiteTitle());
+    connect(action(Command::makerSite), &QAction::triggered, this,
+            [this] { m_model->desktop().open(QUrl(QString::fromUtf8(MakerInfo::site))); });
+    connect(action(Command::checkForUpdates), &QAction::triggered, this, [this] {
+        if (m_updater && m_updater->canCheck())
+            m_updater->check();
+    });
+    action(Command::checkForUpdates)->setEnabled(false);
 
     for (Command command : allCommands()) {
         if (isClaimed(command)) {
             connect(action(command), &QAction::triggered, this, [this, command] {
-                QAbstractButton *button = m_claims.value(command);
+                QAbstractButton *button = claimed(command);
                 if (button && button->isVisible() && button->isEnabled())
                     button->click();
             });
@@ -220,13 +260,13 @@ QString CommandRegistry::withShortcut(const QString &text, Command command)
 void CommandRegistry::claim(Command command, QAbstractButton *button)
 {
     Q_ASSERT(isClaimed(command));
-    if (QAbstractButton *old = m_claims.value(command); old && old != button)
+    if (QObject *old = m_claims.value(command); old && old != button)
         old->removeEventFilter(this);
     m_claims.insert(command, button);
     button->installEventFilter(this);
     // A widget is still half alive when it says it is destroyed: drop the claim outright.
     connect(button, &QObject::destroyed, this, [this, command](QObject *gone) {
-        if (m_claims.value(command) == gone) {
+        if (m_claims.value(command).data() == gone) {
             m_claims.remove(command);
             updateClaimed(command);
         }
@@ -247,7 +287,34 @@ void CommandRegistry::attach(QAbstractButton *button, QAction *action)
 
 void CommandRegistry::install(QWidget *window) const
 {
-    window->addActions(actions());
+    window->addActions(windowActions());
+}
+
+QList<QAction *> CommandRegistry::windowActions() const
+{
+    QList<QAction *> list = actions();
+    list.removeOne(action(Command::trayShare));
+    return list;
+}
+
+void CommandRegistry::setUpdater(Updater *updater)
+{
+    disconnect(m_updaterConnection);
+    m_updater = updater;
+    QAction *check = action(Command::checkForUpdates);
+    check->setEnabled(updater && updater->canCheck());
+    if (updater)
+        m_updaterConnection = connect(updater, &Updater::canCheckChanged, check, &QAction::setEnabled);
+}
+
+QString CommandRegistry::makerCredit()
+{
+    return QStringLiteral("Made by ") + QString::fromUtf8(MakerInfo::name);
+}
+
+QString CommandRegistry::makerSiteTitle()
+{
+    return QStringLiteral("Visit ") + QString::fromUtf8(MakerInfo::siteLabel);
 }
 
 bool CommandRegistry::eventFilter(QObject *watched, QEvent *event)
@@ -258,7 +325,7 @@ bool CommandRegistry::eventFilter(QObject *watched, QEvent *event)
     case QEvent::EnabledChange:
         for (auto it = m_claims.cbegin(); it != m_claims.cend(); ++it) {
             // Qt sets the visible and enabled flags before sending these events.
-            if (it.value() == watched)
+            if (it.value().data() == watched)
                 updateClaimed(it.key());
         }
         break;
@@ -275,8 +342,13 @@ void CommandRegistry::updateModelCommands()
     action(Command::joinNext)->setEnabled(next && next->meetURL());
 }
 
+QAbstractButton *CommandRegistry::claimed(Command command) const
+{
+    return qobject_cast<QAbstractButton *>(m_claims.value(command).data());
+}
+
 void CommandRegistry::updateClaimed(Command command)
 {
-    QAbstractButton *button = m_claims.value(command);
+    QAbstractButton *button = claimed(command);
     action(command)->setEnabled(button && button->isVisible() && button->isEnabled());
 }

@@ -12,6 +12,7 @@ class AppModel;
 class QAbstractButton;
 class QAction;
 class QWidget;
+class Updater;
 class WindowManager;
 
 // Every command of the application's shortcut table.
@@ -33,6 +34,14 @@ enum class Command {
     applySentence,
     settings,
     quit,
+    // The popover's own Share times button; only the popover holds its key.
+    trayShare,
+    openMain,
+    about,
+    checkForUpdates,
+    welcomeGuide,
+    makerCredit,
+    makerSite,
 };
 
 // One shared QAction per command, owned by the application: toolbars, menus,
@@ -72,8 +81,18 @@ public:
     // command's enabled state.
     static void attach(QAbstractButton *button, QAction *action);
 
-    // Adds every action to `window`, so their keys work anywhere in it.
+    // Adds every action a window's keys reach to `window`, so their keys
+    // work anywhere in it (not the popover's own share key).
     void install(QWidget *window) const;
+    QList<QAction *> windowActions() const;
+
+    // "Check for Updates…" follows and runs this updater; without one it stays off.
+    void setUpdater(Updater *updater);
+
+    // "Made by " and the maker's name.
+    static QString makerCredit();
+    // "Visit " and the maker's web domain.
+    static QString makerSiteTitle();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -84,8 +103,13 @@ private:
 
     AppModel *m_model;
     QPointer<WindowManager> m_windows;
+    QPointer<Updater> m_updater;
+    QMetaObject::Connection m_updaterConnection;
     QHash<Command, QAction *> m_actions;
-    QHash<Command, QPointer<QAbstractButton>> m_claims;
+    QAbstractButton *claimed(Command command) const;
+
+    // Kept as plain objects: a button saying it is destroyed is no button any more.
+    QHash<Command, QPointer<QObject>> m_claims;
 };
 
 size_t qHash(Command command, size_t seed = 0) noexcept;

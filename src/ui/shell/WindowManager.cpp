@@ -1,14 +1,29 @@
 #include "ui/shell/WindowManager.h"
 
 #include "app/AppModel.h"
+#include "ui/about/AboutView.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/palette/CommandPalette.h"
 #include "ui/polls/NewPollSheet.h"
 #include "ui/quickshare/QuickShareView.h"
+#include "ui/shell/AppIcon.h"
 #include "ui/shell/CommandRegistry.h"
 
 #include <QDialog>
 #include <QVBoxLayout>
+
+namespace {
+
+// A window whose content arrives later: its title and size only.
+QWidget *placeholder(const QString &title, QSize size)
+{
+    auto *window = new QWidget;
+    window->setWindowTitle(title);
+    window->resize(size);
+    return window;
+}
+
+} // namespace
 
 WindowManager::WindowManager(AppModel *model, QObject *parent)
     : QObject(parent)
@@ -17,7 +32,9 @@ WindowManager::WindowManager(AppModel *model, QObject *parent)
 {
     setFactory(QStringLiteral("main"), [](WindowManager &manager) -> QWidget * {
         auto *window = new MainWindow(manager.model(), &manager);
+        window->setWindowTitle(QStringLiteral("Brindaro"));
         window->resize(1180, 760);
+        window->buildMenuBar();
         window->setNewPollContent([](AppModel *model, QWidget *sheet) -> QWidget * {
             auto *content = new NewPollSheet(model, sheet);
             if (auto *dialog = qobject_cast<QDialog *>(sheet)) {
@@ -32,12 +49,8 @@ WindowManager::WindowManager(AppModel *model, QObject *parent)
         window->setPaletteContent([commands = manager.commands()](AppModel *model, QWidget *parent) -> QWidget * {
             return new CommandPalette(model, commands, parent);
         });
-        // Each time the window comes on screen the model (re)starts its refresh loop.
-        QPointer<AppModel> model = manager.model();
-        connect(window, &MainWindow::appeared, window, [model] {
-            if (model)
-                model->start();
-        });
+        // Each time the window comes on screen the start-up work runs again.
+        connect(window, &MainWindow::appeared, &manager, &WindowManager::mainAppeared);
         return window;
     });
     setFactory(QStringLiteral("share"), [](WindowManager &manager) -> QWidget * {
@@ -45,6 +58,24 @@ WindowManager::WindowManager(AppModel *model, QObject *parent)
         window->setWindowTitle(QStringLiteral("Share Times"));
         window->resize(560, 560);
         return window;
+    });
+    setFactory(QStringLiteral("onboarding"), [](WindowManager &) -> QWidget * {
+        QWidget *window = placeholder(QStringLiteral("Welcome to Brindaro"), QSize(540, 470));
+        window->setFixedSize(540, 470);
+        return window;
+    });
+    setFactory(QStringLiteral("about"), [](WindowManager &manager) -> QWidget * {
+        auto *window = new AboutView(&manager.model()->desktop());
+        window->setWindowTitle(QStringLiteral("About Brindaro"));
+        // The window takes the content's size and keeps it.
+        QLayout *layout = window->layout();
+        const int height = layout->hasHeightForWidth() ? layout->totalHeightForWidth(window->width())
+                                                       : window->sizeHint().height();
+        window->setFixedHeight(height);
+        return window;
+    });
+    setFactory(QStringLiteral("settings"), [](WindowManager &) -> QWidget * {
+        return placeholder(QStringLiteral("Brindaro Settings"), QSize(560, 420));
     });
 }
 
@@ -71,6 +102,7 @@ QWidget *WindowManager::open(const QString &id)
             return nullptr;
         window->setObjectName(id + QStringLiteral("Window"));
         window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setWindowIcon(AppIcon::icon());
         m_windows.insert(id, window);
     }
     if (window->isMinimized())

@@ -32,6 +32,10 @@ public:
     // The application's one set of command actions.
     CommandRegistry *commands() const { return m_commands; }
 
+Q_SIGNALS:
+    // The main window's content came on screen (again).
+    void mainAppeared();
+
 private:
     AppModel *m_model;
     CommandRegistry *m_commands;

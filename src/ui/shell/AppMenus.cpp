@@ -1,0 +1,35 @@
+#include "ui/shell/AppMenus.h"
+
+#include "ui/shell/CommandRegistry.h"
+
+#include <QMenu>
+#include <QMenuBar>
+
+void AppMenus::fill(QMenuBar *bar, const CommandRegistry &commands)
+{
+    QMenu *file = bar->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("fileMenu"));
+    file->addAction(commands.action(Command::shareTimes));
+    file->addAction(commands.action(Command::newPoll));
+    file->addSeparator();
+    file->addAction(commands.action(Command::settings));
+    file->addSeparator();
+    file->addAction(commands.action(Command::quit));
+
+    QMenu *go = bar->addMenu(QStringLiteral("&Go"));
+    go->setObjectName(QStringLiteral("goMenu"));
+    for (const AppSection &section : AppSection::allCases())
+        go->addAction(commands.action(CommandRegistry::sectionCommand(section)));
+    go->addSeparator();
+    go->addAction(commands.action(Command::palette));
+    go->addAction(commands.action(Command::joinNext));
+
+    QMenu *help = bar->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("helpMenu"));
+    help->addAction(commands.action(Command::welcomeGuide));
+    help->addAction(commands.action(Command::makerCredit));
+    help->addAction(commands.action(Command::makerSite));
+    help->addSeparator();
+    help->addAction(commands.action(Command::checkForUpdates));
+    help->addAction(commands.action(Command::about));
+}

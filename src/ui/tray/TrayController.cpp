@@ -1,0 +1,105 @@
+#include "ui/tray/TrayController.h"
+
+#include "app/AppModel.h"
+#include "ui/shell/AppIcon.h"
+#include "ui/shell/CommandRegistry.h"
+#include "ui/shell/WindowManager.h"
+#include "ui/tray/TrayLogic.h"
+#include "ui/tray/TrayPopover.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+TrayController::TrayController(AppModel *model, WindowManager *windows, bool withIcon, QObject *parent)
+    : QObject(parent)
+    , m_model(model)
+    , m_windows(windows)
+    , m_menu(new QMenu)
+    , m_titleAction(new QAction(this))
+{
+    m_menu->setObjectName(QStringLiteral("trayMenu"));
+    m_titleAction->setObjectName(QStringLiteral("trayTitleAction"));
+    m_titleAction->setEnabled(false);
+    CommandRegistry *commands = windows->commands();
+    m_menu->addAction(m_titleAction);
+    m_menu->addSeparator();
+    // The popover's actions for trays that open this menu on any click.
+    m_menu->addAction(commands->action(Command::openMain));
+    m_menu->addAction(commands->action(Command::shareTimes));
+    m_menu->addAction(commands->action(Command::refresh));
+    m_menu->addAction(commands->action(Command::settings));
+    m_menu->addSeparator();
+    m_menu->addAction(commands->action(Command::quit));
+
+    if (withIcon) {
+        m_icon = new QSystemTrayIcon(AppIcon::icon(), this);
+        m_icon->setContextMenu(m_menu);
+        connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::Trigger)
+                togglePopover();
+        });
+    }
+
+    connect(model, &AppModel::changed, this, &TrayController::update);
+    connect(model, &AppModel::menuBarShowsNextChanged, this, &TrayController::update);
+    update();
+    if (m_icon)
+        m_icon->show();
+}
+
+TrayController::~TrayController()
+{
+    delete m_popover.data();
+    delete m_menu;
+}
+
+bool TrayController::trayAvailable()
+{
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+QString TrayController::toolTip() const
+{
+    return TrayLogic::toolTip(m_title);
+}
+
+void TrayController::update()
+{
+    const auto title = TrayLogic::title(m_model->menuBarShowsNext(), m_model->next(), m_model->clock().now());
+    m_title = title;
+    // Both leave an unchanged value alone.
+    m_titleAction->setText(title.value_or(QString()));
+    m_titleAction->setVisible(title.has_value());
+    if (m_icon && m_icon->toolTip() != toolTip())
+        m_icon->setToolTip(toolTip());
+}
+
+TrayPopover *TrayController::popover()
+{
+    if (!m_popover) {
+        // A parentless popup is refused where the compositor places windows itself.
+        const bool asPopup = !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+        m_popover = new TrayPopover(m_model, m_windows->commands(), m_windows, asPopup);
+    }
+    return m_popover;
+}
+
+bool TrayController::isPopoverVisible() const
+{
+    return m_popover && m_popover->isVisible();
+}
+
+void TrayController::togglePopover()
+{
+    if (isPopoverVisible()) {
+        m_popover->hide();
+        return;
+    }
+    QRect anchor = m_icon ? m_icon->geometry() : QRect();
+    if (!anchor.isValid())
+        anchor = QRect(QCursor::pos(), QSize(1, 1));
+    popover()->showAt(anchor);
+}

@@ -1,0 +1,408 @@
+#include "ui/tray/TrayPopover.h"
+
+#include "app/AppModel.h"
+#include "core/logic/DateText.h"
+#include "ui/components/ElidedLabel.h"
+#include "ui/components/Icons.h"
+#include "ui/components/Style.h"
+#include "ui/components/TypeDot.h"
+#include "ui/components/ViewColor.h"
+#include "ui/shared/BannerView.h"
+#include "ui/shared/NextMeetingCard.h"
+#include "ui/shared/SignInPanel.h"
+#include "ui/shared/TimelineList.h"
+#include "ui/shell/AppIcon.h"
+#include "ui/shell/CommandRegistry.h"
+#include "ui/shell/WindowManager.h"
+#include "ui/tray/TrayLogic.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int Width = 340;
+
+QFrame *divider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+QLabel *sectionHeading(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(Style::weighted(Style::caption(), QFont::DemiBold));
+    Style::setForeground(label, Style::secondaryText(parent));
+    return label;
+}
+
+void setIfDifferent(QLabel *label, const QString &text)
+{
+    if (label->text() != text)
+        label->setText(text);
+}
+
+} // namespace
+
+TrayPopover::TrayPopover(AppModel *model, CommandRegistry *commands, WindowManager *windows, bool asPopup,
+                         QWidget *parent)
+    : QWidget(parent, asPopup ? Qt::Popup | Qt::FramelessWindowHint : Qt::Tool | Qt::FramelessWindowHint)
+    , m_model(model)
+    , m_commands(commands)
+    , m_windows(windows)
+    , m_asPopup(asPopup)
+{
+    setObjectName(QStringLiteral("trayPopover"));
+    setWindowTitle(QStringLiteral("Brindaro"));
+    setWindowIcon(AppIcon::icon());
+    setFixedWidth(Width);
+    setAutoFillBackground(true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(14, 14, 14, 14);
+    layout->setSpacing(12);
+    layout->addWidget(makeHeader());
+    layout->addWidget(makeContent());
+    layout->addWidget(divider(this));
+    layout->addWidget(makeFooter());
+
+    // The popover's own Ctrl+S.
+    addAction(commands->action(Command::trayShare));
+
+    connect(model, &AppModel::changed, this, &TrayPopover::refresh);
+    refresh();
+}
+
+QWidget *TrayPopover::makeHeader()
+{
+    auto *header = new QWidget(this);
+    header->setObjectName(QStringLiteral("popoverHeader"));
+    auto *layout = new QHBoxLayout(header);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *icon = new QLabel(header);
+    icon->setPixmap(AppIcon::icon().pixmap(22, 22));
+    icon->setFixedSize(22, 22);
+    Icons::markDecorative(icon);
+    auto *name = new QLabel(QStringLiteral("Brindaro"), header);
+    name->setFont(Style::headline());
+    m_date = new QLabel(header);
+    m_date->setObjectName(QStringLiteral("popoverDate"));
+    m_date->setTextFormat(Qt::PlainText);
+    m_date->setFont(Style::caption());
+    Style::setForeground(m_date, Style::secondaryText(this));
+    layout->addWidget(icon);
+    layout->addWidget(name);
+    layout->addStretch();
+    layout->addWidget(m_date);
+    return header;
+}
+
+QWidget *TrayPopover::makeContent()
+{
+    m_content = new QWidget(this);
+    m_content->setObjectName(QStringLiteral("popoverContent"));
+    auto *layout = new QVBoxLayout(m_content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+
+    m_bannerBox = new QWidget(m_content);
+    auto *bannerLayout = new QVBoxLayout(m_bannerBox);
+    bannerLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_bannerBox);
+
+    m_card = new NextMeetingCard(m_model, m_commands, std::nullopt, true, m_content);
+    m_card->setObjectName(QStringLiteral("popoverNextMeeting"));
+    layout->addWidget(m_card);
+
+    auto *today = new QWidget(m_content);
+    today->setObjectName(QStringLiteral("popoverToday"));
+    auto *todayLayout = new QVBoxLayout(today);
+    todayLayout->setContentsMargins(0, 0, 0, 0);
+    todayLayout->setSpacing(6);
+    todayLayout->addWidget(sectionHeading(QStringLiteral("Today"), today));
+    m_noMeetings = new QLabel(QStringLiteral("No meetings today \U0001F389"), today);
+    m_noMeetings->setObjectName(QStringLiteral("noMeetingsToday"));
+    m_noMeetings->setFont(Style::callout());
+    m_noMeetings->setContentsMargins(0, 4, 0, 4);
+    Style::setForeground(m_noMeetings, Style::secondaryText(this));
+    todayLayout->addWidget(m_noMeetings);
+    m_timeline = new TimelineList(m_model, {}, today);
+    m_timeline->setObjectName(QStringLiteral("popoverTimeline"));
+    todayLayout->addWidget(m_timeline);
+    layout->addWidget(today);
+
+    layout->addWidget(divider(m_content));
+
+    auto *links = new QWidget(m_content);
+    links->setObjectName(QStringLiteral("popoverLinks"));
+    auto *linksLayout = new QVBoxLayout(links);
+    linksLayout->setContentsMargins(0, 0, 0, 0);
+    linksLayout->setSpacing(6);
+    linksLayout->addWidget(sectionHeading(QStringLiteral("Copy a link"), links));
+    m_grid = new QWidget(links);
+    m_grid->setObjectName(QStringLiteral("linkGrid"));
+    m_gridLayout = new QGridLayout(m_grid);
+    m_gridLayout->setContentsMargins(0, 0, 0, 0);
+    m_gridLayout->setVerticalSpacing(6);
+    m_gridLayout->setColumnStretch(0, 1);
+    m_gridLayout->setColumnStretch(1, 1);
+    m_gridLayout->setColumnMinimumWidth(0, 10);
+    m_gridLayout->setColumnMinimumWidth(1, 10);
+    linksLayout->addWidget(m_grid);
+    layout->addWidget(links);
+
+    QAction *share = m_commands->action(Command::trayShare);
+    auto *shareButton = new QPushButton(Icons::icon(QStringLiteral("paperplane.fill"), Qt::white), share->text(), m_content);
+    shareButton->setObjectName(QStringLiteral("popoverShare"));
+    shareButton->setMinimumHeight(36);
+    // The popover's one prominent button, spanning its width.
+    shareButton->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                                              " border-radius: 7px; padding: 6px 14px; font-weight: 600; }"
+                                              "QPushButton:hover { background: %2; }")
+                                   .arg(Style::blue().name(), Style::blue().lighter(110).name()));
+    shareButton->setToolTip(share->toolTip());
+    connect(shareButton, &QPushButton::clicked, share, &QAction::trigger);
+    connect(share, &QAction::triggered, this, &QWidget::hide);
+    layout->addWidget(shareButton);
+
+    m_caption = new QLabel(m_content);
+    m_caption->setObjectName(QStringLiteral("popoverCaption"));
+    m_caption->setTextFormat(Qt::PlainText);
+    m_caption->setWordWrap(true);
+    m_caption->setFont(Style::caption());
+    Style::setForeground(m_caption, Style::green());
+    layout->addWidget(m_caption);
+    return m_content;
+}
+
+QWidget *TrayPopover::makeFooter()
+{
+    auto *footer = new QWidget(this);
+    footer->setObjectName(QStringLiteral("popoverFooter"));
+    auto *layout = new QHBoxLayout(footer);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto button = [footer](const QString &name, const QString &symbol, const QString &text, const QString &tip,
+                           const QString &accessible) {
+        auto *b = new QToolButton(footer);
+        b->setObjectName(name);
+        b->setAutoRaise(true);
+        b->setIcon(Icons::icon(symbol));
+        b->setIconSize(QSize(16, 16));
+        if (!text.isEmpty()) {
+            b->setText(text);
+            b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        }
+        b->setToolTip(tip);
+        b->setAccessibleName(accessible);
+        return b;
+    };
+    QToolButton *open = button(QStringLiteral("popoverOpen"), QStringLiteral("macwindow"),
+                               QStringLiteral("Open Brindaro"), QString(), QStringLiteral("Open Brindaro"));
+    QToolButton *refresh = button(QStringLiteral("popoverRefresh"), QStringLiteral("arrow.clockwise"), QString(),
+                                  QStringLiteral("Refresh"), QStringLiteral("Refresh"));
+    QToolButton *settings = button(QStringLiteral("popoverSettings"), QStringLiteral("gearshape"), QString(),
+                                   QStringLiteral("Settings"), QStringLiteral("Settings"));
+    QToolButton *quit = button(QStringLiteral("popoverQuit"), QStringLiteral("power"), QString(),
+                               QStringLiteral("Quit Brindaro"), QStringLiteral("Quit"));
+    layout->addWidget(open);
+    layout->addStretch();
+    layout->addWidget(refresh);
+    layout->addWidget(settings);
+    layout->addWidget(quit);
+
+    connect(open, &QToolButton::clicked, this, [this] {
+        hide();
+        m_commands->action(Command::openMain)->trigger();
+    });
+    // Never disabled: a press during a refresh adds nothing (the model guards it).
+    connect(refresh, &QToolButton::clicked, this, [this] { m_model->refreshInBackground(false); });
+    connect(settings, &QToolButton::clicked, this, [this] {
+        hide();
+        m_commands->action(Command::settings)->trigger();
+    });
+    connect(quit, &QToolButton::clicked, m_commands->action(Command::quit), &QAction::trigger);
+    return footer;
+}
+
+void TrayPopover::refresh()
+{
+    const QDateTime now = m_model->clock().now();
+    setIfDifferent(m_date, DateText::fromSkeleton(now, QStringLiteral("EEEEMMMd")));
+
+    const TrayLogic::Parts parts = TrayLogic::parts(m_model->needsSignIn(), m_model->account().has_value(),
+                                                    m_model->banner());
+    if (parts.signIn && !m_signIn) {
+        m_signIn = new SignInPanel(m_model, this);
+        m_signIn->setObjectName(QStringLiteral("popoverSignIn"));
+        static_cast<QVBoxLayout *>(layout())->insertWidget(1, m_signIn);
+    }
+    if (m_signIn)
+        m_signIn->setVisible(parts.signIn);
+    m_content->setVisible(!parts.signIn);
+    if (parts.signIn) {
+        if (isVisible())
+            adjustSize();
+        return;
+    }
+
+    updateBanner();
+    m_bannerBox->setVisible(parts.banner);
+    const QString caption = parts.caption ? m_model->banner()->message : QString();
+    setIfDifferent(m_caption, caption);
+    m_caption->setVisible(parts.caption);
+
+    const QList<Booking> upcoming = m_model->upcoming();
+    m_card->setBooking(upcoming.isEmpty() ? std::nullopt : std::optional<Booking>(upcoming.first()));
+    const QList<Booking> today = m_model->today();
+    m_noMeetings->setVisible(today.isEmpty());
+    m_timeline->setVisible(!today.isEmpty());
+    m_timeline->setBookings(today);
+    updateCells();
+    // The height follows the content; the width stays.
+    if (isVisible())
+        adjustSize();
+}
+
+void TrayPopover::updateBanner()
+{
+    const auto &banner = m_model->banner();
+    if (!banner || banner->kind == Banner::Kind::info)
+        return;
+    if (m_banner) {
+        m_banner->setBanner(*banner);
+        return;
+    }
+    // Not the main window's Retry: that one holds the retry key.
+    m_banner = new BannerView(*banner, nullptr, m_bannerBox);
+    m_banner->setObjectName(QStringLiteral("popoverBanner"));
+    m_bannerBox->layout()->addWidget(m_banner);
+    connect(m_banner, &BannerView::retryRequested, this, [this] { m_model->refreshInBackground(false); });
+    connect(m_banner, &BannerView::dismissRequested, this, [this] { m_model->setBanner(std::nullopt); });
+}
+
+QPushButton *TrayPopover::makeCell(const EventType &type)
+{
+    auto *cell = new QPushButton(m_grid);
+    cell->setObjectName(QStringLiteral("linkCell"));
+    cell->setFlat(true);
+    cell->setCursor(Qt::PointingHandCursor);
+    const QColor fill = Style::withAlpha(Style::quaternaryFill(this), Style::quaternaryFill(this).alphaF() * 0.5);
+    cell->setStyleSheet(QStringLiteral("QPushButton#linkCell { background: rgba(%1, %2, %3, %4); border: none;"
+                                       " border-radius: 7px; }")
+                            .arg(fill.red())
+                            .arg(fill.green())
+                            .arg(fill.blue())
+                            .arg(fill.alphaF()));
+    auto *layout = new QHBoxLayout(cell);
+    layout->setContentsMargins(8, 6, 8, 6);
+    layout->setSpacing(6);
+    auto *dot = new TypeDot(QColor(), 9, cell);
+    dot->setObjectName(QStringLiteral("cellDot"));
+    auto *title = new ElidedLabel(cell);
+    title->setObjectName(QStringLiteral("cellTitle"));
+    title->setFont(Style::callout());
+    auto *minutes = new QLabel(cell);
+    minutes->setObjectName(QStringLiteral("cellMinutes"));
+    minutes->setFont(Style::callout());
+    Style::setForeground(minutes, Style::secondaryText(this));
+    for (QWidget *child : {static_cast<QWidget *>(dot), static_cast<QWidget *>(title), static_cast<QWidget *>(minutes)})
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layout->addWidget(dot);
+    layout->addWidget(title, 1);
+    layout->addWidget(minutes);
+    cell->setMinimumHeight(layout->sizeHint().height());
+    const QString id = type.id;
+    connect(cell, &QPushButton::clicked, this, [this, id] {
+        const auto it = m_cellTypes.constFind(id);
+        if (it != m_cellTypes.constEnd())
+            m_model->copyLink(*it);
+    });
+    return cell;
+}
+
+void TrayPopover::updateCells()
+{
+    const QList<EventType> types = m_model->activeTypes();
+    QList<QString> order;
+    for (const EventType &type : types)
+        order.append(type.id);
+
+    for (auto it = m_cells.begin(); it != m_cells.end();) {
+        if (!order.contains(it.key())) {
+            it.value()->deleteLater();
+            m_cellTypes.remove(it.key());
+            it = m_cells.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const EventType &type : types) {
+        QPushButton *cell = m_cells.value(type.id);
+        if (!cell) {
+            cell = makeCell(type);
+            m_cells.insert(type.id, cell);
+        }
+        m_cellTypes.insert(type.id, type);
+        const QString name = TrayLogic::copyName(type.title);
+        if (cell->accessibleName() != name)
+            cell->setAccessibleName(name);
+        cell->findChild<TypeDot *>(QStringLiteral("cellDot"))->setColor(viewColor(type.colorHex));
+        cell->findChild<ElidedLabel *>(QStringLiteral("cellTitle"))->setFullText(type.title);
+        setIfDifferent(cell->findChild<QLabel *>(QStringLiteral("cellMinutes")), TrayLogic::minutesText(type.minutes));
+    }
+    if (order != m_cellOrder) {
+        for (int i = 0; i < order.size(); ++i)
+            m_gridLayout->addWidget(m_cells.value(order[i]), i / 2, i % 2);
+        m_cellOrder = order;
+    }
+}
+
+QList<QPushButton *> TrayPopover::linkCells() const
+{
+    QList<QPushButton *> cells;
+    for (const QString &id : m_cellOrder)
+        cells.append(m_cells.value(id));
+    return cells;
+}
+
+void TrayPopover::showAt(const QRect &anchor)
+{
+    refresh();
+    adjustSize();
+    const QSize size = sizeHint().expandedTo(QSize(Width, 0));
+    QScreen *screen = QGuiApplication::screenAt(anchor.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), size);
+    // Below an icon at the top of the screen, above one at the bottom.
+    QPoint at(anchor.center().x() - size.width() / 2, anchor.bottom() + 4);
+    if (at.y() + size.height() > area.bottom())
+        at.setY(anchor.top() - 4 - size.height());
+    at.setX(qBound(area.left(), at.x(), qMax(area.left(), area.right() - size.width())));
+    at.setY(qBound(area.top(), at.y(), qMax(area.top(), area.bottom() - size.height())));
+    move(at);
+    show();
+    raise();
+    activateWindow();
+}
+
+bool TrayPopover::event(QEvent *event)
+{
+    // The tool-window form closes when the focus goes elsewhere, as a popup would.
+    if (!m_asPopup && event->type() == QEvent::WindowDeactivate)
+        hide();
+    return QWidget::event(event);
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/models/EventType.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+class AppModel;
+class BannerView;
+class CommandRegistry;
+class NextMeetingCard;
+class QGridLayout;
+class QLabel;
+class QPushButton;
+class QToolButton;
+class SignInPanel;
+class TimelineList;
+class WindowManager;
+
+// The tray's small dashboard: date, next meeting, today, link cells, share,
+// and a footer. Closing only hides it, so a sign-in under way keeps its code.
+class TrayPopover : public QWidget {
+    Q_OBJECT
+public:
+    // Wayland refuses a popup without a parent: there it is a tool window
+    // that hides when it loses the focus.
+    TrayPopover(AppModel *model, CommandRegistry *commands, WindowManager *windows, bool asPopup,
+                QWidget *parent = nullptr);
+
+    // Shows it next to `anchor` (the icon, or a point), inside that screen.
+    void showAt(const QRect &anchor);
+    // Brings everything shown up to the model and the clock.
+    void refresh();
+
+    // The popover's own cells, in shown order.
+    QList<QPushButton *> linkCells() const;
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    QWidget *makeHeader();
+    QWidget *makeContent();
+    QWidget *makeFooter();
+    QPushButton *makeCell(const EventType &type);
+    void updateCells();
+    void updateBanner();
+
+    AppModel *m_model;
+    CommandRegistry *m_commands;
+    QPointer<WindowManager> m_windows;
+    bool m_asPopup;
+    QLabel *m_date = nullptr;
+    QPointer<SignInPanel> m_signIn;
+    QWidget *m_content = nullptr;
+    QWidget *m_bannerBox = nullptr;
+    BannerView *m_banner = nullptr;
+    NextMeetingCard *m_card = nullptr;
+    TimelineList *m_timeline = nullptr;
+    QLabel *m_noMeetings = nullptr;
+    QWidget *m_grid = nullptr;
+    QGridLayout *m_gridLayout = nullptr;
+    QList<QString> m_cellOrder;
+    QHash<QString, QPushButton *> m_cells; // by event type id
+    QHash<QString, EventType> m_cellTypes;
+    QLabel *m_caption = nullptr;
+};

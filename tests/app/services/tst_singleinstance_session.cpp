@@ -1,0 +1,80 @@
+// One running Brindaro per configuration: a second start of the real program
+// hands its wish to the running instance over the session bus and ends with 0.
+#include "app/services/SingleInstance.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+const QString Keyring = QStringLiteral("Brindaro Single Instance Test");
+
+// Where the program keeps its settings, as it works the name out.
+QString programSettingsFolder()
+{
+    return QFileInfo(QSettings(QStringLiteral("Brindaro"), QStringLiteral("Brindaro")).fileName()).absolutePath();
+}
+} // namespace
+
+class TestSingleInstance : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void nameDependsOnTheConfiguration()
+    {
+        const QString name = SingleInstance::serviceName(QStringLiteral("Brindaro"), QStringLiteral("/home/a/.config/Brindaro"));
+        QCOMPARE(SingleInstance::serviceName(QStringLiteral("Brindaro"), QStringLiteral("/home/a/.config/Brindaro")), name);
+        QVERIFY(SingleInstance::serviceName(QStringLiteral("Brindaro Demo"), QStringLiteral("/home/a/.config/Brindaro")) != name);
+        QVERIFY(SingleInstance::serviceName(QStringLiteral("Brindaro"), QStringLiteral("/tmp/demo/config/Brindaro")) != name);
+        // A well-formed bus name: dotted elements, none starting with a digit.
+        QVERIFY(QRegularExpression(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)+$"))
+                    .match(name)
+                    .hasMatch());
+    }
+
+    void secondStartHandsOverAndEnds_data()
+    {
+        QTest::addColumn<QStringList>("extra");
+        QTest::addColumn<bool>("share");
+        QTest::newRow("plain start raises") << QStringList{} << false;
+        QTest::newRow("--share opens share") << QStringList{QStringLiteral("--share")} << true;
+    }
+    void secondStartHandsOverAndEnds()
+    {
+        QFETCH(QStringList, extra);
+        QFETCH(bool, share);
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        QVERIFY(bus.isConnected());
+        SingleInstance running(bus, SingleInstance::serviceName(Keyring, programSettingsFolder()));
+        QCOMPARE(running.claim(false, {}), SingleInstance::Role::primary);
+        QSignalSpy activated(&running, &SingleInstance::activateRequested);
+        QSignalSpy shared(&running, &SingleInstance::shareRequested);
+
+        QProcess second;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("DESKTOP_STARTUP_ID"), QStringLiteral("startup-42"));
+        second.setProcessEnvironment(env);
+        second.start(QStringLiteral(BRINDARO_APP), QStringList{QStringLiteral("--keyring-service"), Keyring} + extra);
+        QVERIFY(second.waitForStarted());
+        QSignalSpy &wish = share ? shared : activated;
+        QVERIFY(wish.wait(15000));
+        QCOMPARE(wish.first().first().toString(), QStringLiteral("startup-42"));
+        QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 15000);
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE((share ? activated : shared).size(), 0);
+    }
+
+    void withoutABusItRunsAlone()
+    {
+        SingleInstance instance(QDBusConnection(QStringLiteral("not connected")), QStringLiteral("app.brindaro.Brindaro.itest"));
+        QCOMPARE(instance.claim(true, {}), SingleInstance::Role::alone);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSingleInstance)
+#include "tst_singleinstance_session.moc"
