@@ -1,6 +1,7 @@
 // The tray: the next meeting's title in the tooltip and menu, and the popover's parts.
 #include "support/ModelHarness.h"
 #include "support/Screenshot.h"
+#include "ui/mainwindow/MainWindow.h"
 #include "ui/quickshare/QuickShareState.h"
 #include "ui/quickshare/QuickShareView.h"
 #include "ui/shared/BannerView.h"
@@ -177,6 +178,25 @@ private Q_SLOTS:
         if (caption)
             QCOMPARE(popover->findChild<QLabel *>(QStringLiteral("popoverCaption"))->text(), QStringLiteral("Something"));
         saveScreenshot(popover, QStringLiteral("popover-") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
+    }
+
+    void popoverSignInOpensTheMainWindowsSheet()
+    {
+        load({});
+        model->handle(std::make_exception_ptr(APIError::unauthorized()), false);
+        QVERIFY(model->banner() && model->banner()->signIn);
+        TrayController tray(model.get(), windows.get(), false);
+        TrayPopover *popover = tray.popover();
+        popover->showAt(QRect(600, 0, 20, 20));
+        QVERIFY(QTest::qWaitForWindowExposed(popover));
+        auto *signIn = popover->findChild<QPushButton *>(QStringLiteral("bannerSignIn"));
+        QVERIFY(signIn);
+        QTRY_VERIFY(signIn->isVisible());
+        signIn->click();
+        QVERIFY(!popover->isVisible());
+        auto *main = qobject_cast<MainWindow *>(windows->window(QStringLiteral("main")));
+        QVERIFY(main);
+        QVERIFY(main->signInSheet() && main->signInSheet()->isVisible());
     }
 
     void popoverTodayAndLinks()

@@ -7,6 +7,7 @@
 #include "ui/components/Style.h"
 #include "ui/components/TypeDot.h"
 #include "ui/components/ViewColor.h"
+#include "ui/mainwindow/MainWindow.h"
 #include "ui/shared/BannerView.h"
 #include "ui/shared/NextMeetingCard.h"
 #include "ui/shared/SignInPanel.h"
@@ -291,6 +292,14 @@ void TrayPopover::updateBanner()
     m_bannerBox->layout()->addWidget(m_banner);
     connect(m_banner, &BannerView::retryRequested, this, [this] { m_model->refreshInBackground(false); });
     connect(m_banner, &BannerView::dismissRequested, this, [this] { m_model->setBanner(std::nullopt); });
+    // Signing in again happens in the main window, over the cached pages.
+    connect(m_banner, &BannerView::signInRequested, this, [this] {
+        hide();
+        if (!m_windows)
+            return;
+        if (auto *main = qobject_cast<MainWindow *>(m_windows->open(QStringLiteral("main"))))
+            main->showSignIn();
+    });
 }
 
 QPushButton *TrayPopover::makeCell(const EventType &type)
