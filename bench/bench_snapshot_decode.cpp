@@ -1,6 +1,6 @@
 // Cost of reading the cache file: typed Snapshot decoding against a bare
-// QJsonDocument::fromJson of the same bytes. Typed decoding should stay
-// within twice the bare parse.
+// QJsonDocument::fromJson of the same bytes (target: at most 0.8 times the
+// bare parse), and the tree reader it replaced.
 
 #include "core/api/JSON.h"
 #include "core/models/Snapshot.h"
@@ -133,15 +133,16 @@ int main(int argc, char **argv)
 
     // Side by side, interleaved so both see the same machine state.
     const int rounds = 41;
-    std::vector<double> bare, typed;
+    std::vector<double> bare, typed, tree;
     for (int i = 0; i < rounds; ++i) {
         bare.push_back(timeMs([&] { benchmark::DoNotOptimize(QJsonDocument::fromJson(bytes)); }));
         typed.push_back(timeMs([&] { benchmark::DoNotOptimize(JSON::decode<Snapshot>(bytes)); }));
+        tree.push_back(timeMs([&] { benchmark::DoNotOptimize(JSON::decodeTree<Snapshot>(bytes)); }));
     }
-    const double b = median(bare), t = median(typed);
+    const double b = median(bare), t = median(typed), r = median(tree);
     std::printf("CPU time, median of %d: bare QJsonDocument::fromJson %.2f ms, typed Snapshot decode %.2f ms, "
-                "ratio %.2f\n",
-                rounds, b, t, t / b);
+                "ratio %.2f (target <= 0.80); tree reader %.2f ms, ratio %.2f\n",
+                rounds, b, t, t / b, r, r / b);
     benchmark::Shutdown();
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <QVarLengthArray>
 
 #include <cstdio>
+#include <type_traits>
 
 namespace {
 
@@ -92,6 +93,10 @@ QString Path::toString() const
 
 DecodingError::DecodingError(const Path &path, const QString &reason)
     : m_description(path.toString() + QStringLiteral(": ") + reason), m_utf8(m_description.toUtf8())
+{
+}
+
+DecodingError::DecodingError(const QString &description) : m_description(description), m_utf8(description.toUtf8())
 {
 }
 
@@ -399,17 +404,25 @@ QJsonValue writeDate(const QDateTime &date)
 
 namespace ISO {
 
+namespace {
+
 // Hand-written: dates are the hottest part of decoding a snapshot, and the
 // accepted form is narrow enough that a general parser buys nothing.
-std::optional<QDateTime> parse(QStringView text)
+template <class Text> std::optional<QDateTime> parseUnits(Text text)
 {
-    const qsizetype size = text.size();
+    const qsizetype size = qsizetype(text.size());
     if (size < 20)
         return std::nullopt;
+    const auto at = [&](qsizetype i) -> char16_t {
+        if constexpr (std::is_same_v<Text, std::string_view>)
+            return char16_t(static_cast<unsigned char>(text[size_t(i)]));
+        else
+            return text[i].unicode();
+    };
     const auto number = [&](qsizetype from, int digits, int &out) {
         int value = 0;
         for (int i = 0; i < digits; ++i) {
-            const char16_t c = text[from + i].unicode();
+            const char16_t c = at(from + i);
             if (c < u'0' || c > u'9')
                 return false;
             value = value * 10 + (c - u'0');
@@ -418,21 +431,21 @@ std::optional<QDateTime> parse(QStringView text)
         return true;
     };
     int year, month, day, hour, minute, second;
-    if (!number(0, 4, year) || text[4] != u'-' || !number(5, 2, month) || text[7] != u'-' || !number(8, 2, day)
-        || text[10] != u'T' || !number(11, 2, hour) || text[13] != u':' || !number(14, 2, minute)
-        || text[16] != u':' || !number(17, 2, second))
+    if (!number(0, 4, year) || at(4) != u'-' || !number(5, 2, month) || at(7) != u'-' || !number(8, 2, day)
+        || at(10) != u'T' || !number(11, 2, hour) || at(13) != u':' || !number(14, 2, minute)
+        || at(16) != u':' || !number(17, 2, second))
         return std::nullopt;
     if (hour > 23 || minute > 59 || second > 59 || !QDate::isValid(year, month, day))
         return std::nullopt;
 
     qsizetype pos = 19;
     int fraction = 0;
-    if (text[pos] == u'.') {
+    if (at(pos) == u'.') {
         ++pos;
         const qsizetype first = pos;
         int scale = 100;
-        while (pos < size && text[pos] >= u'0' && text[pos] <= u'9') {
-            fraction += (text[pos].unicode() - u'0') * scale;
+        while (pos < size && at(pos) >= u'0' && at(pos) <= u'9') {
+            fraction += (at(pos) - u'0') * scale;
             scale /= 10;
             ++pos;
         }
@@ -443,13 +456,13 @@ std::optional<QDateTime> parse(QStringView text)
         return std::nullopt;
 
     int offsetSeconds = 0;
-    const QChar zone = text[pos];
+    const char16_t zone = at(pos);
     if (zone == u'Z') {
         if (pos + 1 != size)
             return std::nullopt;
     } else if (zone == u'+' || zone == u'-') {
         int offsetHours, offsetMinutes;
-        if (pos + 6 != size || !number(pos + 1, 2, offsetHours) || text[pos + 3] != u':'
+        if (pos + 6 != size || !number(pos + 1, 2, offsetHours) || at(pos + 3) != u':'
             || !number(pos + 4, 2, offsetMinutes) || offsetHours > 23 || offsetMinutes > 59)
             return std::nullopt;
         offsetSeconds = (offsetHours * 3600 + offsetMinutes * 60) * (zone == u'-' ? -1 : 1);
@@ -462,6 +475,18 @@ std::optional<QDateTime> parse(QStringView text)
     if (ms < firstMs || ms > lastMs)
         return std::nullopt;
     return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+}
+
+} // namespace
+
+std::optional<QDateTime> parse(QStringView text)
+{
+    return parseUnits(text);
+}
+
+std::optional<QDateTime> parse(std::string_view utf8)
+{
+    return parseUnits(utf8);
 }
 
 QString string(const QDateTime &date)

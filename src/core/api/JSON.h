@@ -10,8 +10,10 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <concepts>
 #include <exception>
 #include <optional>
+#include <string_view>
 
 // The shared coders of every service document and of the cache file.
 namespace JSON {
@@ -33,6 +35,8 @@ struct Path {
 class DecodingError : public std::exception {
 public:
     DecodingError(const Path &path, const QString &reason);
+    // A failure whose "path: reason" text was already put together.
+    explicit DecodingError(const QString &description);
     QString description() const { return m_description; }
     const char *what() const noexcept override { return m_utf8.constData(); }
 
@@ -52,11 +56,24 @@ QJsonValue parse(const QByteArray &bytes);
 QByteArray encode(const QJsonValue &value);
 QByteArray encode(const QJsonObject &object);
 
-// Decodes a whole document as T (T::fromJson); any failure is a DecodingError.
-template <class T> T decode(const QByteArray &bytes)
+// Decodes a whole document as T through a QJsonValue tree (T::fromJson); any
+// failure is a DecodingError. The reference every faster reader is held to.
+template <class T> T decodeTree(const QByteArray &bytes)
 {
     const QJsonValue root = parse(bytes);
     return T::fromJson(root, Path{});
+}
+
+// Decodes a whole document as T: straight from the bytes when T has its own
+// reader (T::decode), else through the tree. Any failure is a DecodingError.
+template <class T> T decode(const QByteArray &bytes)
+{
+    if constexpr (requires {
+                      { T::decode(bytes) } -> std::same_as<T>;
+                  })
+        return T::decode(bytes);
+    else
+        return decodeTree<T>(bytes);
 }
 
 // Conversions of one value at `path`; the wrong type throws DecodingError.
@@ -161,6 +178,8 @@ namespace ISO {
 // outside the years 1 to 9999 (UTC) give none, so every date read can be
 // written back in the same form.
 std::optional<QDateTime> parse(QStringView text);
+// The same for UTF-8 bytes; every accepted text is ASCII, so both agree.
+std::optional<QDateTime> parse(std::string_view utf8);
 // UTC with three fraction digits and "Z" (yyyy-MM-ddTHH:mm:ss.SSSZ).
 QString string(const QDateTime &date);
 // UTC with whole seconds and "Z"; the form the encoder writes.

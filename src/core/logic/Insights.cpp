@@ -1,10 +1,10 @@
 #include "core/logic/Insights.h"
 
 #include <QHash>
-#include <QSet>
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -72,6 +72,103 @@ private:
     QList<std::pair<qint64, int>> m_transitions; // instant (UTC ms) -> offset from then on
 };
 
+// Orders texts by length, then by their code units: any strict order serves to
+// find equal ids, and this one rarely looks past the first unit.
+bool shorterOrBefore(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    return std::memcmp(a.utf16(), b.utf16(), size_t(a.size()) * sizeof(char16_t)) < 0;
+}
+
+// The first booking of each id, in input order. Sorting pointers costs no
+// hashing; an input without repeats (the usual merged list) is found so
+// after one pass over the sorted ids.
+QList<const Booking *> firstOfEachID(const QList<Booking> &bookings)
+{
+    QList<const Booking *> order;
+    order.reserve(bookings.size());
+    for (const Booking &booking : bookings)
+        order.append(&booking);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Booking *a, const Booking *b) { return shorterOrBefore(a->id, b->id); });
+    QList<bool> repeat(bookings.size(), false);
+    bool anyRepeat = false;
+    for (qsizetype i = 1; i < order.size(); ++i) {
+        if (order[i]->id == order[i - 1]->id) {
+            repeat[order[i] - bookings.constData()] = true;
+            anyRepeat = true;
+        }
+    }
+    QList<const Booking *> distinct;
+    distinct.reserve(bookings.size());
+    for (qsizetype i = 0; i < bookings.size(); ++i) {
+        if (!anyRepeat || !repeat[i])
+            distinct.append(&bookings[i]);
+    }
+    return distinct;
+}
+
+// Bookings per type. A type is looked up by identity first (decoded bookings
+// share one string per type), then by value among the few types there are.
+class TypeTally {
+public:
+    void add(const QString &type)
+    {
+        if (m_last < m_types.size() && isSame(m_types[m_last], type)) {
+            ++m_counts[m_last];
+            return;
+        }
+        if (m_types.size() < linearLimit) {
+            for (qsizetype i = 0; i < m_types.size(); ++i) {
+                if (isSame(m_types[i], type)) {
+                    m_last = i;
+                    ++m_counts[i];
+                    return;
+                }
+            }
+        } else {
+            // Many distinct types: an index by value keeps the tally linear.
+            if (m_index.isEmpty()) {
+                for (qsizetype i = 0; i < m_types.size(); ++i)
+                    m_index.insert(m_types[i], i);
+            }
+            const auto found = m_index.constFind(type);
+            if (found != m_index.constEnd()) {
+                m_last = found.value();
+                ++m_counts[m_last];
+                return;
+            }
+            m_index.insert(type, m_types.size());
+        }
+        m_last = m_types.size();
+        m_types.append(type);
+        m_counts.append(1);
+    }
+
+    QList<std::pair<QString, qint64>> counts() const
+    {
+        QList<std::pair<QString, qint64>> list;
+        list.reserve(m_types.size());
+        for (qsizetype i = 0; i < m_types.size(); ++i)
+            list.append({m_types[i], m_counts[i]});
+        return list;
+    }
+
+private:
+    static constexpr qsizetype linearLimit = 32;
+
+    static bool isSame(const QString &a, const QString &b)
+    {
+        return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+    }
+
+    QList<QString> m_types;
+    QList<qint64> m_counts;
+    QHash<QString, qsizetype> m_index;
+    qsizetype m_last = 0;
+};
+
 std::optional<QDateTime> startOfDay(const QDate &date, const QTimeZone &zone)
 {
     const QDateTime start = date.startOfDay(zone);
@@ -110,18 +207,7 @@ Insights Insights::compute(const QList<Booking> &bookings, const QDateTime &now,
 {
     Insights result;
 
-    QList<const Booking *> distinct;
-    {
-        QSet<QString> ids;
-        ids.reserve(bookings.size());
-        distinct.reserve(bookings.size());
-        for (const Booking &booking : bookings) {
-            if (ids.contains(booking.id))
-                continue;
-            ids.insert(booking.id);
-            distinct.append(&booking);
-        }
-    }
+    const QList<const Booking *> distinct = firstOfEachID(bookings);
     result.total = distinct.size();
 
     // The window is kept as week-start dates: in one zone, equal dates mean
@@ -154,7 +240,7 @@ Insights Insights::compute(const QList<Booking> &bookings, const QDateTime &now,
     std::array<qint64, 8> dayTally{};
     std::array<qint64, 24> hourTally{};
     std::array<qint64, 8 * 24> cells{};
-    QHash<QString, qint64> typeTally;
+    TypeTally typeTally;
     bool anyCounted = false;
     const LocalClock clock(calendar.timeZone, distinct);
 
@@ -187,7 +273,7 @@ Insights Insights::compute(const QList<Booking> &bookings, const QDateTime &now,
         ++cells[weekday * 24 + hour];
         ++dayTally[weekday];
         ++hourTally[hour];
-        ++typeTally[booking->type];
+        typeTally.add(booking->type);
     }
 
     for (qsizetype i = windowStarts.size() - 1; i >= 0; --i)
@@ -200,9 +286,7 @@ Insights Insights::compute(const QList<Booking> &bookings, const QDateTime &now,
         }
     }
 
-    result.byType.reserve(typeTally.size());
-    for (auto it = typeTally.cbegin(); it != typeTally.cend(); ++it)
-        result.byType.append({it.key(), it.value()});
+    result.byType = typeTally.counts();
     std::sort(result.byType.begin(), result.byType.end(), [](const auto &a, const auto &b) {
         if (a.second != b.second)
             return a.second > b.second;

@@ -1,5 +1,7 @@
 #include "core/models/Account.h"
 
+#include "core/api/FastDecode.h"
+
 #include "core/models/ModelHash.h"
 
 Account::Google Account::Google::fromJson(const QJsonValue &value, const JSON::Path &path)
@@ -90,4 +92,9 @@ size_t qHash(const Account::Link &link, size_t seed) noexcept
 size_t qHash(const Account &a, size_t seed) noexcept
 {
     return ModelHash::combine(seed, a.id, a.email, a.name, a.handle, a.base, a.google, a.links);
+}
+
+Account Account::decode(const QByteArray &bytes)
+{
+    return FastDecode::account(bytes);
 }

@@ -39,6 +39,8 @@ struct Account {
     bool operator==(const Account &) const = default;
 
     static Account fromJson(const QJsonValue &value, const JSON::Path &path = {});
+    // A whole document, read straight from its bytes; the same result as fromJson.
+    static Account decode(const QByteArray &bytes);
     QJsonObject toJson() const;
 };
 

@@ -1,5 +1,7 @@
 #include "core/models/GoogleStatus.h"
 
+#include "core/api/FastDecode.h"
+
 #include "core/models/ModelHash.h"
 
 GoogleStatus GoogleStatus::fromJson(const QJsonValue &value, const JSON::Path &path)
@@ -36,4 +38,9 @@ QJsonObject GoogleStatus::toJson() const
 size_t qHash(const GoogleStatus &s, size_t seed) noexcept
 {
     return ModelHash::combine(seed, s.connected, s.email, s.connectedAt, s.lastError, s.error, s.calendars);
+}
+
+GoogleStatus GoogleStatus::decode(const QByteArray &bytes)
+{
+    return FastDecode::googleStatus(bytes);
 }

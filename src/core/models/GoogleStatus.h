@@ -16,6 +16,8 @@ struct GoogleStatus {
     bool operator==(const GoogleStatus &) const = default;
 
     static GoogleStatus fromJson(const QJsonValue &value, const JSON::Path &path = {});
+    // A whole document, read straight from its bytes; the same result as fromJson.
+    static GoogleStatus decode(const QByteArray &bytes);
     QJsonObject toJson() const;
 };
 

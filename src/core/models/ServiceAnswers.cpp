@@ -1,17 +1,10 @@
 #include "core/models/ServiceAnswers.h"
 
+#include "core/api/FastDecode.h"
+
 #include <QJsonDocument>
 
 namespace {
-
-template <class T> QList<T> listMember(const QByteArray &body, const QString &key)
-{
-    const QJsonValue root = JSON::parse(body);
-    QJsonObject storage;
-    const JSON::Path top;
-    const QJsonObject &object = JSON::requireObject(root, top, storage);
-    return JSON::readList<T>(object, key, top);
-}
 
 std::optional<QString> textMember(const QByteArray &body, const QString &key)
 {
@@ -30,24 +23,17 @@ namespace ServiceAnswers {
 
 QList<Booking> bookings(const QByteArray &body, const QString &key)
 {
-    return listMember<Booking>(body, key);
+    return FastDecode::bookingList(body, key);
 }
 
 Changes changes(const QByteArray &body)
 {
-    Changes result;
-    result.changes = listMember<Booking>(body, QStringLiteral("changes"));
-    QJsonObject storage;
-    const JSON::Path top;
-    const QJsonObject &object = JSON::requireObject(JSON::parse(body), top, storage);
-    if (const std::optional<QString> serverTime = JSON::readOptionalString(object, u"serverTime", top))
-        result.serverTime = ISO::parse(*serverTime);
-    return result;
+    return FastDecode::changes(body);
 }
 
 QList<Poll> polls(const QByteArray &body)
 {
-    return listMember<Poll>(body, QStringLiteral("polls"));
+    return FastDecode::pollList(body, u"polls");
 }
 
 QString errorMessage(const QByteArray &body)

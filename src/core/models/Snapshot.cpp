@@ -1,5 +1,7 @@
 #include "core/models/Snapshot.h"
 
+#include "core/api/FastDecode.h"
+
 Snapshot::Snapshot() : savedAt(ISO::distantPast()) {}
 
 Snapshot Snapshot::fromJson(const QJsonValue &value, const JSON::Path &path)
@@ -31,4 +33,9 @@ QJsonObject Snapshot::toJson() const
         o.insert(u"google", google->toJson());
     o.insert(u"savedAt", JSON::writeDate(savedAt));
     return o;
+}
+
+Snapshot Snapshot::decode(const QByteArray &bytes)
+{
+    return FastDecode::snapshot(bytes);
 }

@@ -21,5 +21,7 @@ struct Snapshot {
     Snapshot();
 
     static Snapshot fromJson(const QJsonValue &value, const JSON::Path &path = {});
+    // A whole document, read straight from its bytes; the same result as fromJson.
+    static Snapshot decode(const QByteArray &bytes);
     QJsonObject toJson() const;
 };

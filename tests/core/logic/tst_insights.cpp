@@ -136,6 +136,23 @@ private Q_SLOTS:
         QCOMPARE(insights.byType, (QList<std::pair<QString, qint64>>{{"Zeta", 2}, {"zeta", 2}, {"beta", 1}, {"gamma", 1}}));
     }
 
+    // A repeated id counts once, as its first booking; past a few dozen types
+    // the tally still gives each its own count.
+    void repeatsAndManyTypes()
+    {
+        QList<Booking> list{booking("a", B::cancelled, local(3, 10, 9)), booking("a", B::confirmed, local(3, 10, 9))};
+        for (int i = 0; i < 80; ++i)
+            list.append(booking(QString::number(i), B::confirmed, local(3, 10, 10), QString::number(i % 40 + 100)));
+        list.append(booking("a", B::confirmed, local(3, 10, 9)));
+        const Insights insights = Insights::compute(list, now, 4, usCalendar);
+        QCOMPARE(insights.total, 81);
+        QCOMPARE(insights.cancelled, 1);
+        QCOMPARE(insights.byType.size(), 40);
+        for (const auto &[type, count] : insights.byType)
+            QCOMPARE(count, 2);
+        QCOMPARE(insights.byType.first().first, QStringLiteral("100"));
+    }
+
     void partialEquality()
     {
         Insights a;

@@ -109,6 +109,12 @@ private Q_SLOTS:
         QTest::newRow("bare letter does not match accented") << "et" << "e\u0301t" << S();
         QTest::newRow("precomposed query, decomposed text") << "\u00e9t" << "e\u0301t" << S((1 + 5 + 1 + 3) * 10 - 2);
         QTest::newRow("decomposed query, precomposed text") << "E\u0301T" << "\u00e9t" << S((1 + 5 + 1 + 3) * 10 - 2);
+        // i at 0 (1+5), a at 8 after a space (1+5); the dash is one character.
+        QTest::newRow("em dash title") << "IA" << "Intro \u2014 Ana" << S(12 * 10 - 11);
+        QTest::newRow("no-break space in the query") << "i\u00a0a" << "Intro \u2014 Ana" << S(12 * 10 - 11);
+        // The dotted capital I lower-cases to two code points: one character
+        // that a bare i does not match.
+        QTest::newRow("dotted capital I") << "i" << "\u0130" << S();
     }
 
     void fuzzy()
@@ -119,11 +125,12 @@ private Q_SLOTS:
         QCOMPARE(Fuzzy::score(query, text), expected);
     }
 
-    // Plain ASCII takes a shortcut; a trailing "é" forces the general path and
-    // only adds one character, so both paths must agree up to that one point.
+    // Latin text and common punctuation take a shortcut; a trailing Greek
+    // letter forces the general path and only adds one character, so both
+    // paths must agree up to that one point.
     void fuzzyPathsAgree()
     {
-        const QString alphabet = QStringLiteral("aAbB -\tcz");
+        const QString alphabet = QStringLiteral("aAbB -\tcz\u00e9\u00c9\u00df\u2014\u2019\u00a0\u0130\n");
         QRandomGenerator random(7);
         for (int round = 0; round < 2000; ++round) {
             QString query, text;
@@ -132,7 +139,7 @@ private Q_SLOTS:
             for (int i = random.bounded(12); i > 0; --i)
                 text += alphabet[random.bounded(alphabet.size())];
             const std::optional<qint64> fast = Fuzzy::score(query, text);
-            const std::optional<qint64> general = Fuzzy::score(query, text + QStringLiteral("\u00e9"));
+            const std::optional<qint64> general = Fuzzy::score(query, text + QStringLiteral("\u03b1"));
             QCOMPARE(general.has_value(), fast.has_value());
             if (fast && !query.trimmed().isEmpty())
                 QCOMPARE(*general, *fast - 1);

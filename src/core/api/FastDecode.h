@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/models/ServiceAnswers.h"
+#include "core/models/Snapshot.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QStringView>
+
+// Readers that go from the bytes straight into the records, without a
+// QJsonValue tree. They accept exactly the documents the tree readers
+// (T::fromJson) accept and give the same values; a failure is a
+// JSON::DecodingError with a "path: reason" description. Every value is read
+// and checked, also under keys nobody uses, and a repeated key counts with its
+// last value, as in the tree. Within one document, a repeated type, time zone
+// or question is one shared string.
+namespace FastDecode {
+
+Snapshot snapshot(const QByteArray &bytes);
+Account account(const QByteArray &bytes);
+GoogleStatus googleStatus(const QByteArray &bytes);
+
+// {"<key>": [booking, ...]} with any other members.
+QList<Booking> bookingList(const QByteArray &body, QStringView key);
+// {"changes": [booking, ...], "serverTime": text}: a serverTime that is no
+// date reads as none, one that is no text fails.
+ServiceAnswers::Changes changes(const QByteArray &body);
+// {"<key>": [poll, ...]}.
+QList<Poll> pollList(const QByteArray &body, QStringView key);
+
+} // namespace FastDecode
