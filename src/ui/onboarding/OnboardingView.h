@@ -25,7 +25,7 @@ public:
     ~OnboardingView() override;
 
     static constexpr int steps = 4;
-    static constexpr QSize size{540, 470};
+    static constexpr QSize windowSize{540, 470};
     static QString onboardedKey() { return QStringLiteral("onboarded.v2"); }
 
     int step() const { return m_step; }

@@ -11,44 +11,106 @@
 #include "ui/settings/NotificationSettings.h"
 #include "ui/settings/UpdateSettings.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QScrollArea>
-#include <QTabWidget>
+#include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 SettingsView::SettingsView(AppModel *model, const SettingsServices &services, QWidget *parent)
     : QWidget(parent)
-    , m_tabs(new QTabWidget(this))
+    , m_buttons(new QButtonGroup(this))
+    , m_panes(new QStackedWidget(this))
 {
     setObjectName(QStringLiteral("settingsView"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_tabs->setObjectName(QStringLiteral("settingsTabs"));
-    m_tabs->setDocumentMode(true);
-    m_tabs->setUsesScrollButtons(false);
-    layout->addWidget(m_tabs);
+    layout->setSpacing(0);
+    // Glyph over title, as a settings window's tabs: six of them fit the window's width.
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(8, 6, 8, 6);
+    bar->setSpacing(2);
+    bar->addStretch(1);
+    layout->addLayout(bar);
+    auto *line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(line);
+    m_panes->setObjectName(QStringLiteral("settingsPanes"));
+    layout->addWidget(m_panes, 1);
+    m_buttons->setExclusive(true);
 
-    auto *about = new QScrollArea(m_tabs);
+    auto *about = new QScrollArea(m_panes);
     about->setObjectName(QStringLiteral("aboutPane"));
     about->setFrameShape(QFrame::NoFrame);
     about->setWidgetResizable(true);
     about->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    about->setWidget(new AboutView(&model->desktop(), about));
+    // The about content keeps its own width, centred across the pane.
+    auto *aboutContent = new QWidget(about);
+    auto *aboutRow = new QHBoxLayout(aboutContent);
+    aboutRow->addWidget(new AboutView(&model->desktop(), aboutContent), 0, Qt::AlignHCenter | Qt::AlignTop);
+    about->setWidget(aboutContent);
 
     const struct {
         QWidget *pane;
         QString title;
         QString symbol;
     } panes[] = {
-        {new GeneralSettings(model, services.loginItem, m_tabs), QStringLiteral("General"), QStringLiteral("gearshape")},
-        {new AccountSettings(model, m_tabs), QStringLiteral("Account"), QStringLiteral("person.crop.circle")},
-        {new CalendarSettings(model, m_tabs), QStringLiteral("Calendar"), QStringLiteral("calendar")},
-        {new NotificationSettings(model, services, m_tabs), QStringLiteral("Notifications"),
+        {new GeneralSettings(model, services.loginItem, m_panes), QStringLiteral("General"), QStringLiteral("gearshape")},
+        {new AccountSettings(model, m_panes), QStringLiteral("Account"), QStringLiteral("person.crop.circle")},
+        {new CalendarSettings(model, m_panes), QStringLiteral("Calendar"), QStringLiteral("calendar")},
+        {new NotificationSettings(model, services, m_panes), QStringLiteral("Notifications"),
          QStringLiteral("bell.badge")},
-        {new UpdateSettings(services.updater, m_tabs), QStringLiteral("Updates"), QStringLiteral("arrow.down.circle")},
+        {new UpdateSettings(services.updater, m_panes), QStringLiteral("Updates"), QStringLiteral("arrow.down.circle")},
         {about, QStringLiteral("About"), QStringLiteral("info.circle")},
     };
-    for (const auto &pane : panes)
-        m_tabs->addTab(pane.pane, Icons::icon(pane.symbol), pane.title);
+    int index = 0;
+    for (const auto &pane : panes) {
+        auto *button = new QToolButton(this);
+        button->setObjectName(QStringLiteral("tab:") + pane.title);
+        button->setText(pane.title);
+        button->setIcon(Icons::icon(pane.symbol));
+        button->setIconSize(QSize(22, 22));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setCheckable(true);
+        button->setAutoRaise(true);
+        button->setMinimumWidth(64);
+        m_buttons->addButton(button, index++);
+        bar->addWidget(button);
+        m_panes->addWidget(pane.pane);
+    }
+    bar->addStretch(1);
+    connect(m_buttons, &QButtonGroup::idClicked, m_panes, &QStackedWidget::setCurrentIndex);
+    connect(m_panes, &QStackedWidget::currentChanged, this, [this](int current) {
+        if (QAbstractButton *button = m_buttons->button(current))
+            button->setChecked(true);
+    });
+    m_buttons->button(0)->setChecked(true);
 
-    resize(size);
+    resize(windowSize);
+}
+
+int SettingsView::count() const
+{
+    return m_panes->count();
+}
+
+int SettingsView::currentIndex() const
+{
+    return m_panes->currentIndex();
+}
+
+QString SettingsView::title(int index) const
+{
+    QAbstractButton *button = m_buttons->button(index);
+    return button ? button->text() : QString();
+}
+
+void SettingsView::select(int index)
+{
+    if (QAbstractButton *button = m_buttons->button(index))
+        button->click();
 }

@@ -5,7 +5,8 @@
 #include <QWidget>
 
 class AppModel;
-class QTabWidget;
+class QButtonGroup;
+class QStackedWidget;
 
 // The settings window: General, Account, Calendar, Notifications, Updates and About.
 class SettingsView : public QWidget {
@@ -13,10 +14,15 @@ class SettingsView : public QWidget {
 public:
     SettingsView(AppModel *model, const SettingsServices &services, QWidget *parent = nullptr);
 
-    static constexpr QSize size{520, 400};
+    static constexpr QSize windowSize{520, 400};
 
-    QTabWidget *tabs() const { return m_tabs; }
+    // The panes, shown one at a time by the tab buttons along the top.
+    int count() const;
+    int currentIndex() const;
+    QString title(int index) const;
+    void select(int index);
 
 private:
-    QTabWidget *m_tabs;
+    QButtonGroup *m_buttons;
+    QStackedWidget *m_panes;
 };

@@ -51,7 +51,7 @@ WindowManager::WindowManager(AppModel *model, QObject *parent)
     setFactory(QStringLiteral("onboarding"), [](WindowManager &manager) -> QWidget * {
         auto *window = new OnboardingView(manager.model(), SettingsServices::shared());
         window->setWindowTitle(QStringLiteral("Welcome to Brindaro"));
-        window->setFixedSize(OnboardingView::size);
+        window->setFixedSize(OnboardingView::windowSize);
         return window;
     });
     setFactory(QStringLiteral("about"), [](WindowManager &manager) -> QWidget * {
