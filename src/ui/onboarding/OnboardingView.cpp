@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QStackedWidget>
@@ -92,7 +93,8 @@ OnboardingView::OnboardingView(AppModel *model, const SettingsServices &services
     m_pages->addWidget(makeSignIn());
     m_pages->addWidget(makeLoop());
     m_pages->addWidget(makeTips());
-    m_pages->setMaximumWidth(440);
+    // Each step takes up to 440 across, centred.
+    m_pages->setFixedWidth(440);
     layout->addWidget(m_pages, 1, Qt::AlignHCenter | Qt::AlignTop);
 
     auto *footer = new QHBoxLayout;
@@ -199,6 +201,9 @@ QWidget *OnboardingView::makeTips()
                                QColor(), QStringLiteral("shareTip"), page));
     tips->addWidget(symbolLine(QStringLiteral("menubar.rectangle"), QStringLiteral("The tray shows your next meeting"),
                                QColor(), QStringLiteral("trayTip"), page));
+    // Short lines: kept whole, the block centred.
+    for (QLabel *label : page->findChildren<QLabel *>(QRegularExpression(QStringLiteral("Tip$"))))
+        label->setWordWrap(false);
     auto *centred = new QHBoxLayout;
     centred->addStretch(1);
     centred->addLayout(tips);
