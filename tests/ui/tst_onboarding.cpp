@@ -124,6 +124,8 @@ private Q_SLOTS:
         auto *signedIn = view->findChild<QLabel *>(QStringLiteral("signedInText"));
         QVERIFY(signedIn->isVisible());
         QCOMPARE(signedIn->text(), QStringLiteral("Signed in as ann@example.com"));
+        QTRY_VERIFY(signedIn->width() >= signedIn->sizeHint().width());
+        QVERIFY(signedIn->height() >= signedIn->sizeHint().height());
         saveScreenshot(view, QStringLiteral("onboarding-step2-signed-in"));
         view->close();
     }

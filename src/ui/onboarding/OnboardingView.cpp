@@ -154,6 +154,8 @@ QWidget *OnboardingView::makeSignIn()
     m_signedIn = symbolLine(QStringLiteral("checkmark.circle.fill"), QString(), Style::green(),
                             QStringLiteral("signedInText"), m_signInPage);
     m_signedInText = m_signedIn->findChild<QLabel *>(QStringLiteral("signedInText"));
+    // One line, centred: a wrapping label would be squeezed to its narrowest.
+    m_signedInText->setWordWrap(false);
     layout->addWidget(m_signedIn, 0, Qt::AlignHCenter);
     layout->addStretch(1);
     return m_signInPage;
