@@ -3,27 +3,16 @@
 #include "app/AppModel.h"
 #include "ui/about/AboutView.h"
 #include "ui/mainwindow/MainWindow.h"
+#include "ui/onboarding/OnboardingView.h"
 #include "ui/palette/CommandPalette.h"
 #include "ui/polls/NewPollSheet.h"
 #include "ui/quickshare/QuickShareView.h"
+#include "ui/settings/SettingsView.h"
 #include "ui/shell/AppIcon.h"
 #include "ui/shell/CommandRegistry.h"
 
 #include <QDialog>
 #include <QVBoxLayout>
-
-namespace {
-
-// A window whose content arrives later: its title and size only.
-QWidget *placeholder(const QString &title, QSize size)
-{
-    auto *window = new QWidget;
-    window->setWindowTitle(title);
-    window->resize(size);
-    return window;
-}
-
-} // namespace
 
 WindowManager::WindowManager(AppModel *model, QObject *parent)
     : QObject(parent)
@@ -59,9 +48,10 @@ WindowManager::WindowManager(AppModel *model, QObject *parent)
         window->resize(560, 560);
         return window;
     });
-    setFactory(QStringLiteral("onboarding"), [](WindowManager &) -> QWidget * {
-        QWidget *window = placeholder(QStringLiteral("Welcome to Brindaro"), QSize(540, 470));
-        window->setFixedSize(540, 470);
+    setFactory(QStringLiteral("onboarding"), [](WindowManager &manager) -> QWidget * {
+        auto *window = new OnboardingView(manager.model(), SettingsServices::shared());
+        window->setWindowTitle(QStringLiteral("Welcome to Brindaro"));
+        window->setFixedSize(OnboardingView::windowSize);
         return window;
     });
     setFactory(QStringLiteral("about"), [](WindowManager &manager) -> QWidget * {
@@ -74,8 +64,10 @@ WindowManager::WindowManager(AppModel *model, QObject *parent)
         window->setFixedHeight(height);
         return window;
     });
-    setFactory(QStringLiteral("settings"), [](WindowManager &) -> QWidget * {
-        return placeholder(QStringLiteral("Brindaro Settings"), QSize(560, 420));
+    setFactory(QStringLiteral("settings"), [](WindowManager &manager) -> QWidget * {
+        auto *window = new SettingsView(manager.model(), SettingsServices::shared());
+        window->setWindowTitle(QStringLiteral("Brindaro Settings"));
+        return window;
     });
 }
 

@@ -1,0 +1,176 @@
+#include "ui/settings/AccountSettings.h"
+
+#include "app/AppModel.h"
+#include "ui/components/Style.h"
+#include "ui/settings/SettingsForm.h"
+#include "ui/settings/SettingsLogic.h"
+#include "ui/shared/SignInPanel.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *valueLabel(const QString &name, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+void setTextIfChanged(QLabel *label, const QString &text)
+{
+    if (label->text() != text)
+        label->setText(text);
+}
+
+} // namespace
+
+AccountSettings::AccountSettings(AppModel *model, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+{
+    setObjectName(QStringLiteral("accountSettings"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_form = new SettingsForm(QStringLiteral("accountForm"), this);
+    layout->addWidget(m_form);
+
+    m_panelRows = m_form->addSection(QStringLiteral("signInSection"), QStringLiteral("Account"));
+
+    QVBoxLayout *rows = m_form->addSection(QStringLiteral("signedInSection"), QStringLiteral("Signed in"));
+    QWidget *card = rows->parentWidget();
+    m_name = valueLabel(QStringLiteral("accountName"), card);
+    rows->addLayout(SettingsForm::valueRow(QStringLiteral("Name"), m_name));
+    m_email = valueLabel(QStringLiteral("accountEmail"), card);
+    rows->addLayout(SettingsForm::valueRow(QStringLiteral("Email"), m_email));
+    m_page = new QPushButton(card);
+    m_page->setObjectName(QStringLiteral("bookingPageLink"));
+    m_page->setFlat(true);
+    m_page->setCursor(Qt::PointingHandCursor);
+    Style::setForeground(m_page, Style::blue());
+    connect(m_page, &QPushButton::clicked, this, [this] {
+        if (m_model)
+            m_model->desktop().open(m_pageURL);
+    });
+    rows->addLayout(SettingsForm::valueRow(QStringLiteral("Booking page"), m_page));
+    auto *actions = new QHBoxLayout;
+    auto *dashboard = new QPushButton(QStringLiteral("Web Dashboard"), card);
+    dashboard->setObjectName(QStringLiteral("webDashboard"));
+    connect(dashboard, &QPushButton::clicked, this, [this] {
+        if (m_model)
+            m_model->desktop().open(SettingsLogic::dashboard(m_model->baseURL()));
+    });
+    auto *signOut = new QPushButton(QStringLiteral("Sign Out…"), card);
+    signOut->setObjectName(QStringLiteral("signOut"));
+    Style::setForeground(signOut, Style::red());
+    connect(signOut, &QPushButton::clicked, this, &AccountSettings::confirmSignOut);
+    actions->addWidget(dashboard);
+    actions->addStretch(1);
+    actions->addWidget(signOut);
+    rows->addLayout(actions);
+
+    QVBoxLayout *server = m_form->addSection(QStringLiteral("serverSection"), QStringLiteral("Server"));
+    card = server->parentWidget();
+    m_server = new QLineEdit(card);
+    m_server->setObjectName(QStringLiteral("serverField"));
+    m_server->setClearButtonEnabled(true);
+    auto *serverRow = SettingsForm::valueRow(QStringLiteral("Server URL"), m_server);
+    serverRow->setStretchFactor(m_server, 3);
+    server->addLayout(serverRow);
+    // Every edit is the stored address at once; Return only adds a refresh now.
+    connect(m_server, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (m_model)
+            m_model->setServerURL(text);
+    });
+    connect(m_server, &QLineEdit::returnPressed, this, [this] {
+        if (m_model)
+            m_model->refreshInBackground(false);
+    });
+    m_serverCaption = SettingsForm::caption(QStringLiteral("serverCaption"), QString(), Style::orange(), card);
+    server->addWidget(m_serverCaption);
+    server->addWidget(SettingsForm::caption(
+        QStringLiteral("keyringCaption"),
+        QStringLiteral("Your token is stored in the system keyring. Saved data is cached for offline use."), QColor(),
+        card));
+
+    connect(model, &AppModel::snapshotChanged, this, &AccountSettings::showModel);
+    connect(model, &AppModel::needsSignInChanged, this, &AccountSettings::showModel);
+    connect(model, &AppModel::serverURLChanged, this, &AccountSettings::showModel);
+    showModel();
+}
+
+void AccountSettings::showModel()
+{
+    if (!m_model)
+        return;
+    const std::optional<Account> account = m_model->account();
+    const SettingsLogic::AccountSections sections =
+        SettingsLogic::accountSections(account.has_value(), m_model->needsSignIn());
+
+    QWidget *panelSection = m_form->section(QStringLiteral("signInSection"));
+    if (sections.signInPanel && !m_panel) {
+        // A panel coming back starts afresh: an earlier one may still show "Signed in".
+        m_panel = new SignInPanel(m_model, panelSection);
+        m_panelRows->addWidget(m_panel);
+    } else if (!sections.signInPanel && m_panel) {
+        m_panel->hide();
+        m_panel->deleteLater();
+        m_panel = nullptr;
+    }
+    panelSection->setVisible(sections.signInPanel);
+    m_form->section(QStringLiteral("signedInSection"))->setVisible(sections.signedInRows);
+
+    if (account) {
+        setTextIfChanged(m_name, account->name ? *account->name : QStringLiteral("—"));
+        setTextIfChanged(m_email, account->email);
+        const QString link = m_model->pageLink();
+        // A button reads "&" as a mnemonic sign.
+        const QString shown = QString(link).replace(u'&', QStringLiteral("&&"));
+        if (m_page->text() != shown) {
+            m_page->setText(shown);
+            m_page->setAccessibleName(link);
+        }
+        m_pageURL = SettingsLogic::bookingPage(link, m_model->baseURL());
+    }
+
+    const QString stored = m_model->serverURL();
+    if (m_server->text() != stored) {
+        const QSignalBlocker blocker(m_server);
+        m_server->setText(stored);
+    }
+    const std::optional<QString> caption = SettingsLogic::serverCaption(stored, m_model->baseURL());
+    setTextIfChanged(m_serverCaption, caption.value_or(QString()));
+    m_serverCaption->setVisible(caption.has_value());
+}
+
+void AccountSettings::confirmSignOut()
+{
+    if (m_confirm)
+        return;
+    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Sign Out"),
+                                QStringLiteral("Sign out of Brindaro on this computer?"), QMessageBox::NoButton, this);
+    box->setObjectName(QStringLiteral("signOutConfirmation"));
+    box->setWindowModality(Qt::WindowModal);
+    box->setTextFormat(Qt::PlainText);
+    box->setInformativeText(
+        QStringLiteral("Your booking page keeps working. You can revoke this computer's token in the web dashboard."));
+    QPushButton *confirm = box->addButton(QStringLiteral("Sign Out"), QMessageBox::DestructiveRole);
+    confirm->setObjectName(QStringLiteral("confirmSignOut"));
+    box->addButton(QMessageBox::Cancel);
+    box->setDefaultButton(QMessageBox::Cancel);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(confirm, &QPushButton::clicked, this, [this] {
+        if (m_model)
+            m_model->signOut();
+    });
+    m_confirm = box;
+    box->open();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QPointer>
+#include <QUrl>
+#include <QMessageBox>
+#include <QWidget>
+
+class AppModel;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+class SettingsForm;
+class SignInPanel;
+
+// The Account pane: who is signed in (or the sign-in panel), the booking page,
+// the web dashboard, signing out, and the service address.
+class AccountSettings : public QWidget {
+    Q_OBJECT
+public:
+    explicit AccountSettings(AppModel *model, QWidget *parent = nullptr);
+
+    // The open sign-out confirmation, if any.
+    QMessageBox *confirmation() const { return m_confirm; }
+
+private:
+    void showModel();
+    void confirmSignOut();
+
+    QPointer<AppModel> m_model;
+    SettingsForm *m_form;
+    QVBoxLayout *m_panelRows;
+    QPointer<SignInPanel> m_panel;
+    QLabel *m_name;
+    QLabel *m_email;
+    QPushButton *m_page;
+    QUrl m_pageURL;
+    QLineEdit *m_server;
+    QLabel *m_serverCaption;
+    QPointer<QMessageBox> m_confirm;
+};

@@ -1,0 +1,159 @@
+#include "ui/settings/CalendarSettings.h"
+
+#include "app/AppModel.h"
+#include "ui/components/Icons.h"
+#include "ui/components/Style.h"
+#include "ui/settings/SettingsForm.h"
+#include "ui/settings/SettingsLogic.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+CalendarSettings::CalendarSettings(AppModel *model, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+{
+    setObjectName(QStringLiteral("calendarSettings"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_form = new SettingsForm(QStringLiteral("calendarForm"), this);
+    layout->addWidget(m_form);
+
+    QVBoxLayout *rows = m_form->addSection(QStringLiteral("googleSection"), QStringLiteral("Google Calendar"));
+    QWidget *card = rows->parentWidget();
+    auto *statusRow = new QHBoxLayout;
+    m_dot = new QLabel(card);
+    m_dot->setObjectName(QStringLiteral("connectionDot"));
+    m_dot->setFixedSize(8, 8);
+    Icons::markDecorative(m_dot);
+    m_status = new QLabel(card);
+    m_status->setObjectName(QStringLiteral("connectionText"));
+    m_status->setTextFormat(Qt::PlainText);
+    m_status->setWordWrap(true);
+    m_connect = new QPushButton(card);
+    m_connect->setObjectName(QStringLiteral("connectGoogle"));
+    connect(m_connect, &QPushButton::clicked, this, [this] {
+        if (m_model)
+            m_model->connectGoogle();
+    });
+    statusRow->addWidget(m_dot);
+    statusRow->addWidget(m_status, 1);
+    statusRow->addWidget(m_connect);
+    rows->addLayout(statusRow);
+    m_error = SettingsForm::caption(QStringLiteral("connectionError"), QString(), Style::red(), card);
+    rows->addWidget(m_error);
+
+    m_busyRows =
+        m_form->addSection(QStringLiteral("busySection"), QStringLiteral("Check these calendars for conflicts"));
+
+    QVBoxLayout *booking = m_form->addSection(QStringLiteral("newBookingsSection"), QStringLiteral("New bookings"));
+    card = booking->parentWidget();
+    m_addTo = new QComboBox(card);
+    m_addTo->setObjectName(QStringLiteral("addToPicker"));
+    m_addTo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // Only a person's pick writes; a stored key that matches no choice stays as it is.
+    connect(m_addTo, &QComboBox::activated, this, [this](int index) {
+        const QString key = m_addTo->itemData(index).toString();
+        if (m_model && !key.isEmpty())
+            m_model->editSettings([key](HostSettings &s) { s.bookingCalendarID = key; });
+    });
+    booking->addLayout(SettingsForm::valueRow(QStringLiteral("Add to"), m_addTo));
+    m_meet = new QCheckBox(QStringLiteral("Add Google Meet links (when the event type uses Meet)"), card);
+    m_meet->setObjectName(QStringLiteral("meetSwitch"));
+    connect(m_meet, &QCheckBox::toggled, this, [this](bool on) {
+        if (m_model)
+            m_model->editSettings([on](HostSettings &s) { s.addMeet = on; });
+    });
+    booking->addWidget(m_meet);
+
+    connect(model, &AppModel::snapshotChanged, this, &CalendarSettings::showModel);
+    connect(model, &AppModel::draftSettingsChanged, this, &CalendarSettings::showModel);
+    showModel();
+}
+
+void CalendarSettings::showModel()
+{
+    if (!m_model)
+        return;
+    const bool connected = m_model->googleConnected();
+    const std::optional<GoogleStatus> &status = m_model->snapshot().google;
+    const QString text = SettingsLogic::connectionText(connected, status);
+    if (m_status->text() != text)
+        m_status->setText(text);
+    m_dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;")
+                             .arg((connected ? Style::green() : Style::orange()).name()));
+    m_connect->setText(connected ? QStringLiteral("Reconnect…") : QStringLiteral("Connect…"));
+    const std::optional<QString> error = SettingsLogic::connectionError(status);
+    if (m_error->text() != error.value_or(QString()))
+        m_error->setText(error.value_or(QString()));
+    m_error->setVisible(error.has_value());
+
+    const std::optional<HostSettings> &draft = m_model->draftSettings();
+    const bool choices = SettingsLogic::showsCalendarChoices(status, draft);
+    m_form->section(QStringLiteral("busySection"))->setVisible(choices);
+    m_form->section(QStringLiteral("newBookingsSection"))->setVisible(choices);
+    if (!choices)
+        return;
+
+    const QList<CalendarItem> &calendars = *status->calendars;
+    showCalendars(calendars, draft->busyCalendarIDs);
+
+    const QList<SettingsLogic::Choice> offered = SettingsLogic::bookingChoices(calendars);
+    {
+        const QSignalBlocker blocker(m_addTo);
+        bool same = m_addTo->count() == offered.size();
+        for (int i = 0; same && i < m_addTo->count(); ++i)
+            same = m_addTo->itemData(i).toString() == offered[i].key && m_addTo->itemText(i) == offered[i].title;
+        if (!same) {
+            m_addTo->clear();
+            for (const SettingsLogic::Choice &choice : offered)
+                m_addTo->addItem(choice.title, choice.key);
+        }
+        m_addTo->setCurrentIndex(SettingsLogic::choiceIndex(offered, draft->bookingCalendarID));
+    }
+    const QSignalBlocker blocker(m_meet);
+    m_meet->setChecked(draft->addMeet);
+}
+
+void CalendarSettings::showCalendars(const QList<CalendarItem> &calendars, const QStringList &busy)
+{
+    QWidget *card = m_busyRows->parentWidget();
+    QHash<QString, QCheckBox *> kept;
+    for (qsizetype i = 0; i < calendars.size(); ++i) {
+        const CalendarItem &calendar = calendars[i];
+        QCheckBox *box = m_busy.take(calendar.id);
+        if (!box) {
+            box = new QCheckBox(card);
+            box->setObjectName(QStringLiteral("busy:") + calendar.id);
+            connect(box, &QCheckBox::toggled, this, [this, id = calendar.id](bool on) {
+                if (!m_model)
+                    return;
+                for (const CalendarItem &c : std::as_const(m_calendars)) {
+                    if (c.id == id) {
+                        m_model->editSettings(
+                            [c, on](HostSettings &s) { s.busyCalendarIDs = SettingsLogic::toggledBusy(s.busyCalendarIDs, c, on); });
+                        return;
+                    }
+                }
+            });
+        }
+        if (m_busyRows->indexOf(box) != int(i))
+            m_busyRows->insertWidget(int(i), box);
+        // A check box reads "&" as a mnemonic sign.
+        const QString title = SettingsLogic::calendarTitle(calendar).replace(u'&', QStringLiteral("&&"));
+        if (box->text() != title)
+            box->setText(title);
+        const QSignalBlocker blocker(box);
+        box->setChecked(SettingsLogic::isBusy(busy, calendar));
+        kept.insert(calendar.id, box);
+    }
+    for (QCheckBox *gone : std::as_const(m_busy))
+        delete gone;
+    m_busy = kept;
+    m_calendars = calendars;
+}

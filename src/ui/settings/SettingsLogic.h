@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/models/CalendarItem.h"
+#include "core/models/GoogleStatus.h"
+#include "core/models/HostSettings.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <optional>
+
+// The decisions of the settings panes, apart from their widgets.
+namespace SettingsLogic {
+
+// MARK: Calendar
+
+// How the settings name a calendar: "primary" for the primary one, else its id.
+QString calendarKey(const CalendarItem &calendar);
+// Its title, or its id when it has none.
+QString calendarTitle(const CalendarItem &calendar);
+// On when the busy list holds the calendar's key or its id.
+bool isBusy(const QStringList &busy, const CalendarItem &calendar);
+// Drops every entry naming the calendar (by key or id); on appends its key at the end.
+QStringList toggledBusy(QStringList busy, const CalendarItem &calendar, bool on);
+
+struct Choice {
+    QString key;
+    QString title;
+    bool operator==(const Choice &) const = default;
+};
+// The writable calendars, in the service's order.
+QList<Choice> bookingChoices(const QList<CalendarItem> &calendars);
+// The choice standing for `key`, or -1 when none does.
+int choiceIndex(const QList<Choice> &choices, const QString &key);
+
+// "Connected as …", "Connected" or "Not connected".
+QString connectionText(bool connected, const std::optional<GoogleStatus> &status);
+// The status's lastError, else its error; none when neither is there.
+std::optional<QString> connectionError(const std::optional<GoogleStatus> &status);
+// The calendar sections need a status with calendars and loaded settings.
+bool showsCalendarChoices(const std::optional<GoogleStatus> &status, const std::optional<HostSettings> &draft);
+
+// MARK: Account
+
+struct AccountSections {
+    bool signInPanel = false;
+    bool signedInRows = false;
+    bool operator==(const AccountSections &) const = default;
+};
+// Signed out: the panel alone. Signed in: the rows, with the panel above
+// them while the session has to be renewed over the cached account.
+AccountSections accountSections(bool hasAccount, bool needsSignIn);
+// The page link read as an address, or the base address when it is none.
+QUrl bookingPage(const QString &pageLink, const QUrl &base);
+// The base address with the path component "app" appended.
+QUrl dashboard(const QUrl &base);
+// Why a typed address is not used, naming the one in use; none when it is used.
+std::optional<QString> serverCaption(const QString &text, const QUrl &inUse);
+
+// MARK: Notifications
+
+const QList<int> &reminderOptions();
+// "5 min before".
+QString reminderText(int minutes);
+
+// MARK: Updates
+
+// "2.0 (200)", with "?" for a missing part.
+QString versionText(const std::optional<QString> &version, const std::optional<QString> &build);
+// "Last checked yesterday", "Last checked 5 minutes ago": relative to `now`, wide units.
+QString lastCheckedText(const QDateTime &lastCheck, const QDateTime &now, const QLocale &locale = QLocale());
+
+} // namespace SettingsLogic

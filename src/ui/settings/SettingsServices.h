@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/services/NotificationCenter.h"
+#include "app/services/Updater.h"
+#include "ui/settings/LoginItemAccess.h"
+#include "ui/settings/ProgramLauncher.h"
+
+#include <QPointer>
+#include <QSettings>
+
+#include <memory>
+
+// What the settings and onboarding windows use beyond the model.
+struct SettingsServices {
+    // None: the Updates pane offers no check.
+    QPointer<Updater> updater;
+    // None: nothing is asked, and no warning shows.
+    QPointer<NotificationCenter> notifications;
+    LoginItemAccess loginItem = LoginItemAccess::system();
+    std::shared_ptr<ProgramLauncher> launcher = ProgramLauncher::system();
+    // Where "onboarded.v2" lives; none: the application's QSettings().
+    std::shared_ptr<QSettings> defaults;
+    // The desktop's name list, for its notification settings.
+    QString currentDesktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
+
+    // What the windows made by the window manager use; the application fills it in at start.
+    static SettingsServices &shared();
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ui/settings/SettingsServices.h"
+
+#include <QWidget>
+
+class AppModel;
+class QButtonGroup;
+class QStackedWidget;
+
+// The settings window: General, Account, Calendar, Notifications, Updates and About.
+class SettingsView : public QWidget {
+    Q_OBJECT
+public:
+    SettingsView(AppModel *model, const SettingsServices &services, QWidget *parent = nullptr);
+
+    static constexpr QSize windowSize{520, 400};
+
+    // The panes, shown one at a time by the tab buttons along the top.
+    int count() const;
+    int currentIndex() const;
+    QString title(int index) const;
+    void select(int index);
+
+private:
+    QButtonGroup *m_buttons;
+    QStackedWidget *m_panes;
+};
