@@ -6,7 +6,6 @@
 #include "core/BuildInfo.h"
 #include "core/api/NetworkTransport.h"
 #include "ui/shell/AppDelegate.h"
-#include "ui/settings/SettingsServices.h"
 #include "ui/shell/AppIcon.h"
 #include "ui/shell/CommandRegistry.h"
 #include "ui/shell/UpdateNotice.h"
@@ -83,10 +82,10 @@ int main(int argc, char **argv)
     Updater updater(NetworkTransport::shared(), std::make_shared<QSettings>());
     UpdateNotice updateNotice(&updater, DesktopServices::system(), QString::fromLatin1(BuildInfo::version));
 
-    // The settings and onboarding windows use the one updater and notifier.
-    SettingsServices::shared().updater = &updater;
-    SettingsServices::shared().notifications = notifier.get();
     WindowManager windows(&model);
+    // The settings and onboarding windows use the one updater and notifier.
+    windows.settingsServices().updater = &updater;
+    windows.settingsServices().notifications = notifier.get();
     windows.commands()->setUpdater(&updater);
     AppDelegate delegate(&windows, model.desktopServices(), std::make_shared<QSettings>());
     QObject::connect(&instance, &SingleInstance::activateRequested, &delegate, &AppDelegate::activate);

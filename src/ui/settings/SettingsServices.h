@@ -22,7 +22,4 @@ struct SettingsServices {
     std::shared_ptr<QSettings> defaults;
     // The desktop's name list, for its notification settings.
     QString currentDesktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
-
-    // What the windows made by the window manager use; the application fills it in at start.
-    static SettingsServices &shared();
 };

@@ -49,7 +49,7 @@ WindowManager::WindowManager(AppModel *model, QObject *parent)
         return window;
     });
     setFactory(QStringLiteral("onboarding"), [](WindowManager &manager) -> QWidget * {
-        auto *window = new OnboardingView(manager.model(), SettingsServices::shared());
+        auto *window = new OnboardingView(manager.model(), manager.settingsServices());
         window->setWindowTitle(QStringLiteral("Welcome to Brindaro"));
         window->setFixedSize(OnboardingView::windowSize);
         return window;
@@ -65,7 +65,7 @@ WindowManager::WindowManager(AppModel *model, QObject *parent)
         return window;
     });
     setFactory(QStringLiteral("settings"), [](WindowManager &manager) -> QWidget * {
-        auto *window = new SettingsView(manager.model(), SettingsServices::shared());
+        auto *window = new SettingsView(manager.model(), manager.settingsServices());
         window->setWindowTitle(QStringLiteral("Brindaro Settings"));
         return window;
     });

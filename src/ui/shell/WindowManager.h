@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/settings/SettingsServices.h"
+
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -31,6 +33,9 @@ public:
     AppModel *model() const { return m_model; }
     // The application's one set of command actions.
     CommandRegistry *commands() const { return m_commands; }
+    // What the settings and onboarding windows use beyond the model; the
+    // application fills it in at start.
+    SettingsServices &settingsServices() { return m_settingsServices; }
 
 Q_SIGNALS:
     // The main window's content came on screen (again).
@@ -39,6 +44,7 @@ Q_SIGNALS:
 private:
     AppModel *m_model;
     CommandRegistry *m_commands;
+    SettingsServices m_settingsServices;
     QHash<QString, Factory> m_factories;
     QHash<QString, QPointer<QWidget>> m_windows;
 };

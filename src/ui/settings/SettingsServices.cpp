@@ -1,7 +1,0 @@
-#include "ui/settings/SettingsServices.h"
-
-SettingsServices &SettingsServices::shared()
-{
-    static SettingsServices services;
-    return services;
-}
