@@ -64,6 +64,11 @@ private Q_SLOTS:
         model->setBanner(AppModel::Banner{QStringLiteral("Sign in again."), AppModel::Banner::Kind::error, false});
         QVERIFY(window.bannerView());
         QTRY_VERIFY(window.bannerView()->height() > 0);
+        // No wrapped text is cut short (a centred panel once lost its hint's last lines).
+        for (QLabel *label : window.findChild<SignInHero *>()->findChildren<QLabel *>()) {
+            if (label->isVisible() && label->wordWrap())
+                QVERIFY2(label->height() >= label->heightForWidth(label->width()), qPrintable(label->text()));
+        }
         shoot(&window, QStringLiteral("mainwindow-signed-out"));
     }
 

@@ -5,6 +5,7 @@
 #include "ui/shared/SignInPanel.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -45,9 +46,14 @@ SignInHero::SignInHero(AppModel *model, QWidget *parent)
     Style::setForeground(sentence, Style::secondaryText(this));
     layout->addWidget(sentence, 0, Qt::AlignHCenter);
 
+    // Centred by stretches, not by alignment: an aligned item is asked for its height at
+    // the page's full width, and the panel's wrapped hint would lose its last lines.
     auto *panel = new SignInPanel(model, this);
-    panel->setMaximumWidth(380);
-    panel->setMinimumWidth(320);
-    layout->addWidget(panel, 0, Qt::AlignHCenter);
+    panel->setFixedWidth(360);
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(panel);
+    row->addStretch();
+    layout->addLayout(row);
     layout->addStretch();
 }
