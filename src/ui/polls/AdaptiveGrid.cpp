@@ -61,10 +61,10 @@ int AdaptiveGrid::arrange(int width, bool apply) const
             rowHeight = std::max(rowHeight, h);
         }
         if (apply) {
-            // Each item keeps its own height, centred in its row.
+            // Each item keeps its own height, at the top of its row.
             for (qsizetype i = first; i < last; ++i) {
                 const int h = heights[i - first];
-                shown[i]->setGeometry(int(i - first) * (columnWidth + m_spacing), y + (rowHeight - h) / 2, columnWidth, h);
+                shown[i]->setGeometry(int(i - first) * (columnWidth + m_spacing), y, columnWidth, h);
             }
         }
         y += rowHeight + m_spacing;
