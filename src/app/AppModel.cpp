@@ -2,6 +2,7 @@
 
 #include "app/ServiceAddresses.h"
 #include "app/SettingsSaveQueue.h"
+#include "app/SnapshotIndex.h"
 #include "app/SnapshotQueries.h"
 #include "core/logic/ChangeTracker.h"
 #include "core/logic/DateText.h"
@@ -114,6 +115,7 @@ AppModel::~AppModel()
 void AppModel::setSnapshot(Snapshot snapshot)
 {
     m_snapshot = std::move(snapshot);
+    m_index.reset();
     Q_EMIT snapshotChanged();
     Q_EMIT changed();
 }
@@ -244,17 +246,27 @@ BrindaroAPI AppModel::api() const
 QUrl AppModel::baseURL() const { return ServiceAddresses::baseURL(serverURL()); }
 QList<EventType> AppModel::eventTypes() const { return SnapshotQueries::eventTypes(m_snapshot); }
 QList<EventType> AppModel::activeTypes() const { return SnapshotQueries::activeTypes(m_snapshot); }
-QList<Booking> AppModel::upcoming() const { return SnapshotQueries::upcoming(m_snapshot, m_services.clock->now()); }
-std::optional<Booking> AppModel::next() const { return SnapshotQueries::next(m_snapshot, m_services.clock->now()); }
-QList<Booking> AppModel::today() const { return SnapshotQueries::today(m_snapshot, m_services.clock->now()); }
-QList<Booking> AppModel::allBookings() const { return SnapshotQueries::allBookings(m_snapshot); }
+SnapshotIndex &AppModel::index() const
+{
+    if (!m_index)
+        m_index = std::make_unique<SnapshotIndex>(m_snapshot);
+    return *m_index;
+}
+
+QList<Booking> AppModel::upcoming() const { return index().upcoming(m_services.clock->now()); }
+std::optional<Booking> AppModel::next() const { return index().next(m_services.clock->now()); }
+QList<Booking> AppModel::today() const { return index().today(m_services.clock->now()); }
+QList<Booking> AppModel::allBookings() const { return index().allBookings(); }
 bool AppModel::googleConnected() const { return SnapshotQueries::googleConnected(m_snapshot); }
 std::optional<EventType> AppModel::type(const QString &slug) const { return SnapshotQueries::type(m_snapshot, slug); }
 QString AppModel::typeTitle(const QString &slug) const { return SnapshotQueries::typeTitle(m_snapshot, slug); }
 QString AppModel::color(const QString &slug) const { return SnapshotQueries::color(m_snapshot, slug); }
 QString AppModel::link(const EventType &type) const { return ServiceAddresses::typeLink(baseURL(), m_snapshot, type); }
 QString AppModel::pageLink() const { return ServiceAddresses::pageLink(baseURL(), m_snapshot); }
-Insights AppModel::insights() const { return SnapshotQueries::insights(m_snapshot, m_services.clock->now()); }
+Insights AppModel::insights() const
+{
+    return Insights::compute(allBookings(), m_services.clock->now(), 12, Insights::Calendar::current());
+}
 
 void AppModel::copy(const QString &text)
 {

@@ -33,6 +33,7 @@
 struct ChangeTracker;
 class SettingsSaveQueue;
 class SnapshotCache;
+class SnapshotIndex;
 struct Insights;
 class QTimer;
 
@@ -122,7 +123,8 @@ public:
     // The text shown while the address in use is not the one the token was issued by.
     static QString otherServerText();
 
-    // Derived values, computed on every read.
+    // Derived values: the lists are worked out once per snapshot, what depends
+    // on the moment is checked at each read.
     // Its token provider gives the token only while `baseURL` is the address
     // the token was issued by: a token never goes to another service.
     BrindaroAPI api() const;
@@ -217,6 +219,7 @@ private:
     enum class TokenState { none, otherServer, usable };
 
     void setSnapshot(Snapshot snapshot);
+    SnapshotIndex &index() const;
     void setDraftSettings(std::optional<HostSettings> settings);
     void setLoading(bool value);
     void setFirstLoadDone(bool value);
@@ -247,6 +250,7 @@ private:
     std::unique_ptr<ChangeTracker> m_tracker;
 
     Snapshot m_snapshot;
+    mutable std::unique_ptr<SnapshotIndex> m_index;
     std::optional<HostSettings> m_draftSettings;
     bool m_loading = false;
     bool m_firstLoadDone = false;
