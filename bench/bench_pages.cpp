@@ -27,6 +27,9 @@ void report(const char *name, double ms, double target)
     std::printf("%-58s %9.1f ms   target <= %.0f ms  %s\n", name, ms, target, ms <= target ? "met" : "NOT met");
 }
 
+// Where the time of one step goes: the change itself, the posted work, the paint.
+QList<double> parts[3];
+
 // From the change to the window's next painted frame.
 template <class Change>
 double timed(QWidget &window, Change change)
@@ -34,9 +37,23 @@ double timed(QWidget &window, Change change)
     QElapsedTimer timer;
     timer.start();
     change();
+    const qint64 changed = timer.nsecsElapsed();
     QCoreApplication::sendPostedEvents();
+    const qint64 posted = timer.nsecsElapsed();
     window.repaint();
-    return timer.nsecsElapsed() / 1e6;
+    const qint64 painted = timer.nsecsElapsed();
+    parts[0].append(changed / 1e6);
+    parts[1].append((posted - changed) / 1e6);
+    parts[2].append((painted - posted) / 1e6);
+    return painted / 1e6;
+}
+
+void breakdown()
+{
+    std::printf("    change %.1f ms, posted events %.1f ms, paint %.1f ms (medians)\n", median(parts[0]),
+                median(parts[1]), median(parts[2]));
+    for (auto &p : parts)
+        p.clear();
 }
 
 } // namespace
@@ -64,6 +81,8 @@ int main(int argc, char **argv)
         switches.append(timed(window, [&] { model->setSection(AppSection::bookings); }));
         QCoreApplication::processEvents();
     }
+    report("switch to the bookings page, to the first frame (median)", median(switches), 16);
+    breakdown();
 
     // Typed into the page's own field with "All" chosen.
     window.findChild<QWidget *>(QStringLiteral("filterAll"))->metaObject()->invokeMethod(
@@ -75,7 +94,7 @@ int main(int argc, char **argv)
     for (int i = 0; i < rounds * int(steps.size()); ++i)
         keys.append(timed(window, [&] { search->setText(steps.at(i % steps.size())); }));
 
-    report("switch to the bookings page, to the first frame (median)", median(switches), 16);
     report("bookings search keystroke, All, 10,000 (median)", median(keys), 16);
+    breakdown();
     return 0;
 }

@@ -311,6 +311,7 @@ QCoro::Task<void> AppModel::tick()
         if (!self)
             co_return;
     }
+    Q_EMIT ticked();
     Q_EMIT changed();
 }
 

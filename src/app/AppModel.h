@@ -212,6 +212,8 @@ Q_SIGNALS:
     void notifyRemindersChanged();
     void reminderMinutesChanged();
     void serverURLChanged();
+    // The minute tick: what depends on the clock may have moved.
+    void ticked();
     // After any change above, and once a minute from the tick.
     void changed();
 

@@ -343,6 +343,7 @@ private Q_SLOTS:
         model->setSelectedBooking(QStringLiteral("b"));
         settle();
         h->clock->advance(60); // the minute tick
+        Q_EMIT model->ticked();
         Q_EMIT model->changed();
         settle();
         for (const QPointer<QObject> &o : alive)

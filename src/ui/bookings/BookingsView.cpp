@@ -168,7 +168,10 @@ BookingsView::BookingsView(AppModel *model, CommandRegistry *commands, QWidget *
     split->setSizes({380, 520});
 
     connect(m_model, &AppModel::snapshotChanged, this, [this] { m_allStale = true; });
-    connect(m_model, &AppModel::changed, this, &BookingsView::scheduleRefresh);
+    // Only what the page shows: the snapshot, the first load and the clock.
+    connect(m_model, &AppModel::snapshotChanged, this, &BookingsView::scheduleRefresh);
+    connect(m_model, &AppModel::firstLoadDoneChanged, this, &BookingsView::scheduleRefresh);
+    connect(m_model, &AppModel::ticked, this, &BookingsView::scheduleRefresh);
     connect(m_model, &AppModel::selectedBookingChanged, this, [this] {
         syncSelection();
         refreshDetail();

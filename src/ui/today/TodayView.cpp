@@ -149,13 +149,13 @@ TodayView::TodayView(AppModel *model, CommandRegistry *commands, QWidget *parent
     stack->addStretch();
 
     // Many model changes arrive together; look once after them. The minute
-    // tick arrives as changed() and moves only what time has moved.
+    // tick moves only what time has moved.
     m_pending->setSingleShot(true);
     m_pending->setInterval(0);
     connect(m_pending, &QTimer::timeout, this, &TodayView::refresh);
     connect(model, &AppModel::snapshotChanged, m_pending, qOverload<>(&QTimer::start));
     connect(model, &AppModel::firstLoadDoneChanged, m_pending, qOverload<>(&QTimer::start));
-    connect(model, &AppModel::changed, m_pending, qOverload<>(&QTimer::start));
+    connect(model, &AppModel::ticked, m_pending, qOverload<>(&QTimer::start));
     refresh();
 }
 
