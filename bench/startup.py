@@ -87,17 +87,34 @@ def status_kib(pid, key):
     return 0
 
 
-def wakeups(pid):
-    total = 0
+def thread_switches(pid):
+    counts = {}
     for tid in os.listdir(f"/proc/{pid}/task"):
         try:
             with open(f"/proc/{pid}/task/{tid}/status") as f:
                 for line in f:
                     if line.startswith("voluntary_ctxt_switches:"):
-                        total += int(line.split()[1])
+                        counts[tid] = int(line.split()[1])
         except FileNotFoundError:
             pass
-    return total
+    return counts
+
+
+def wakeups(pid, seconds):
+    """Voluntary context switches of all threads over `seconds`, sampled each
+    second so that a thread which ends in between still counts."""
+    last = thread_switches(pid)
+    total, started = 0, set()
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        time.sleep(1)
+        now = thread_switches(pid)
+        for tid, count in now.items():
+            if tid not in last:
+                started.add(tid)
+            total += count - last.get(tid, 0)
+        last.update(now)
+    return total, len(started)
 
 
 def report(name, value, target, ok):
@@ -163,14 +180,12 @@ def inner(args):
                 _, p = first_flush([app, "--server", server], env)
                 drain(p)
                 time.sleep(args.settle)
-                before = wakeups(p.pid)
-                time.sleep(args.idle)
-                after = wakeups(p.pid)
+                count, started = wakeups(p.pid, args.idle)
                 threads = len(os.listdir(f"/proc/{p.pid}/task"))
                 stop(p)
-                per_minute = (after - before) * 60.0 / args.idle
-                report(f"idle wake-ups per minute, {label} ({threads} threads)", f"{per_minute:.1f}",
-                       f"<= {target}", per_minute <= target)
+                per_minute = count * 60.0 / args.idle
+                report(f"idle wake-ups per minute, {label} ({threads} threads, {started} started)",
+                       f"{per_minute:.1f}", f"<= {target}", per_minute <= target)
         finally:
             stop(service)
 

@@ -24,6 +24,9 @@
 
 int main(int argc, char **argv)
 {
+    // The cache decodes on a thread of its own while the application and its
+    // window are set up. A --server or second start does not change the folder.
+    std::shared_future<std::optional<Snapshot>> cached = AppModel::loadCacheInBackground(AppModel::defaultDataFolder());
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Brindaro"));
     QCoreApplication::setApplicationName(QStringLiteral("Brindaro"));
@@ -75,6 +78,7 @@ int main(int argc, char **argv)
     services.desktop = DesktopServices::system();
     services.wake = wake;
     services.transports = TransportFactory::system();
+    services.cached = cached;
     AppModel model(std::move(services));
     if (parser.isSet(server))
         model.setServerURL(parser.value(server));

@@ -15,6 +15,10 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 QPointer<AppModel> AppModel::s_current;
 
 namespace {
@@ -66,14 +70,18 @@ AppModel::AppModel(Services services, QObject *parent) : QObject(parent), m_serv
     connect(m_saves.get(), &SettingsSaveQueue::saved, this, &AppModel::settingsSaved);
     connect(m_saves.get(), &SettingsSaveQueue::failed, this, [this](std::exception_ptr error) { handle(error, false); });
 
-    m_dataFolder = m_services.dataFolder.isEmpty()
-        ? QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Brindaro")
-        : m_services.dataFolder;
+    m_dataFolder = m_services.dataFolder.isEmpty() ? defaultDataFolder() : m_services.dataFolder;
     m_cache = std::make_unique<SnapshotCache>(m_dataFolder);
     m_trackerPath = QDir(m_dataFolder).filePath(QStringLiteral("changes-v2.json"));
 
-    if (std::optional<Snapshot> cached = m_cache->load())
+    std::optional<Snapshot> cached = m_services.cached.valid() ? m_services.cached.get() : m_cache->load();
+    m_services.cached = {};
+    if (cached)
         m_snapshot = std::move(*cached);
+#if defined(__GLIBC__)
+    // The decode's scratch memory is free again: hand its pages back to the system.
+    malloc_trim(0);
+#endif
     m_tracker = std::make_unique<ChangeTracker>(ChangeTracker::load(m_trackerPath));
     m_draftSettings = m_snapshot.settings;
     m_firstLoadDone = m_snapshot.savedAt > ISO::distantPast();
@@ -99,6 +107,16 @@ AppModel::AppModel(Services services, QObject *parent) : QObject(parent), m_serv
         tokensChanged();
 
     s_current = this;
+}
+
+QString AppModel::defaultDataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Brindaro");
+}
+
+std::shared_future<std::optional<Snapshot>> AppModel::loadCacheInBackground(const QString &folder)
+{
+    return std::async(std::launch::async, [folder] { return SnapshotCache(folder).load(); }).share();
 }
 
 AppModel::~AppModel()

@@ -27,6 +27,7 @@
 
 #include <exception>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -61,6 +62,9 @@ public:
         Timings timings;
         // Empty: GenericDataLocation + "/Brindaro".
         QString dataFolder;
+        // The cache of `dataFolder` as a load begun elsewhere (on another
+        // thread, while the window is set up); none: the model reads it itself.
+        std::shared_future<std::optional<Snapshot>> cached;
     };
 
     Q_PROPERTY(Snapshot snapshot READ snapshot NOTIFY snapshotChanged)
@@ -84,6 +88,10 @@ public:
     Q_PROPERTY(QString serverURL READ serverURL WRITE setServerURL NOTIFY serverURLChanged)
 
     explicit AppModel(Services services = {}, QObject *parent = nullptr);
+    // GenericDataLocation + "/Brindaro".
+    static QString defaultDataFolder();
+    // Starts reading the cache of `folder` on a thread of its own.
+    static std::shared_future<std::optional<Snapshot>> loadCacheInBackground(const QString &folder);
     ~AppModel() override;
 
     // Published state.
