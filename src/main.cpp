@@ -24,8 +24,8 @@
 
 int main(int argc, char **argv)
 {
-    // The cache decodes on a thread of its own while the application and its
-    // window are set up. A --server or second start does not change the folder.
+    // The cache decodes on a thread of its own while the application is set up;
+    // the model takes it just before the main window is built.
     std::shared_future<std::optional<Snapshot>> cached = AppModel::loadCacheInBackground(AppModel::defaultDataFolder());
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Brindaro"));
@@ -96,6 +96,7 @@ int main(int argc, char **argv)
     QApplication::setQuitOnLastWindowClosed(!tray.icon());
     delegate.finishLaunching(notifier.get(), AppDelegate::systemHotKey());
 
+    model.adoptCache();
     windows.open(QStringLiteral("main"));
     if (parser.isSet(share))
         windows.open(QStringLiteral("share"));

@@ -74,17 +74,9 @@ AppModel::AppModel(Services services, QObject *parent) : QObject(parent), m_serv
     m_cache = std::make_unique<SnapshotCache>(m_dataFolder);
     m_trackerPath = QDir(m_dataFolder).filePath(QStringLiteral("changes-v2.json"));
 
-    std::optional<Snapshot> cached = m_services.cached.valid() ? m_services.cached.get() : m_cache->load();
-    m_services.cached = {};
-    if (cached)
-        m_snapshot = std::move(*cached);
-#if defined(__GLIBC__)
-    // The decode's scratch memory is free again: hand its pages back to the system.
-    malloc_trim(0);
-#endif
+    if (!m_services.cached.valid())
+        takeCached(m_cache->load());
     m_tracker = std::make_unique<ChangeTracker>(ChangeTracker::load(m_trackerPath));
-    m_draftSettings = m_snapshot.settings;
-    m_firstLoadDone = m_snapshot.savedAt > ISO::distantPast();
 
     // The older key is left in place, so it wins again at every start.
     const QString legacy = m_stored->legacyServerURL();
@@ -102,7 +94,8 @@ AppModel::AppModel(Services services, QObject *parent) : QObject(parent), m_serv
     // While the keyring is still being read, cached content shows as it is;
     // the sign-in page appears only once the read has found no token.
     const bool reading = m_services.tokens && !m_services.tokens->ready();
-    m_needsSignIn = !(reading && m_snapshot.account);
+    // A cache still decoding counts as showing an account: it is adopted before any window shows.
+    m_needsSignIn = !(reading && (m_snapshot.account || m_services.cached.valid()));
     if (!reading)
         tokensChanged();
 
@@ -117,6 +110,39 @@ QString AppModel::defaultDataFolder()
 std::shared_future<std::optional<Snapshot>> AppModel::loadCacheInBackground(const QString &folder)
 {
     return std::async(std::launch::async, [folder] { return SnapshotCache(folder).load(); }).share();
+}
+
+void AppModel::takeCached(std::optional<Snapshot> cached)
+{
+    if (cached)
+        m_snapshot = std::move(*cached);
+    m_index.reset();
+#if defined(__GLIBC__)
+    // The decode's scratch memory is free again: hand its pages back to the system.
+    malloc_trim(0);
+#endif
+    m_draftSettings = m_snapshot.settings;
+    m_firstLoadDone = m_snapshot.savedAt > ISO::distantPast();
+}
+
+void AppModel::adoptCache()
+{
+    if (!m_services.cached.valid())
+        return;
+    std::optional<Snapshot> cached = m_services.cached.get();
+    m_services.cached = {};
+    // A refresh that already answered is newer than any cache.
+    if (m_snapshot.savedAt > ISO::distantPast())
+        return;
+    takeCached(std::move(cached));
+    const bool reading = m_services.tokens && !m_services.tokens->ready();
+    Q_EMIT snapshotChanged();
+    Q_EMIT draftSettingsChanged();
+    if (m_firstLoadDone)
+        Q_EMIT firstLoadDoneChanged();
+    Q_EMIT changed();
+    if (reading && !m_snapshot.account)
+        setNeedsSignIn(true);
 }
 
 AppModel::~AppModel()
@@ -134,6 +160,10 @@ void AppModel::setSnapshot(Snapshot snapshot)
 {
     m_snapshot = std::move(snapshot);
     m_index.reset();
+    if (m_services.cached.valid()) {
+        // Left to finish on its own: what it holds is older than this.
+        m_services.cached = {};
+    }
     Q_EMIT snapshotChanged();
     Q_EMIT changed();
 }
@@ -298,6 +328,7 @@ void AppModel::copy(const QString &text)
 
 void AppModel::start()
 {
+    adoptCache();
     m_started = true;
     refreshInBackground(false);
 

@@ -63,7 +63,8 @@ public:
         // Empty: GenericDataLocation + "/Brindaro".
         QString dataFolder;
         // The cache of `dataFolder` as a load begun elsewhere (on another
-        // thread, while the window is set up); none: the model reads it itself.
+        // thread); none: the constructor reads it. A load handed over here is
+        // taken by `adoptCache`, so the set-up in between runs beside the decode.
         std::shared_future<std::optional<Snapshot>> cached;
     };
 
@@ -170,6 +171,10 @@ public:
     const ChangeTracker &tracker() const { return *m_tracker; }
     QString dataFolder() const { return m_dataFolder; }
 
+    // Waits for the cache load handed over in the services, if any, and shows
+    // what it found unless a refresh came first. `start` calls it too.
+    void adoptCache();
+
     // Refresh loop and change polling.
     void start();
     QCoro::Task<void> tick();
@@ -229,6 +234,7 @@ private:
     enum class TokenState { none, otherServer, usable };
 
     void setSnapshot(Snapshot snapshot);
+    void takeCached(std::optional<Snapshot> cached);
     SnapshotIndex &index() const;
     void setDraftSettings(std::optional<HostSettings> settings);
     void setLoading(bool value);
