@@ -24,6 +24,9 @@
 
 int main(int argc, char **argv)
 {
+    // The cache decodes on a thread of its own while the application is set up;
+    // the model takes it just before the main window is built.
+    std::shared_future<std::optional<Snapshot>> cached = AppModel::loadCacheInBackground(AppModel::defaultDataFolder());
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Brindaro"));
     QCoreApplication::setApplicationName(QStringLiteral("Brindaro"));
@@ -75,6 +78,7 @@ int main(int argc, char **argv)
     services.desktop = DesktopServices::system();
     services.wake = wake;
     services.transports = TransportFactory::system();
+    services.cached = cached;
     AppModel model(std::move(services));
     if (parser.isSet(server))
         model.setServerURL(parser.value(server));
@@ -95,6 +99,7 @@ int main(int argc, char **argv)
     QApplication::setQuitOnLastWindowClosed(!tray.icon());
     delegate.finishLaunching(notifier.get(), AppDelegate::systemHotKey());
 
+    model.adoptCache();
     windows.open(QStringLiteral("main"));
     if (parser.isSet(share))
         windows.open(QStringLiteral("share"));

@@ -2,6 +2,7 @@
 
 #include "app/ServiceAddresses.h"
 #include "app/SettingsSaveQueue.h"
+#include "app/SnapshotIndex.h"
 #include "app/SnapshotQueries.h"
 #include "core/logic/ChangeTracker.h"
 #include "core/logic/DateText.h"
@@ -13,6 +14,10 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QTimer>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 QPointer<AppModel> AppModel::s_current;
 
@@ -65,17 +70,13 @@ AppModel::AppModel(Services services, QObject *parent) : QObject(parent), m_serv
     connect(m_saves.get(), &SettingsSaveQueue::saved, this, &AppModel::settingsSaved);
     connect(m_saves.get(), &SettingsSaveQueue::failed, this, [this](std::exception_ptr error) { handle(error, false); });
 
-    m_dataFolder = m_services.dataFolder.isEmpty()
-        ? QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Brindaro")
-        : m_services.dataFolder;
+    m_dataFolder = m_services.dataFolder.isEmpty() ? defaultDataFolder() : m_services.dataFolder;
     m_cache = std::make_unique<SnapshotCache>(m_dataFolder);
     m_trackerPath = QDir(m_dataFolder).filePath(QStringLiteral("changes-v2.json"));
 
-    if (std::optional<Snapshot> cached = m_cache->load())
-        m_snapshot = std::move(*cached);
+    if (!m_services.cached.valid())
+        takeCached(m_cache->load());
     m_tracker = std::make_unique<ChangeTracker>(ChangeTracker::load(m_trackerPath));
-    m_draftSettings = m_snapshot.settings;
-    m_firstLoadDone = m_snapshot.savedAt > ISO::distantPast();
 
     // The older key is left in place, so it wins again at every start.
     const QString legacy = m_stored->legacyServerURL();
@@ -93,11 +94,55 @@ AppModel::AppModel(Services services, QObject *parent) : QObject(parent), m_serv
     // While the keyring is still being read, cached content shows as it is;
     // the sign-in page appears only once the read has found no token.
     const bool reading = m_services.tokens && !m_services.tokens->ready();
-    m_needsSignIn = !(reading && m_snapshot.account);
+    // A cache still decoding counts as showing an account: it is adopted before any window shows.
+    m_needsSignIn = !(reading && (m_snapshot.account || m_services.cached.valid()));
     if (!reading)
         tokensChanged();
 
     s_current = this;
+}
+
+QString AppModel::defaultDataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Brindaro");
+}
+
+std::shared_future<std::optional<Snapshot>> AppModel::loadCacheInBackground(const QString &folder)
+{
+    return std::async(std::launch::async, [folder] { return SnapshotCache(folder).load(); }).share();
+}
+
+void AppModel::takeCached(std::optional<Snapshot> cached)
+{
+    if (cached)
+        m_snapshot = std::move(*cached);
+    m_index.reset();
+#if defined(__GLIBC__)
+    // The decode's scratch memory is free again: hand its pages back to the system.
+    malloc_trim(0);
+#endif
+    m_draftSettings = m_snapshot.settings;
+    m_firstLoadDone = m_snapshot.savedAt > ISO::distantPast();
+}
+
+void AppModel::adoptCache()
+{
+    if (!m_services.cached.valid())
+        return;
+    std::optional<Snapshot> cached = m_services.cached.get();
+    m_services.cached = {};
+    // A refresh that already answered is newer than any cache.
+    if (m_snapshot.savedAt > ISO::distantPast())
+        return;
+    takeCached(std::move(cached));
+    const bool reading = m_services.tokens && !m_services.tokens->ready();
+    Q_EMIT snapshotChanged();
+    Q_EMIT draftSettingsChanged();
+    if (m_firstLoadDone)
+        Q_EMIT firstLoadDoneChanged();
+    Q_EMIT changed();
+    if (reading && !m_snapshot.account)
+        setNeedsSignIn(true);
 }
 
 AppModel::~AppModel()
@@ -114,6 +159,11 @@ AppModel::~AppModel()
 void AppModel::setSnapshot(Snapshot snapshot)
 {
     m_snapshot = std::move(snapshot);
+    m_index.reset();
+    if (m_services.cached.valid()) {
+        // Left to finish on its own: what it holds is older than this.
+        m_services.cached = {};
+    }
     Q_EMIT snapshotChanged();
     Q_EMIT changed();
 }
@@ -244,17 +294,27 @@ BrindaroAPI AppModel::api() const
 QUrl AppModel::baseURL() const { return ServiceAddresses::baseURL(serverURL()); }
 QList<EventType> AppModel::eventTypes() const { return SnapshotQueries::eventTypes(m_snapshot); }
 QList<EventType> AppModel::activeTypes() const { return SnapshotQueries::activeTypes(m_snapshot); }
-QList<Booking> AppModel::upcoming() const { return SnapshotQueries::upcoming(m_snapshot, m_services.clock->now()); }
-std::optional<Booking> AppModel::next() const { return SnapshotQueries::next(m_snapshot, m_services.clock->now()); }
-QList<Booking> AppModel::today() const { return SnapshotQueries::today(m_snapshot, m_services.clock->now()); }
-QList<Booking> AppModel::allBookings() const { return SnapshotQueries::allBookings(m_snapshot); }
+SnapshotIndex &AppModel::index() const
+{
+    if (!m_index)
+        m_index = std::make_unique<SnapshotIndex>(m_snapshot);
+    return *m_index;
+}
+
+QList<Booking> AppModel::upcoming() const { return index().upcoming(m_services.clock->now()); }
+std::optional<Booking> AppModel::next() const { return index().next(m_services.clock->now()); }
+QList<Booking> AppModel::today() const { return index().today(m_services.clock->now()); }
+QList<Booking> AppModel::allBookings() const { return index().allBookings(); }
 bool AppModel::googleConnected() const { return SnapshotQueries::googleConnected(m_snapshot); }
 std::optional<EventType> AppModel::type(const QString &slug) const { return SnapshotQueries::type(m_snapshot, slug); }
 QString AppModel::typeTitle(const QString &slug) const { return SnapshotQueries::typeTitle(m_snapshot, slug); }
 QString AppModel::color(const QString &slug) const { return SnapshotQueries::color(m_snapshot, slug); }
 QString AppModel::link(const EventType &type) const { return ServiceAddresses::typeLink(baseURL(), m_snapshot, type); }
 QString AppModel::pageLink() const { return ServiceAddresses::pageLink(baseURL(), m_snapshot); }
-Insights AppModel::insights() const { return SnapshotQueries::insights(m_snapshot, m_services.clock->now()); }
+Insights AppModel::insights() const
+{
+    return Insights::compute(allBookings(), m_services.clock->now(), 12, Insights::Calendar::current());
+}
 
 void AppModel::copy(const QString &text)
 {
@@ -268,6 +328,7 @@ void AppModel::copy(const QString &text)
 
 void AppModel::start()
 {
+    adoptCache();
     m_started = true;
     refreshInBackground(false);
 
@@ -299,6 +360,7 @@ QCoro::Task<void> AppModel::tick()
         if (!self)
             co_return;
     }
+    Q_EMIT ticked();
     Q_EMIT changed();
 }
 

@@ -27,12 +27,14 @@
 
 #include <exception>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 
 struct ChangeTracker;
 class SettingsSaveQueue;
 class SnapshotCache;
+class SnapshotIndex;
 struct Insights;
 class QTimer;
 
@@ -60,6 +62,10 @@ public:
         Timings timings;
         // Empty: GenericDataLocation + "/Brindaro".
         QString dataFolder;
+        // The cache of `dataFolder` as a load begun elsewhere (on another
+        // thread); none: the constructor reads it. A load handed over here is
+        // taken by `adoptCache`, so the set-up in between runs beside the decode.
+        std::shared_future<std::optional<Snapshot>> cached;
     };
 
     Q_PROPERTY(Snapshot snapshot READ snapshot NOTIFY snapshotChanged)
@@ -83,6 +89,10 @@ public:
     Q_PROPERTY(QString serverURL READ serverURL WRITE setServerURL NOTIFY serverURLChanged)
 
     explicit AppModel(Services services = {}, QObject *parent = nullptr);
+    // GenericDataLocation + "/Brindaro".
+    static QString defaultDataFolder();
+    // Starts reading the cache of `folder` on a thread of its own.
+    static std::shared_future<std::optional<Snapshot>> loadCacheInBackground(const QString &folder);
     ~AppModel() override;
 
     // Published state.
@@ -122,7 +132,8 @@ public:
     // The text shown while the address in use is not the one the token was issued by.
     static QString otherServerText();
 
-    // Derived values, computed on every read.
+    // Derived values: the lists are worked out once per snapshot, what depends
+    // on the moment is checked at each read.
     // Its token provider gives the token only while `baseURL` is the address
     // the token was issued by: a token never goes to another service.
     BrindaroAPI api() const;
@@ -159,6 +170,10 @@ public:
     std::shared_ptr<HTTPTransport> transport() const { return m_services.transports->transport(); }
     const ChangeTracker &tracker() const { return *m_tracker; }
     QString dataFolder() const { return m_dataFolder; }
+
+    // Waits for the cache load handed over in the services, if any, and shows
+    // what it found unless a refresh came first. `start` calls it too.
+    void adoptCache();
 
     // Refresh loop and change polling.
     void start();
@@ -210,6 +225,8 @@ Q_SIGNALS:
     void notifyRemindersChanged();
     void reminderMinutesChanged();
     void serverURLChanged();
+    // The minute tick: what depends on the clock may have moved.
+    void ticked();
     // After any change above, and once a minute from the tick.
     void changed();
 
@@ -217,6 +234,8 @@ private:
     enum class TokenState { none, otherServer, usable };
 
     void setSnapshot(Snapshot snapshot);
+    void takeCached(std::optional<Snapshot> cached);
+    SnapshotIndex &index() const;
     void setDraftSettings(std::optional<HostSettings> settings);
     void setLoading(bool value);
     void setFirstLoadDone(bool value);
@@ -247,6 +266,7 @@ private:
     std::unique_ptr<ChangeTracker> m_tracker;
 
     Snapshot m_snapshot;
+    mutable std::unique_ptr<SnapshotIndex> m_index;
     std::optional<HostSettings> m_draftSettings;
     bool m_loading = false;
     bool m_firstLoadDone = false;

@@ -132,7 +132,13 @@ private Q_SLOTS:
         b.name = QStringLiteral("Bo");
         b.email = QStringLiteral("bo@work.org");
         b.notes = QStringLiteral("Quarterly Budget review");
-        QCOMPARE(ids(filtered({a, b}, {Filter::all, {}, query}, kNow, title)), expected);
+        const QList<Booking> all{a, b};
+        QCOMPARE(ids(filtered(all, {Filter::all, {}, query}, kNow, title)), expected);
+        // The page's path: texts folded once, then only compared.
+        QStringList kept;
+        for (qsizetype i : filteredIndices(all, foldedSearchTexts(all, title), {Filter::all, {}, query}, kNow))
+            kept.append(all.at(i).id);
+        QCOMPARE(kept, expected);
     }
 
     void searchUsesTheLocaleCaseRules()
@@ -142,6 +148,10 @@ private Q_SLOTS:
         const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
         QCOMPARE(ids(filtered({b}, {Filter::all, {}, QStringLiteral("irem")}, kNow, title, turkish)),
                  QStringList{"t"});
+        const QList<qsizetype> kept =
+            filteredIndices({b}, foldedSearchTexts({b}, title, turkish), {Filter::all, {}, QStringLiteral("irem")},
+                            kNow, turkish);
+        QCOMPARE(kept, QList<qsizetype>{0});
         QVERIFY(contains(QStringLiteral("ISTANBUL"), QStringLiteral("istanbul"), QLocale::c()));
     }
 

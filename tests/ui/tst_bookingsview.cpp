@@ -162,7 +162,7 @@ private Q_SLOTS:
 
         // The minute tick keeps it; so do the filters, even when they hide the row.
         const auto before = view->selectionModel()->selectedRows();
-        Q_EMIT model->changed();
+        Q_EMIT model->ticked();
         QTest::qWait(20);
         QCOMPARE(view->selectionModel()->selectedRows(), before);
         page.setFilter(BookingsView::Filter::past);

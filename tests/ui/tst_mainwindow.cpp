@@ -146,6 +146,15 @@ private Q_SLOTS:
         QVERIFY(model->loading());
         QVERIFY(!window.refreshAction()->isEnabled());
         QVERIFY(window.isRefreshPulsing());
+        // Nothing pulses where nobody can see it, and it comes back with the window.
+        window.showMinimized();
+        QTRY_VERIFY(!window.isRefreshPulsing());
+        window.showNormal();
+        QTRY_VERIFY(window.isRefreshPulsing());
+        window.hide();
+        QVERIFY(!window.isRefreshPulsing());
+        window.show();
+        QVERIFY(window.isRefreshPulsing());
         h->transport->releaseAll();
         QTRY_VERIFY(!model->loading());
         QVERIFY(window.refreshAction()->isEnabled());
@@ -348,6 +357,7 @@ private Q_SLOTS:
         model->setSelectedBooking(QStringLiteral("b"));
         settle();
         h->clock->advance(60); // the minute tick
+        Q_EMIT model->ticked();
         Q_EMIT model->changed();
         settle();
         for (const QPointer<QObject> &o : alive)

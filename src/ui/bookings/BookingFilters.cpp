@@ -94,8 +94,29 @@ bool contains(const QString &text, const QString &query, const QLocale &locale)
     return locale.toLower(text).contains(locale.toLower(query), Qt::CaseInsensitive);
 }
 
-QList<qsizetype> filteredIndices(const QList<Booking> &all, const Query &query, const QDateTime &now,
-                                 const TypeTitle &typeTitle, const QLocale &locale)
+QString folded(const QString &text, const QLocale &locale)
+{
+    return (hasOwnCaseRules(locale) ? locale.toLower(text) : text).toCaseFolded();
+}
+
+QStringList foldedSearchTexts(const QList<Booking> &all, const TypeTitle &typeTitle, const QLocale &locale)
+{
+    // Few slugs, many bookings: ask for each title once.
+    QHash<QString, QString> titles;
+    QStringList texts;
+    texts.reserve(all.size());
+    for (const Booking &b : all) {
+        auto it = titles.constFind(b.type);
+        if (it == titles.cend())
+            it = titles.insert(b.type, typeTitle(b.type));
+        texts.append(folded(searchText(b, *it), locale));
+    }
+    return texts;
+}
+
+namespace {
+
+QList<qsizetype> byFilterAndType(const QList<Booking> &all, const Query &query, const QDateTime &now)
 {
     QList<qsizetype> out;
     out.reserve(all.size());
@@ -110,13 +131,19 @@ QList<qsizetype> filteredIndices(const QList<Booking> &all, const Query &query, 
     if (query.filter == Filter::upcoming)
         std::stable_sort(out.begin(), out.end(),
                          [&all](qsizetype a, qsizetype b) { return all.at(a).start < all.at(b).start; });
+    return out;
+}
+
+} // namespace
+
+QList<qsizetype> filteredIndices(const QList<Booking> &all, const Query &query, const QDateTime &now,
+                                 const TypeTitle &typeTitle, const QLocale &locale)
+{
+    QList<qsizetype> out = byFilterAndType(all, query, now);
     if (query.text.isEmpty())
         return out;
-
-    // Few slugs, many bookings: ask for each title once.
     QHash<QString, QString> titles;
-    const bool ownRules = hasOwnCaseRules(locale);
-    const QString lowerQuery = ownRules ? locale.toLower(query.text) : query.text;
+    const QString needle = folded(query.text, locale);
     QList<qsizetype> matched;
     matched.reserve(out.size());
     for (qsizetype i : std::as_const(out)) {
@@ -124,11 +151,23 @@ QList<qsizetype> filteredIndices(const QList<Booking> &all, const Query &query, 
         auto it = titles.constFind(b.type);
         if (it == titles.cend())
             it = titles.insert(b.type, typeTitle(b.type));
-        const QString text = searchText(b, *it);
-        if ((ownRules ? locale.toLower(text) : text).contains(lowerQuery, Qt::CaseInsensitive))
+        if (folded(searchText(b, *it), locale).contains(needle))
             matched.append(i);
     }
     return matched;
+}
+
+QList<qsizetype> filteredIndices(const QList<Booking> &all, const QStringList &foldedTexts, const Query &query,
+                                 const QDateTime &now, const QLocale &locale)
+{
+    Q_ASSERT(foldedTexts.size() == all.size());
+    QList<qsizetype> out = byFilterAndType(all, query, now);
+    if (query.text.isEmpty())
+        return out;
+    const QString needle = folded(query.text, locale);
+    const auto unmatched = [&](qsizetype i) { return !foldedTexts.at(i).contains(needle); };
+    out.erase(std::remove_if(out.begin(), out.end(), unmatched), out.end());
+    return out;
 }
 
 QList<Booking> filtered(const QList<Booking> &all, const Query &query, const QDateTime &now,

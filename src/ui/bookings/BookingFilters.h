@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QLocale>
+#include <QStringList>
 #include <QTimeZone>
 
 #include <functional>
@@ -46,6 +47,13 @@ struct Query {
     QString text;
 };
 
+// Text folded so that plain containment matches as `contains` does: the
+// locale's lower case where it has its own rules, then Unicode case folding.
+QString folded(const QString &text, const QLocale &locale = QLocale());
+// Each booking's search text, folded, in the order of `all`: worked out once
+// per list, so a keystroke only compares.
+QStringList foldedSearchTexts(const QList<Booking> &all, const TypeTitle &typeTitle, const QLocale &locale = QLocale());
+
 // The bookings to list, from `all` (latest start first): the filter, then the
 // type, then the search. Upcoming is re-sorted by start, earliest first (stable).
 QList<Booking> filtered(const QList<Booking> &all, const Query &query, const QDateTime &now,
@@ -53,6 +61,9 @@ QList<Booking> filtered(const QList<Booking> &all, const Query &query, const QDa
 // The same as positions in `all`; a long list is never copied.
 QList<qsizetype> filteredIndices(const QList<Booking> &all, const Query &query, const QDateTime &now,
                                  const TypeTitle &typeTitle, const QLocale &locale = QLocale());
+// The same with the search texts of `foldedSearchTexts(all, ...)`.
+QList<qsizetype> filteredIndices(const QList<Booking> &all, const QStringList &foldedTexts, const Query &query,
+                                 const QDateTime &now, const QLocale &locale = QLocale());
 
 struct DayGroup {
     QDate day;

@@ -168,7 +168,10 @@ BookingsView::BookingsView(AppModel *model, CommandRegistry *commands, QWidget *
     split->setSizes({380, 520});
 
     connect(m_model, &AppModel::snapshotChanged, this, [this] { m_allStale = true; });
-    connect(m_model, &AppModel::changed, this, &BookingsView::scheduleRefresh);
+    // Only what the page shows: the snapshot, the first load and the clock.
+    connect(m_model, &AppModel::snapshotChanged, this, &BookingsView::scheduleRefresh);
+    connect(m_model, &AppModel::firstLoadDoneChanged, this, &BookingsView::scheduleRefresh);
+    connect(m_model, &AppModel::ticked, this, &BookingsView::scheduleRefresh);
     connect(m_model, &AppModel::selectedBookingChanged, this, [this] {
         syncSelection();
         refreshDetail();
@@ -210,6 +213,7 @@ const QList<Booking> &BookingsView::allBookings()
     if (m_allStale) {
         m_all = m_model->allBookings();
         m_allStale = false;
+        m_foldedStale = true;
     }
     return m_all;
 }
@@ -247,8 +251,13 @@ void BookingsView::refreshList()
     }
     const QList<Booking> &all = allBookings();
     const QDateTime now = m_model->clock().now();
-    const auto indices = BookingFilters::filteredIndices(
-        all, m_query, now, [this](const QString &slug) { return m_model->typeTitle(slug); });
+    const auto title = [this](const QString &slug) { return m_model->typeTitle(slug); };
+    if (!m_query.text.isEmpty() && m_foldedStale) {
+        m_folded = BookingFilters::foldedSearchTexts(all, title);
+        m_foldedStale = false;
+    }
+    const auto indices = m_query.text.isEmpty() ? BookingFilters::filteredIndices(all, m_query, now, title)
+                                                : BookingFilters::filteredIndices(all, m_folded, m_query, now);
     const auto groups = BookingFilters::groupedIndices(all, indices, m_query.filter);
     m_updating = true;
     m_list->update(all, groups, now, [this](const QString &slug) {

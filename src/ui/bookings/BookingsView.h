@@ -78,6 +78,9 @@ private:
     QList<Booking> m_all;
     bool m_allStale = true;
     const QList<Booking> &allBookings();
+    // Each booking's folded search text, made at the first search after a snapshot.
+    QStringList m_folded;
+    bool m_foldedStale = true;
     QString m_emptyKey;
     bool m_refreshQueued = false;
     bool m_updating = false;

@@ -35,7 +35,10 @@
 #include <QSplitter>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QTimeLine>
 #include <QVariantAnimation>
+
+#include <cmath>
 
 namespace {
 
@@ -99,7 +102,7 @@ MainWindow::MainWindow(AppModel *model, WindowManager *windows, QWidget *parent)
     , m_quickShare(m_commands->action(Command::shareTimes))
     , m_palette(m_commands->action(Command::palette))
     , m_refresh(m_commands->action(Command::refresh))
-    , m_pulse(new QVariantAnimation(this))
+    , m_pulse(new QTimeLine(1000, this))
     , m_overlay(new Backdrop(nullptr))
 {
     setObjectName(QStringLiteral("mainWindow"));
@@ -172,13 +175,15 @@ MainWindow::MainWindow(AppModel *model, WindowManager *windows, QWidget *parent)
     toolbar->addAction(m_refresh);
 
     // The Refresh symbol pulses while a refresh runs.
-    m_pulse->setStartValue(1.0);
-    m_pulse->setKeyValueAt(0.5, 0.3);
-    m_pulse->setEndValue(1.0);
-    m_pulse->setDuration(1000);
-    m_pulse->setLoopCount(-1);
-    connect(m_pulse, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        const QColor ink = Style::withAlpha(palette().color(QPalette::WindowText), value.toReal());
+    // A pulse reads fine at 15 frames a second; the animation clock's 60 would
+    // wake the process four times as often for nothing.
+    m_pulse->setUpdateInterval(1000 / 15);
+    m_pulse->setLoopCount(0);
+    m_pulse->setEasingCurve(QEasingCurve::Linear);
+    connect(m_pulse, &QTimeLine::valueChanged, this, [this](qreal phase) {
+        // Full ink, down to 30 % at mid-cycle, and back.
+        const qreal alpha = 0.3 + 0.7 * std::abs(2.0 * phase - 1.0);
+        const QColor ink = Style::withAlpha(palette().color(QPalette::WindowText), alpha);
         const QPixmap pixmap = Icons::icon(QStringLiteral("arrow.clockwise"), ink).pixmap(32, 32);
         QIcon icon;
         icon.addPixmap(pixmap, QIcon::Normal);
@@ -249,7 +254,7 @@ QString MainWindow::subtitleText() const
 
 bool MainWindow::isRefreshPulsing() const
 {
-    return m_pulse->state() == QAbstractAnimation::Running;
+    return m_pulse->state() == QTimeLine::Running;
 }
 
 void MainWindow::setPaletteContent(ContentFactory factory)
@@ -273,6 +278,20 @@ void MainWindow::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     if (!event->spontaneous())
         Q_EMIT appeared();
+    updateLoading();
+}
+
+void MainWindow::hideEvent(QHideEvent *event)
+{
+    QMainWindow::hideEvent(event);
+    updateLoading();
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        updateLoading();
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
@@ -418,8 +437,11 @@ QWidget *MainWindow::makePage(int key)
 
 void MainWindow::updateLoading()
 {
-    const bool loading = m_model->loading();
-    if (loading) {
+    // Nobody sees a pulse in a hidden or minimized window.
+    const bool pulse = m_model->loading() && isVisible() && !isMinimized();
+    if (pulse == (m_pulse->state() == QTimeLine::Running))
+        return;
+    if (pulse) {
         m_pulse->start();
     } else {
         m_pulse->stop();

@@ -18,6 +18,7 @@ class CommandRegistry;
 class QAction;
 class QLabel;
 class QSplitter;
+class QTimeLine;
 class QVariantAnimation;
 class QVBoxLayout;
 class Sidebar;
@@ -66,6 +67,8 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -96,7 +99,7 @@ private:
     QAction *m_quickShare;
     QAction *m_palette;
     QAction *m_refresh;
-    QVariantAnimation *m_pulse;
+    QTimeLine *m_pulse;
     QWidget *m_overlay;
     QWidget *m_paletteContent = nullptr;
     // Gets the focus back when the palette closes.

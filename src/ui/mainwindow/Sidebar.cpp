@@ -154,10 +154,11 @@ Sidebar::Sidebar(AppModel *model, QWidget *parent)
     m_pending->setSingleShot(true);
     m_pending->setInterval(0);
     connect(m_pending, &QTimer::timeout, this, &Sidebar::refresh);
-    // The Today badge also moves with the clock, which the model's minute tick reports as changed().
+    // The badges follow the snapshot and the clock, the share links also the address.
     connect(model, &AppModel::snapshotChanged, m_pending, qOverload<>(&QTimer::start));
+    connect(model, &AppModel::serverURLChanged, m_pending, qOverload<>(&QTimer::start));
+    connect(model, &AppModel::ticked, m_pending, qOverload<>(&QTimer::start));
     connect(model, &AppModel::sectionChanged, this, &Sidebar::selectCurrent);
-    connect(model, &AppModel::changed, m_pending, qOverload<>(&QTimer::start));
     refresh();
 }
 

@@ -199,6 +199,10 @@ void NextMeetingCard::setBooking(const std::optional<Booking> &booking)
 
 void NextMeetingCard::redraw()
 {
+    // The next timed redraw counts from this one: the minute tick redraws the
+    // card too, so the timer wakes the process once between two ticks, not twice.
+    if (m_timer->isActive())
+        m_timer->start();
     m_drawnAt = m_model->clock().now();
     display(nextMeetingContent(*m_model, m_booking, m_drawnAt));
 }

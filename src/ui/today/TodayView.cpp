@@ -149,13 +149,13 @@ TodayView::TodayView(AppModel *model, CommandRegistry *commands, QWidget *parent
     stack->addStretch();
 
     // Many model changes arrive together; look once after them. The minute
-    // tick arrives as changed() and moves only what time has moved.
+    // tick moves only what time has moved.
     m_pending->setSingleShot(true);
     m_pending->setInterval(0);
     connect(m_pending, &QTimer::timeout, this, &TodayView::refresh);
     connect(model, &AppModel::snapshotChanged, m_pending, qOverload<>(&QTimer::start));
     connect(model, &AppModel::firstLoadDoneChanged, m_pending, qOverload<>(&QTimer::start));
-    connect(model, &AppModel::changed, m_pending, qOverload<>(&QTimer::start));
+    connect(model, &AppModel::ticked, m_pending, qOverload<>(&QTimer::start));
     refresh();
 }
 
@@ -175,8 +175,13 @@ TodayView::Figures TodayView::figures(const QList<Booking> &today, const QList<B
 {
     Figures f;
     f.today = today.size();
+    // The week as a span of moments: no zone conversion per booking.
+    const QDate day = now.toTimeZone(zone).date();
+    const QDate weekStart = day.addDays(-((day.dayOfWeek() - int(locale.firstDayOfWeek()) + 7) % 7));
+    const QDateTime from = weekStart.startOfDay(zone);
+    const QDateTime until = weekStart.addDays(7).startOfDay(zone);
     f.thisWeek = std::count_if(upcoming.cbegin(), upcoming.cend(),
-                               [&](const Booking &b) { return sameWeek(b.start, now, locale, zone); });
+                               [&](const Booking &b) { return b.start >= from && b.start < until; });
     f.openPolls = std::count_if(polls.cbegin(), polls.cend(), [](const Poll &p) { return !p.booked; });
     return f;
 }

@@ -1,0 +1,87 @@
+#include "app/SnapshotIndex.h"
+
+#include "app/SnapshotQueries.h"
+
+#include <algorithm>
+
+SnapshotIndex::SnapshotIndex(const Snapshot &snapshot)
+    : m_history(snapshot.history), m_sourceUpcoming(snapshot.upcoming)
+{
+}
+
+const QList<Booking> &SnapshotIndex::allBookings()
+{
+    if (!m_all) {
+        Snapshot parts;
+        parts.history = m_history;
+        parts.upcoming = m_sourceUpcoming;
+        m_all = SnapshotQueries::allBookings(parts);
+    }
+    return *m_all;
+}
+
+QList<Booking> SnapshotIndex::upcoming(const QDateTime &now)
+{
+    if (m_upcomingKnown && (!m_from.isValid() || m_from <= now) && (!m_until.isValid() || now < m_until))
+        return m_upcoming;
+    if (!m_active) {
+        QList<Booking> active;
+        active.reserve(m_sourceUpcoming.size());
+        for (const Booking &booking : std::as_const(m_sourceUpcoming)) {
+            if (booking.isActive())
+                active.append(booking);
+        }
+        std::stable_sort(active.begin(), active.end(),
+                         [](const Booking &a, const Booking &b) { return a.start < b.start; });
+        m_active = std::move(active);
+    }
+    // The same set answers until the earliest end among those kept, and back
+    // to the latest end among those left out.
+    QList<Booking> result;
+    result.reserve(m_active->size());
+    m_from = QDateTime();
+    m_until = QDateTime();
+    for (const Booking &booking : std::as_const(*m_active)) {
+        if (booking.end > now) {
+            result.append(booking);
+            if (!m_until.isValid() || booking.end < m_until)
+                m_until = booking.end;
+        } else if (!m_from.isValid() || booking.end > m_from) {
+            m_from = booking.end;
+        }
+    }
+    ++m_generation;
+    m_upcoming = std::move(result);
+    m_upcomingKnown = true;
+    return m_upcoming;
+}
+
+std::optional<Booking> SnapshotIndex::next(const QDateTime &now)
+{
+    const QList<Booking> list = upcoming(now);
+    if (list.isEmpty())
+        return std::nullopt;
+    return list.first();
+}
+
+QList<Booking> SnapshotIndex::today(const QDateTime &now)
+{
+    const QList<Booking> list = upcoming(now);
+    const QDate day = now.toLocalTime().date();
+    if (m_todayGeneration == m_generation && m_todayDay == day)
+        return m_today;
+    // The local day as a span of moments: two comparisons per booking, no zone conversion.
+    const QDateTime from = day.startOfDay();
+    const QDateTime until = day.addDays(1).startOfDay();
+    QList<Booking> result;
+    for (const Booking &booking : list) {
+        if (booking.start >= until)
+            break; // in start order: the rest are later
+        if (booking.start >= from)
+            result.append(booking);
+    }
+    m_today = std::move(result);
+    m_todayDay = day;
+    m_todayGeneration = m_generation;
+    return m_today;
+}
