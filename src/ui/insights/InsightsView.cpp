@@ -3,6 +3,7 @@
 #include "app/AppModel.h"
 #include "ui/components/Card.h"
 #include "ui/components/EmptyState.h"
+#include "ui/components/PageScroll.h"
 #include "ui/components/SkeletonList.h"
 #include "ui/components/StatTile.h"
 #include "ui/components/Style.h"
@@ -49,13 +50,7 @@ InsightsView::InsightsView(AppModel *model, CommandRegistry *, QWidget *parent)
     , m_pending(new QTimer(this))
 {
     setObjectName(QStringLiteral("insightsView"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    outer->addWidget(scroll);
+    QScrollArea *scroll = PageScroll::install(this);
 
     auto *column = new QWidget(scroll);
     auto *stack = new QVBoxLayout(column);

@@ -4,6 +4,7 @@
 #include "ui/components/Card.h"
 #include "ui/components/EmptyState.h"
 #include "ui/components/Icons.h"
+#include "ui/components/PageScroll.h"
 #include "ui/components/SkeletonList.h"
 #include "ui/components/StatTile.h"
 #include "ui/components/Style.h"
@@ -80,14 +81,7 @@ TodayView::TodayView(AppModel *model, CommandRegistry *commands, QWidget *parent
     , m_pending(new QTimer(this))
 {
     setObjectName(QStringLiteral("todayView"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    outer->addWidget(scroll);
+    QScrollArea *scroll = PageScroll::install(this);
 
     auto *canvas = new QWidget(scroll);
     auto *centre = new QHBoxLayout(canvas);
