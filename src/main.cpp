@@ -99,6 +99,9 @@ int main(int argc, char **argv)
     QApplication::setQuitOnLastWindowClosed(!tray.icon());
     delegate.finishLaunching(notifier.get(), AppDelegate::systemHotKey());
 
+    // Built while the cache still decodes, shown only once it is adopted, so the
+    // first frame already holds the cached content.
+    windows.create(QStringLiteral("main"));
     model.adoptCache();
     windows.open(QStringLiteral("main"));
     if (parser.isSet(share))

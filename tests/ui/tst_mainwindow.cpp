@@ -221,8 +221,12 @@ private Q_SLOTS:
     void quickShareOpensOneShareWindow()
     {
         WindowManager windows(model.get());
+        // Built ahead and kept hidden; opening shows that same window.
+        QWidget *built = windows.create(QStringLiteral("main"));
+        QVERIFY(built && !built->isVisible());
         auto *main = qobject_cast<MainWindow *>(windows.open(QStringLiteral("main")));
-        QVERIFY(main);
+        QCOMPARE(main, built);
+        QVERIFY(main->isVisible());
         QCOMPARE(main->size(), QSize(1180, 760));
         QCOMPARE(main->minimumSize(), QSize(940, 620));
         main->quickShareAction()->trigger();

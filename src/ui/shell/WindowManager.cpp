@@ -82,7 +82,7 @@ void WindowManager::setFactory(const QString &id, Factory factory)
     m_factories.insert(id, std::move(factory));
 }
 
-QWidget *WindowManager::open(const QString &id)
+QWidget *WindowManager::create(const QString &id)
 {
     QWidget *window = m_windows.value(id);
     if (!window) {
@@ -97,6 +97,14 @@ QWidget *WindowManager::open(const QString &id)
         window->setWindowIcon(AppIcon::icon());
         m_windows.insert(id, window);
     }
+    return window;
+}
+
+QWidget *WindowManager::open(const QString &id)
+{
+    QWidget *window = create(id);
+    if (!window)
+        return nullptr;
     if (window->isMinimized())
         window->showNormal();
     else

@@ -27,6 +27,8 @@ public:
 
     // The open window, created when needed; nullptr for an unknown identifier.
     QWidget *open(const QString &id);
+    // The window, built but left hidden when it is not there yet; nullptr for an unknown identifier.
+    QWidget *create(const QString &id);
     // The open window or nullptr.
     QWidget *window(const QString &id) const;
 
