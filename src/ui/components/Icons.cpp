@@ -6,11 +6,14 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QHash>
+#include <QIconEngine>
 #include <QLabel>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOption>
 
 namespace Icons {
 
@@ -254,20 +257,81 @@ void apply(QLabel *label, const QString &symbol, qreal pointSize, const QColor &
     }
 }
 
-QIcon icon(const QString &symbol, const QColor &color, int pixelSize)
+} // namespace Icons
+
+namespace {
+
+QPixmap drawGlyph(const QString &symbol, const QColor &color, int pixelSize)
 {
     const QColor ink = color.isValid() ? color : QApplication::palette().color(QPalette::WindowText);
     QPixmap pixmap(pixelSize, pixelSize);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    QFont f = fontAvailable() ? QFont(state().family) : QApplication::font();
-    f.setPixelSize(fontAvailable() ? pixelSize : pixelSize * 3 / 4);
+    QFont f = Icons::fontAvailable() ? Icons::font(12) : QApplication::font();
+    f.setPixelSize(Icons::fontAvailable() ? pixelSize : pixelSize * 3 / 4);
     painter.setFont(f);
     painter.setPen(ink);
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, text(symbol));
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, Icons::text(symbol));
     painter.end();
-    return QIcon(pixmap);
+    return pixmap;
+}
+
+// Draws the glyph the first time something shows the icon: a window full of
+// actions then costs nothing at start, and the icon font loads on first paint.
+class GlyphIconEngine : public QIconEngine {
+public:
+    GlyphIconEngine(QString symbol, QColor color, int pixelSize)
+        : m_symbol(std::move(symbol)), m_color(std::move(color)), m_pixelSize(pixelSize)
+    {
+    }
+
+    QIconEngine *clone() const override { return new GlyphIconEngine(*this); }
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        return QSize(m_pixelSize, m_pixelSize).scaled(size.boundedTo(QSize(m_pixelSize, m_pixelSize)),
+                                                      Qt::KeepAspectRatio);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        if (m_base.isNull())
+            m_base = drawGlyph(m_symbol, m_color, m_pixelSize);
+        QPixmap shown = m_base;
+        const QSize wanted = actualSize(size, mode, state);
+        if (wanted != shown.size())
+            shown = shown.scaled(wanted, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        if (mode == QIcon::Disabled) {
+            QStyleOption option;
+            option.palette = QApplication::palette();
+            shown = QApplication::style()->generatedIconPixmap(QIcon::Disabled, shown, &option);
+        }
+        return shown;
+    }
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        QPixmap shown = pixmap((QSizeF(rect.size()) * ratio).toSize(), mode, state);
+        shown.setDevicePixelRatio(ratio);
+        const QSize logical = (QSizeF(shown.size()) / ratio).toSize();
+        const QRect target(rect.x() + (rect.width() - logical.width()) / 2,
+                           rect.y() + (rect.height() - logical.height()) / 2, logical.width(), logical.height());
+        painter->drawPixmap(target, shown);
+    }
+
+private:
+    QString m_symbol;
+    QColor m_color;
+    int m_pixelSize;
+    QPixmap m_base;
+};
+
+} // namespace
+
+namespace Icons {
+
+QIcon icon(const QString &symbol, const QColor &color, int pixelSize)
+{
+    return QIcon(new GlyphIconEngine(symbol, color, pixelSize));
 }
 
 } // namespace Icons
