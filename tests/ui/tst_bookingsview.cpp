@@ -374,6 +374,28 @@ private Q_SLOTS:
         QVERIFY(!shown(&detail, QStringLiteral("noShowSwitch")));
         shoot(&detail, "booking-detail");
 
+        // An edited answer changes its own row; the rows before it stay the same widgets.
+        const auto answerTexts = [&detail] {
+            QStringList texts;
+            for (auto *t : detail.findChild<QWidget *>(QStringLiteral("answersCard"))->findChildren<WrappedText *>())
+                if (t->isVisibleTo(&detail))
+                    texts << t->text();
+            return texts;
+        };
+        QPointer<WrappedText> firstQuestion =
+            detail.findChild<QWidget *>(QStringLiteral("answersCard"))->findChildren<WrappedText *>().value(0);
+        QVERIFY(firstQuestion);
+        Booking edited = a;
+        edited.answers = QList<Answer>{a.answers->value(0), {"Budget?", "Small"}, {"Team?", "Four"}};
+        detail.setBooking(edited);
+        QTRY_COMPARE(answerTexts(), (QStringList{a.answers->value(0).q, a.answers->value(0).a, "Budget?", "Small", "Team?", "Four"}));
+        QVERIFY(firstQuestion);
+        edited.answers = QList<Answer>{{"Team?", "Four"}};
+        detail.setBooking(edited);
+        QTRY_COMPARE(answerTexts(), (QStringList{"Team?", "Four"}));
+        QVERIFY(firstQuestion);
+        detail.setBooking(a);
+
         detail.findChild<QPushButton *>(QStringLiteral("factMeet"))->click();
         QCOMPARE(h->desktop->opened.value(0), QUrl(Meet));
         detail.findChild<QPushButton *>(QStringLiteral("rescheduleButton"))->click();

@@ -392,24 +392,29 @@ void BookingDetail::fitActions()
 
 void BookingDetail::fillAnswers(const QList<Answer> &answers)
 {
-    while (QLayoutItem *item = m_answers->takeAt(0)) {
-        delete item->widget();
+    // Rows are kept by position: an edited answer leaves the others, and a selection in them, alone.
+    while (m_answers->count() > answers.size()) {
+        QLayoutItem *item = m_answers->takeAt(m_answers->count() - 1);
+        item->widget()->hide();
+        item->widget()->deleteLater();
         delete item;
     }
-    for (const Answer &answer : answers) { // every answer, in order, even a repeated question
-        auto *pair = new QWidget(m_answersCard);
-        auto *column = new QVBoxLayout(pair);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(2);
-        auto *q = new WrappedText(pair, false);
-        q->setFont(Style::caption());
-        Style::setForeground(q, Style::secondaryText(this));
-        q->setText(answer.q);
-        column->addWidget(q);
-        auto *a = new WrappedText(pair);
-        a->setText(answer.a);
-        column->addWidget(a);
-        m_answers->addWidget(pair);
+    for (qsizetype i = 0; i < answers.size(); ++i) { // every answer, in order, even a repeated question
+        if (i == m_answers->count()) {
+            auto *pair = new QWidget(m_answersCard);
+            auto *column = new QVBoxLayout(pair);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->setSpacing(2);
+            auto *q = new WrappedText(pair, false);
+            q->setFont(Style::caption());
+            Style::setForeground(q, Style::secondaryText(this));
+            column->addWidget(q);
+            column->addWidget(new WrappedText(pair));
+            m_answers->addWidget(pair);
+        }
+        QLayout *column = m_answers->itemAt(int(i))->widget()->layout();
+        static_cast<WrappedText *>(column->itemAt(0)->widget())->setText(answers.at(i).q);
+        static_cast<WrappedText *>(column->itemAt(1)->widget())->setText(answers.at(i).a);
     }
 }
 
