@@ -83,17 +83,17 @@ InsightsView::InsightsView(AppModel *model, CommandRegistry *, QWidget *parent)
         const char *title;
         const char *symbol;
         QColor tint;
-    } specs[] = {
+    } kinds[] = {
         {"tileTotal", "Bookings (6 mo)", "calendar", Style::blue()},
         {"tileUpcoming", "Upcoming", "arrow.forward.circle", Style::green()},
         {"tileCancelRate", "Cancel rate", "xmark.circle", Style::orange()},
         {"tileNoShowRate", "No-show rate", "person.fill.questionmark", Style::red()},
     };
     QList<QWidget *> tileWidgets;
-    for (const auto &spec : specs) {
-        auto *tile = new StatTile(QString::fromUtf8(spec.title), QStringLiteral("0"), QString::fromUtf8(spec.symbol),
-                                  spec.tint, tiles);
-        tile->setObjectName(QString::fromUtf8(spec.name));
+    for (const auto &kind : kinds) {
+        auto *tile = new StatTile(QString::fromUtf8(kind.title), QStringLiteral("0"), QString::fromUtf8(kind.symbol),
+                                  kind.tint, tiles);
+        tile->setObjectName(QString::fromUtf8(kind.name));
         m_tiles.append(tile);
         tileWidgets.append(tile);
     }
