@@ -10,6 +10,7 @@
 #include "ui/availability/Block.h"
 #include "ui/availability/DayColumn.h"
 #include "ui/availability/WeekGrid.h"
+#include "WidgetBenchmarkMain.h"
 
 namespace {
 
@@ -73,12 +74,4 @@ BENCHMARK(BM_DragBlock)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BRINDARO_WIDGET_BENCHMARK_MAIN()

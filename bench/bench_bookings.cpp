@@ -10,6 +10,7 @@
 #include "ui/bookings/BookingListModel.h"
 #include "ui/bookings/BookingRow.h"
 #include "ui/bookings/BookingsView.h"
+#include "WidgetBenchmarkMain.h"
 
 using namespace BookingFilters;
 
@@ -210,13 +211,4 @@ BENCHMARK(BM_PageSearchKeystroke)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BRINDARO_WIDGET_BENCHMARK_MAIN()

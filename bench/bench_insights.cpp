@@ -7,6 +7,7 @@
 #include "core/logic/Insights.h"
 #include "support/ModelHarness.h"
 #include "ui/insights/InsightsView.h"
+#include "WidgetBenchmarkMain.h"
 
 namespace {
 
@@ -70,13 +71,4 @@ BENCHMARK(BM_InsightsPageUpdate)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BRINDARO_WIDGET_BENCHMARK_MAIN()

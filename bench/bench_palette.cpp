@@ -9,6 +9,7 @@
 #include "support/ModelHarness.h"
 #include "ui/palette/PaletteCommands.h"
 #include "ui/shell/CommandRegistry.h"
+#include "WidgetBenchmarkMain.h"
 
 namespace {
 
@@ -99,13 +100,4 @@ BENCHMARK(BM_Score5000)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BRINDARO_WIDGET_BENCHMARK_MAIN()

@@ -8,6 +8,7 @@
 #include "ui/quickshare/QuickShareLogic.h"
 #include "ui/quickshare/QuickShareState.h"
 #include "ui/quickshare/QuickShareView.h"
+#include "WidgetBenchmarkMain.h"
 
 namespace {
 
@@ -68,13 +69,4 @@ BENCHMARK(BM_LoadAndRender)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BRINDARO_WIDGET_BENCHMARK_MAIN()
