@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSettings>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -169,5 +170,18 @@ inline QCoro::Task<void> swallowing(QCoro::Task<void> task)
 inline void run(QCoro::Task<void> task)
 {
     QCoro::waitFor(swallowing(std::move(task)));
+}
+
+// One successful refresh with these bookings, and the priming change poll after
+// it; false when they did not both finish.
+inline bool load(const ModelHarness &h, AppModel &model, const QList<Booking> &upcoming,
+                 const QList<Booking> &history = {})
+{
+    h.scriptRefresh(upcoming, history);
+    h.scriptEmptyChanges();
+    run(model.refresh(false));
+    return QTest::qWaitFor([&] {
+        return h.transport->count("GET", QStringLiteral("sync/changes")) == 1 && model.firstLoadDone();
+    });
 }
 } // namespace ModelTest

@@ -35,11 +35,7 @@ class TestBookingsView : public QObject {
 
     void load(const QList<Booking> &upcoming, const QList<Booking> &history = {})
     {
-        h->scriptRefresh(upcoming, history);
-        h->scriptEmptyChanges();
-        ModelTest::run(model->refresh(false));
-        QTRY_VERIFY(h->transport->count("GET", QStringLiteral("sync/changes")) == 1);
-        QTRY_VERIFY(model->firstLoadDone());
+        QVERIFY(ModelTest::load(*h, *model, upcoming, history));
     }
 
     int sent(const QString &path) const

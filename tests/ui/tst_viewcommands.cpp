@@ -21,11 +21,7 @@ class TestViewCommands : public QObject {
 
     void load(const QList<Booking> &upcoming, const QList<Booking> &history = {})
     {
-        h->scriptRefresh(upcoming, history);
-        h->scriptEmptyChanges();
-        ModelTest::run(model->refresh(false));
-        QTRY_VERIFY(h->transport->count("GET", QStringLiteral("sync/changes")) == 1);
-        QTRY_VERIFY(model->firstLoadDone());
+        QVERIFY(ModelTest::load(*h, *model, upcoming, history));
     }
 
     static void press(QWidget *window, QKeyCombination keys)
