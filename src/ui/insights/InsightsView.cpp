@@ -1,6 +1,7 @@
 #include "ui/insights/InsightsView.h"
 
 #include "app/AppModel.h"
+#include "ui/components/AdaptiveGrid.h"
 #include "ui/components/Card.h"
 #include "ui/components/EmptyState.h"
 #include "ui/components/PageScroll.h"
@@ -12,7 +13,6 @@
 #include "ui/insights/HeatMapView.h"
 #include "ui/insights/TypeDonut.h"
 #include "ui/insights/WeeklyChart.h"
-#include "ui/polls/AdaptiveGrid.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

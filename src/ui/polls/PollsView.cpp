@@ -1,12 +1,12 @@
 #include "ui/polls/PollsView.h"
 
 #include "app/AppModel.h"
+#include "ui/components/AdaptiveGrid.h"
 #include "ui/components/EmptyState.h"
 #include "ui/components/Icons.h"
 #include "ui/components/PageScroll.h"
 #include "ui/components/SkeletonList.h"
 #include "ui/components/Style.h"
-#include "ui/polls/AdaptiveGrid.h"
 #include "ui/polls/PollCard.h"
 #include "ui/polls/PollsLogic.h"
 #include "ui/shell/CommandRegistry.h"

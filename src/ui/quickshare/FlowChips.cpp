@@ -1,5 +1,6 @@
 #include "ui/quickshare/FlowChips.h"
 
+#include "ui/components/AdaptiveGrid.h"
 #include "ui/quickshare/TimeChip.h"
 
 #include <algorithm>
@@ -39,7 +40,7 @@ void FlowChips::setBest(const QSet<QDateTime> &best)
 
 int FlowChips::columnsFor(int width)
 {
-    return std::max(1, (width + spacing) / (TimeChip::minimumWidth + spacing));
+    return AdaptiveGrid::columnsFor(width, TimeChip::minimumWidth, spacing);
 }
 
 int FlowChips::chipHeight() const

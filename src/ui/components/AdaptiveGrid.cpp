@@ -1,4 +1,4 @@
-#include "ui/polls/AdaptiveGrid.h"
+#include "ui/components/AdaptiveGrid.h"
 
 #include <QEvent>
 
