@@ -180,7 +180,7 @@ private Q_SLOTS:
 
         // Two hours on (the minute tick's redraw): the upcoming meeting has ended.
         h->clock->advance(2 * 3600);
-        Q_EMIT model->changed();
+        Q_EMIT model->ticked();
         QTRY_COMPARE(tiles(&page)[1], QStringLiteral("0"));
         QCOMPARE(page.findChild<StatTile *>(QStringLiteral("tileUpcoming")), tile.data());
         QCOMPARE(page.findChild<WeeklyChart *>(), chart.data());

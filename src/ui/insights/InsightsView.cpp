@@ -143,13 +143,13 @@ InsightsView::InsightsView(AppModel *model, CommandRegistry *, QWidget *parent)
     data->addWidget(closing);
 
     // Many model changes arrive together; compute once after them. The minute
-    // tick arrives as changed(): "now" moves the upcoming count and the weeks.
+    // tick moves "now", and with it the upcoming count and the weeks.
     m_pending->setSingleShot(true);
     m_pending->setInterval(0);
     connect(m_pending, &QTimer::timeout, this, &InsightsView::refresh);
     connect(model, &AppModel::snapshotChanged, m_pending, qOverload<>(&QTimer::start));
     connect(model, &AppModel::firstLoadDoneChanged, m_pending, qOverload<>(&QTimer::start));
-    connect(model, &AppModel::changed, m_pending, qOverload<>(&QTimer::start));
+    connect(model, &AppModel::ticked, m_pending, qOverload<>(&QTimer::start));
     refresh();
 }
 

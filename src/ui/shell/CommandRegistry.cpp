@@ -179,7 +179,7 @@ CommandRegistry::CommandRegistry(AppModel *model, WindowManager *windows, QObjec
     connect(model, &AppModel::loadingChanged, this, &CommandRegistry::updateModelCommands);
     connect(model, &AppModel::snapshotChanged, this, &CommandRegistry::updateModelCommands);
     // The next meeting moves on with the clock.
-    connect(model, &AppModel::changed, this, &CommandRegistry::updateModelCommands);
+    connect(model, &AppModel::ticked, this, &CommandRegistry::updateModelCommands);
     updateModelCommands();
 }
 
