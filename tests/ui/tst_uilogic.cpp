@@ -329,6 +329,11 @@ private Q_SLOTS:
                  QStringLiteral("Montag, 15:05"));
         QCOMPARE(DateText::shortTime(moment, QLocale(QLocale::German, QLocale::Germany), QTimeZone("Europe/Berlin")),
                  QStringLiteral("16:05"));
+        // Formatters are kept between calls; each call still gets its own zone.
+        QCOMPARE(DateText::shortTime(moment, QLocale(QLocale::German, QLocale::Germany), QTimeZone::utc()),
+                 QStringLiteral("15:05"));
+        QCOMPARE(DateText::weekdayTime(moment, QLocale(QLocale::German, QLocale::Germany), QTimeZone("Asia/Tokyo")),
+                 QStringLiteral("Dienstag, 00:05"));
         // No year in a day skeleton.
         const QString day = DateText::fromSkeleton(moment, QStringLiteral("EEEMMMd"),
                                                    QLocale(QLocale::English, QLocale::UnitedStates), QTimeZone::utc());

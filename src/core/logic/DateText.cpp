@@ -15,10 +15,12 @@ namespace DateText {
 
 namespace {
 
-// Building a generator loads locale data; views ask for the same few locales over and over.
+// Building a generator or a formatter loads locale data, and views format
+// the same few patterns over and over. One set per thread: ICU formatters are
+// not safe to share.
 icu::DateTimePatternGenerator *generator(const QLocale &locale)
 {
-    static QHash<QString, std::shared_ptr<icu::DateTimePatternGenerator>> cache;
+    thread_local QHash<QString, std::shared_ptr<icu::DateTimePatternGenerator>> cache;
     const QString key = locale.name();
     auto it = cache.find(key);
     if (it != cache.end())
@@ -32,13 +34,47 @@ icu::DateTimePatternGenerator *generator(const QLocale &locale)
     return created.get();
 }
 
-QString format(icu::DateFormat *formatter, const QDateTime &moment, const QTimeZone &zone)
+struct Formatter
+{
+    std::shared_ptr<icu::DateFormat> format;
+    QByteArray zone; // the zone it was last given; loading a zone is not free either
+};
+
+// pattern: a skeleton, or empty for the locale's short time.
+Formatter *formatter(const QLocale &locale, const QString &skeleton)
+{
+    thread_local QHash<QString, Formatter> cache;
+    const QString key = locale.name() + QLatin1Char('\n') + skeleton;
+    auto it = cache.find(key);
+    if (it != cache.end())
+        return it->format ? &*it : nullptr;
+    Formatter made;
+    UErrorCode status = U_ZERO_ERROR;
+    if (skeleton.isEmpty()) {
+        made.format.reset(icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, IcuText::locale(locale)));
+    } else if (icu::DateTimePatternGenerator *gen = generator(locale)) {
+        const icu::UnicodeString pattern = gen->getBestPattern(IcuText::toIcu(skeleton), status);
+        if (U_SUCCESS(status)) {
+            made.format = std::make_shared<icu::SimpleDateFormat>(pattern, IcuText::locale(locale), status);
+            if (U_FAILURE(status))
+                made.format.reset();
+        }
+    }
+    it = cache.insert(key, made);
+    return it->format ? &*it : nullptr;
+}
+
+QString format(Formatter *formatter, const QDateTime &moment, const QTimeZone &zone)
 {
     if (!formatter || !moment.isValid())
         return QString();
-    formatter->adoptTimeZone(IcuText::zone(zone).release());
+    const QByteArray id = IcuText::zoneID(zone);
+    if (formatter->zone != id) {
+        formatter->format->adoptTimeZone(IcuText::zone(zone).release());
+        formatter->zone = id;
+    }
     icu::UnicodeString out;
-    formatter->format(UDate(moment.toMSecsSinceEpoch()), out);
+    formatter->format->format(UDate(moment.toMSecsSinceEpoch()), out);
     return IcuText::fromIcu(out);
 }
 
@@ -46,24 +82,14 @@ QString format(icu::DateFormat *formatter, const QDateTime &moment, const QTimeZ
 
 QString fromSkeleton(const QDateTime &moment, const QString &skeleton, const QLocale &locale, const QTimeZone &zone)
 {
-    icu::DateTimePatternGenerator *gen = generator(locale);
-    if (!gen)
+    if (skeleton.isEmpty())
         return QString();
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::UnicodeString pattern = gen->getBestPattern(IcuText::toIcu(skeleton), status);
-    if (U_FAILURE(status))
-        return QString();
-    icu::SimpleDateFormat formatter(pattern, IcuText::locale(locale), status);
-    if (U_FAILURE(status))
-        return QString();
-    return format(&formatter, moment, zone);
+    return format(formatter(locale, skeleton), moment, zone);
 }
 
 QString shortTime(const QDateTime &moment, const QLocale &locale, const QTimeZone &zone)
 {
-    std::unique_ptr<icu::DateFormat> formatter(
-        icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, IcuText::locale(locale)));
-    return format(formatter.get(), moment, zone);
+    return format(formatter(locale, QString()), moment, zone);
 }
 
 QString weekdayTime(const QDateTime &moment, const QLocale &locale, const QTimeZone &zone)

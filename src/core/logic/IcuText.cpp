@@ -19,9 +19,14 @@ icu::Locale locale(const QLocale &locale)
     return icu::Locale(locale.name().toLatin1().constData());
 }
 
+QByteArray zoneID(const QTimeZone &zone)
+{
+    return zone.isValid() ? zone.id() : QByteArrayLiteral("UTC");
+}
+
 std::unique_ptr<icu::TimeZone> zone(const QTimeZone &zone)
 {
-    const QByteArray id = zone.isValid() ? zone.id() : QByteArrayLiteral("UTC");
+    const QByteArray id = zoneID(zone);
     return std::unique_ptr<icu::TimeZone>(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(id.constData())));
 }
 

@@ -17,6 +17,8 @@ icu::UnicodeString toIcu(const QString &text);
 QString fromIcu(const icu::UnicodeString &text);
 // Qt's "C" locale reads as ICU's POSIX English, not ICU's root locale.
 icu::Locale locale(const QLocale &locale);
+// The zone's IANA name; an invalid zone is UTC.
+QByteArray zoneID(const QTimeZone &zone);
 // An invalid zone reads as UTC.
 std::unique_ptr<icu::TimeZone> zone(const QTimeZone &zone);
 

@@ -34,12 +34,19 @@ QFont headline() { return scaled(13, QFont::DemiBold); }
 QFont callout() { return scaled(12); }
 namespace {
 
+// Asking the font database means a fontconfig match each time, and every row
+// with a caption asks; the desktop's answer holds for the session.
+qreal smallestReadablePoints()
+{
+    static const qreal points = QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont).pointSizeF();
+    return points;
+}
+
 // Captions never go below what the desktop calls its smallest readable size.
 QFont readable(QFont font)
 {
     // Capped at body size: a desktop whose floor is its body size gets captions as large as body text, never larger.
-    const qreal floor = std::min(QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont).pointSizeF(),
-                                 body().pointSizeF());
+    const qreal floor = std::min(smallestReadablePoints(), body().pointSizeF());
     if (floor > 0 && font.pointSizeF() < floor)
         font.setPointSizeF(floor);
     return font;
