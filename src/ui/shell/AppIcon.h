@@ -2,7 +2,8 @@
 
 #include <QIcon>
 
-// The application's icon: the installed theme icon, else the one built in.
+// The application's icon, built in. Desktop shells show the theme's icon named
+// in the desktop file; this one is for the windows, the tray and the about box.
 namespace AppIcon {
 
 QIcon icon();
