@@ -6,7 +6,6 @@
 #include "core/BuildInfo.h"
 #include "core/api/NetworkTransport.h"
 #include "ui/shell/AppDelegate.h"
-#include "ui/shell/AppIcon.h"
 #include "ui/shell/CommandRegistry.h"
 #include "ui/shell/UpdateNotice.h"
 #include "ui/shell/WindowManager.h"
@@ -33,7 +32,6 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationVersion(QString::fromLatin1(BuildInfo::version));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Brindaro"));
     QGuiApplication::setDesktopFileName(QStringLiteral("brindaro"));
-    QApplication::setWindowIcon(AppIcon::icon());
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Companion for your Brindaro booking page."));
@@ -94,10 +92,16 @@ int main(int argc, char **argv)
     AppDelegate delegate(&windows, model.desktopServices(), std::make_shared<QSettings>());
     QObject::connect(&instance, &SingleInstance::activateRequested, &delegate, &AppDelegate::activate);
     QObject::connect(&instance, &SingleInstance::shareRequested, &delegate, &AppDelegate::share);
-    // Present before any window; with no tray to come back from, closing the last window quits.
-    TrayController tray(&model, &windows, TrayController::trayAvailable());
-    QApplication::setQuitOnLastWindowClosed(!tray.icon());
-    delegate.finishLaunching(notifier.get(), AppDelegate::systemHotKey());
+    // The tray and the global key come right after the main window's first
+    // frame; until then, closing the last window quits as it does without a tray.
+    std::unique_ptr<TrayController> tray;
+    QObject::connect(&windows, &WindowManager::mainAppeared, &app, [&] {
+        if (tray)
+            return;
+        tray = std::make_unique<TrayController>(&model, &windows, TrayController::trayAvailable());
+        QApplication::setQuitOnLastWindowClosed(!tray->icon());
+        delegate.finishLaunching(notifier.get(), AppDelegate::systemHotKey());
+    });
 
     // Built while the cache still decodes, shown only once it is adopted, so the
     // first frame already holds the cached content.

@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <future>
+
 namespace {
 const QString Meet = QStringLiteral("https://meet.example.com/abc");
 
@@ -51,7 +53,15 @@ class TestShell : public QObject {
         ModelTest::run(model->refresh(false));
     }
 
-    MainWindow *openMain() { return qobject_cast<MainWindow *>(windows->open(QStringLiteral("main"))); }
+    // Opened, and its start-up work done (it runs once the first frame is out).
+    MainWindow *openMain()
+    {
+        QSignalSpy appeared(windows.get(), &WindowManager::mainAppeared);
+        auto *main = qobject_cast<MainWindow *>(windows->open(QStringLiteral("main")));
+        if (!appeared.wait(2000))
+            return nullptr;
+        return main;
+    }
 
 private Q_SLOTS:
     void init()
@@ -97,7 +107,8 @@ private Q_SLOTS:
         QWidget *window = windows->open(id);
         QVERIFY(window && window->isVisible());
         QCOMPARE(window->windowTitle(), title);
-        QVERIFY(!window->windowIcon().isNull());
+        // The main window gets it once its first frame is out.
+        QTRY_VERIFY(!window->windowIcon().isNull());
         if (size.isValid())
             QCOMPARE(window->size(), size);
         if (minimum.isValid())
@@ -113,6 +124,66 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(about));
         QCOMPARE(about->width(), 360);
         QVERIFY(about->height() > 300);
+    }
+
+    void firstFrameHoldsTheCachedContentLaidOut()
+    {
+        // As at start: the window is built, then the cache comes in, then it shows.
+        h->settings->setValue(QStringLiteral("onboarded.v2"), true);
+        std::promise<std::optional<Snapshot>> decoded;
+        AppModel::Services services = h->services();
+        services.cached = decoded.get_future().share();
+        delegate.reset();
+        windows.reset();
+        model = std::make_unique<AppModel>(services);
+        windows = std::make_unique<WindowManager>(model.get());
+        QWidget *main = windows->create(QStringLiteral("main"));
+        Snapshot cached;
+        cached.account = Account::fromJson(QJsonDocument::fromJson(ModelHarness::accountJson()).object());
+        cached.settings = ModelHarness::hostSettings();
+        for (int i = 0; i < 12; ++i)
+            cached.upcoming.append(h->booking(QStringLiteral("b%1").arg(i), QStringLiteral("intro"), 20 + 40 * i));
+        cached.savedAt = h->now();
+        decoded.set_value(cached);
+        model->adoptCache();
+
+        // What the first painted frame holds, and what the model's start did by then.
+        struct FirstPaint : QObject {
+            QWidget *window;
+            bool painted = false, rowsAtSize = false, linksShown = false;
+            int loopsThen = -1;
+            std::function<int()> loops;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() != QEvent::Paint || painted)
+                    return false;
+                painted = true;
+                const QList<QWidget *> rows = window->findChildren<QWidget *>(QStringLiteral("timelineRow"));
+                rowsAtSize = rows.size() == 12 && std::all_of(rows.cbegin(), rows.cend(), [](QWidget *row) {
+                    return row->height() >= row->minimumSizeHint().height();
+                });
+                const QList<QWidget *> links = window->findChildren<QWidget *>(QStringLiteral("shareLink"));
+                linksShown = !links.isEmpty() && std::all_of(links.cbegin(), links.cend(), [](QWidget *link) {
+                    return link->isVisible() && link->height() >= link->minimumSizeHint().height();
+                });
+                loopsThen = loops();
+                return false;
+            }
+        } first;
+        first.window = main;
+        first.loops = [this] { return refreshLoops(); };
+        main->installEventFilter(&first);
+        delegate = std::make_unique<AppDelegate>(windows.get(), h->desktop, h->settings);
+        QSignalSpy appeared(windows.get(), &WindowManager::mainAppeared);
+        windows->open(QStringLiteral("main"));
+        QVERIFY(appeared.wait(2000));
+        QVERIFY(first.painted);
+        QVERIFY(first.rowsAtSize);
+        QVERIFY(first.linksShown);
+        // The model's start (its refresh loop) waited for that frame.
+        QCOMPARE(first.loopsThen, 0);
+        QCOMPARE(refreshLoops(), 1);
+        main->removeEventFilter(&first);
     }
 
     void startUpRunsEachTimeTheMainWindowAppears_data()

@@ -36,7 +36,7 @@ QString captionFor(AvailabilityLogic::Mode mode)
 AvailabilityView::AvailabilityView(AppModel *model, CommandRegistry *commands, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
-    , m_pending(new QTimer(this))
+    , m_pending(new ViewRefresh(this, [this] { refresh(); }))
 {
     setObjectName(QStringLiteral("availabilityView"));
     auto *outer = new QVBoxLayout(this);
@@ -146,11 +146,8 @@ AvailabilityView::AvailabilityView(AppModel *model, CommandRegistry *commands, Q
     stack->addStretch();
 
     // Edits arrive from inside the blocks' own handlers: redraw after them, never within.
-    m_pending->setSingleShot(true);
-    m_pending->setInterval(0);
-    connect(m_pending, &QTimer::timeout, this, &AvailabilityView::refresh);
-    connect(model, &AppModel::draftSettingsChanged, m_pending, qOverload<>(&QTimer::start));
-    connect(model, &AppModel::firstLoadDoneChanged, m_pending, qOverload<>(&QTimer::start));
+    connect(model, &AppModel::draftSettingsChanged, m_pending, &ViewRefresh::schedule);
+    connect(model, &AppModel::firstLoadDoneChanged, m_pending, &ViewRefresh::schedule);
     connect(model, &AppModel::savingChanged, this, &AvailabilityView::updateSaving);
     refresh();
     updateSaving();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/components/ViewRefresh.h"
+
 #include "core/models/DayAvailability.h"
 #include "ui/availability/AvailabilityLogic.h"
 
@@ -45,7 +47,7 @@ private:
     AppModel *m_model;
     Mode m_mode = Mode::hours;
     QList<DayAvailability> m_preview;
-    QTimer *m_pending;
+    ViewRefresh *m_pending;
 
     SkeletonList *m_placeholder;
     EmptyState *m_signedOut;

@@ -47,7 +47,7 @@ InsightsView::Content InsightsView::content(bool loaded, const Insights &insight
 InsightsView::InsightsView(AppModel *model, CommandRegistry *, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
-    , m_pending(new QTimer(this))
+    , m_pending(new ViewRefresh(this, [this] { refresh(); }))
 {
     setObjectName(QStringLiteral("insightsView"));
     QScrollArea *scroll = PageScroll::install(this);
@@ -144,12 +144,9 @@ InsightsView::InsightsView(AppModel *model, CommandRegistry *, QWidget *parent)
 
     // Many model changes arrive together; compute once after them. The minute
     // tick moves "now", and with it the upcoming count and the weeks.
-    m_pending->setSingleShot(true);
-    m_pending->setInterval(0);
-    connect(m_pending, &QTimer::timeout, this, &InsightsView::refresh);
-    connect(model, &AppModel::snapshotChanged, m_pending, qOverload<>(&QTimer::start));
-    connect(model, &AppModel::firstLoadDoneChanged, m_pending, qOverload<>(&QTimer::start));
-    connect(model, &AppModel::ticked, m_pending, qOverload<>(&QTimer::start));
+    connect(model, &AppModel::snapshotChanged, m_pending, &ViewRefresh::schedule);
+    connect(model, &AppModel::firstLoadDoneChanged, m_pending, &ViewRefresh::schedule);
+    connect(model, &AppModel::ticked, m_pending, &ViewRefresh::schedule);
     refresh();
 }
 

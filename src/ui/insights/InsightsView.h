@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/components/ViewRefresh.h"
+
 #include "core/logic/Insights.h"
 #include "ui/insights/InsightsLogic.h"
 
@@ -63,7 +65,7 @@ private:
     void updateLegend(const QList<InsightsLogic::LegendEntry> &entries);
 
     AppModel *m_model;
-    QTimer *m_pending;
+    ViewRefresh *m_pending;
     std::optional<Content> m_shown;
 
     SkeletonList *m_placeholder;

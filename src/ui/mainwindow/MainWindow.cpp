@@ -33,10 +33,12 @@
 #include <QPropertyAnimation>
 #include <QShowEvent>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QTimeLine>
 #include <QVariantAnimation>
+#include <QWindow>
 
 #include <cmath>
 
@@ -45,6 +47,8 @@ namespace {
 constexpr int SignedOutKey = -1;
 constexpr int BannerMillis = 350;
 constexpr int PageMillis = 250;
+// A window shown where nobody sees it gets no frame; its start-up work runs anyway after this.
+constexpr int AppearWaitMillis = 500;
 constexpr int PaletteMillis = 160;
 
 // The dimmed layer the command palette floats on; `level` fades the dimming in and out.
@@ -67,6 +71,30 @@ protected:
 
 private:
     qreal m_level = 1.0;
+};
+
+// The one-pixel line between the sidebar and the content. Painted here: a
+// style sheet on the splitter would put every widget below it under the
+// style-sheet style, which makes each polish, size hint and paint slower.
+class Divider : public QSplitterHandle {
+public:
+    using QSplitterHandle::QSplitterHandle;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QColor line = Style::quaternaryFill(this);
+        line.setAlphaF(std::min(1.0f, line.alphaF() * 2));
+        QPainter(this).fillRect(rect(), line);
+    }
+};
+
+class DividedSplitter : public QSplitter {
+public:
+    using QSplitter::QSplitter;
+
+protected:
+    QSplitterHandle *createHandle() override { return new Divider(orientation(), this); }
 };
 
 // Fades `widget` from `from` to `to`; the effect is dropped at the end so the widget draws directly again.
@@ -95,7 +123,7 @@ MainWindow::MainWindow(AppModel *model, WindowManager *windows, QWidget *parent)
     , m_windows(windows)
     // A window on its own (in tests) keeps a set of commands of its own.
     , m_commands(windows ? windows->commands() : new CommandRegistry(model, nullptr, this))
-    , m_splitter(new QSplitter(Qt::Horizontal, this))
+    , m_splitter(new DividedSplitter(Qt::Horizontal, this))
     , m_sidebar(new Sidebar(model, m_splitter))
     , m_title(new QLabel(this))
     , m_subtitle(new QLabel(this))
@@ -132,12 +160,6 @@ MainWindow::MainWindow(AppModel *model, WindowManager *windows, QWidget *parent)
     m_splitter->setCollapsible(0, false);
     m_splitter->setHandleWidth(1);
     m_splitter->setObjectName(QStringLiteral("mainSplitter"));
-    {
-        const QColor line = Style::quaternaryFill(this);
-        m_splitter->setStyleSheet(QStringLiteral("QSplitter#mainSplitter::handle { background: rgba(%1, %2, %3, %4); }")
-                                      .arg(QString::number(line.red()), QString::number(line.green()),
-                                           QString::number(line.blue()), QString::number(line.alphaF() * 2)));
-    }
     m_splitter->setSizes({210, 970});
 
     // Toolbar: title and subtitle on the leading side, the three actions on the trailing side.
@@ -276,9 +298,22 @@ void MainWindow::buildMenuBar()
 void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    if (!event->spontaneous())
-        Q_EMIT appeared();
+    if (!event->spontaneous()) {
+        // What runs on appearing (the first refresh, the tray) waits for the
+        // first frame, so it does not hold that frame back.
+        m_appearing = true;
+        windowHandle()->installEventFilter(this);
+        QTimer::singleShot(AppearWaitMillis, this, &MainWindow::finishAppearing);
+    }
     updateLoading();
+}
+
+void MainWindow::finishAppearing()
+{
+    if (!m_appearing)
+        return;
+    m_appearing = false;
+    Q_EMIT appeared();
 }
 
 void MainWindow::hideEvent(QHideEvent *event)
@@ -296,7 +331,11 @@ void MainWindow::changeEvent(QEvent *event)
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == centralWidget() && event->type() == QEvent::Resize) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose) {
+        // The frame is painted while this event is handled; what is queued now runs after it.
+        if (m_appearing && windowHandle()->isExposed())
+            QMetaObject::invokeMethod(this, &MainWindow::finishAppearing, Qt::QueuedConnection);
+    } else if (watched == centralWidget() && event->type() == QEvent::Resize) {
         m_overlay->setGeometry(centralWidget()->rect());
     } else if (watched == m_overlay) {
         if (event->type() == QEvent::MouseButtonPress) {

@@ -62,7 +62,8 @@ public:
     void buildMenuBar();
 
 Q_SIGNALS:
-    // The window came on screen (again).
+    // The window came on screen (again): its first frame is out, or it was
+    // shown and no frame came within a moment (an unmapped workspace).
     void appeared();
 
 protected:
@@ -83,6 +84,7 @@ private:
     void updateSheet();
     QWidget *makePage(int key);
     int pageKey() const;
+    void finishAppearing();
 
     AppModel *m_model;
     QPointer<WindowManager> m_windows;
@@ -94,6 +96,7 @@ private:
     BannerView *m_bannerView = nullptr;
     QWidget *m_page = nullptr;
     int m_pageKey = -2;
+    bool m_appearing = false;
     QLabel *m_title;
     QLabel *m_subtitle;
     QAction *m_quickShare;

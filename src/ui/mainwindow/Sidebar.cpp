@@ -81,7 +81,7 @@ Sidebar::Sidebar(AppModel *model, QWidget *parent)
     , m_shareLinks(new QWidget(this))
     , m_shareLayout(new QVBoxLayout(m_shareLinks))
     , m_footer(new AccountFooter(model, this))
-    , m_pending(new QTimer(this))
+    , m_pending(new ViewRefresh(this, [this] { refresh(); }))
 {
     setObjectName(QStringLiteral("sidebar"));
     auto *outer = new QVBoxLayout(this);
@@ -151,13 +151,10 @@ Sidebar::Sidebar(AppModel *model, QWidget *parent)
     footerBox->addWidget(m_footer);
     outer->addLayout(footerBox);
 
-    m_pending->setSingleShot(true);
-    m_pending->setInterval(0);
-    connect(m_pending, &QTimer::timeout, this, &Sidebar::refresh);
     // The badges follow the snapshot and the clock, the share links also the address.
-    connect(model, &AppModel::snapshotChanged, m_pending, qOverload<>(&QTimer::start));
-    connect(model, &AppModel::serverURLChanged, m_pending, qOverload<>(&QTimer::start));
-    connect(model, &AppModel::ticked, m_pending, qOverload<>(&QTimer::start));
+    connect(model, &AppModel::snapshotChanged, m_pending, &ViewRefresh::schedule);
+    connect(model, &AppModel::serverURLChanged, m_pending, &ViewRefresh::schedule);
+    connect(model, &AppModel::ticked, m_pending, &ViewRefresh::schedule);
     connect(model, &AppModel::sectionChanged, this, &Sidebar::selectCurrent);
     refresh();
 }

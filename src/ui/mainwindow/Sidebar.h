@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/components/ViewRefresh.h"
+
 #include "app/AppSection.h"
 
 #include "core/models/EventType.h"
@@ -48,7 +50,7 @@ private:
     std::optional<QList<ShareLink>> m_shownLinks;
     QHash<QString, QWidget *> m_shareRows;
     AccountFooter *m_footer;
-    QTimer *m_pending;
+    ViewRefresh *m_pending;
 };
 
 // The share-link rows for the model's active event types, in their order.

@@ -23,7 +23,7 @@
 PollsView::PollsView(AppModel *model, CommandRegistry *commands, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
-    , m_pending(new QTimer(this))
+    , m_pending(new ViewRefresh(this, [this] { refresh(); }))
 {
     setObjectName(QStringLiteral("pollsView"));
     QScrollArea *scroll = PageScroll::install(this);
@@ -81,11 +81,8 @@ PollsView::PollsView(AppModel *model, CommandRegistry *commands, QWidget *parent
     stack->addStretch();
 
     // Several model changes arrive together; look once after them.
-    m_pending->setSingleShot(true);
-    m_pending->setInterval(0);
-    connect(m_pending, &QTimer::timeout, this, &PollsView::refresh);
-    connect(model, &AppModel::snapshotChanged, m_pending, qOverload<>(&QTimer::start));
-    connect(model, &AppModel::firstLoadDoneChanged, m_pending, qOverload<>(&QTimer::start));
+    connect(model, &AppModel::snapshotChanged, m_pending, &ViewRefresh::schedule);
+    connect(model, &AppModel::firstLoadDoneChanged, m_pending, &ViewRefresh::schedule);
     refresh();
 }
 

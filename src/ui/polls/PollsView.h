@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/components/ViewRefresh.h"
+
 #include "core/models/Poll.h"
 
 #include <QHash>
@@ -46,7 +48,7 @@ private:
     void askToDelete(const Poll &poll);
 
     AppModel *m_model;
-    QTimer *m_pending;
+    ViewRefresh *m_pending;
     std::optional<Content> m_shown;
     std::optional<Poll> m_confirmDelete;
     QPointer<QMessageBox> m_confirmation;

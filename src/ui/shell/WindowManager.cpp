@@ -11,14 +11,45 @@
 #include "ui/shell/AppIcon.h"
 #include "ui/shell/CommandRegistry.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QLayout>
 #include <QVBoxLayout>
+
+namespace {
+
+// Loading the icon's pictures is not free; the main window's first frame comes first.
+void setApplicationIcon()
+{
+    if (QApplication::windowIcon().isNull())
+        QApplication::setWindowIcon(AppIcon::icon());
+}
+
+// Widgets filled while their window was hidden pass their new sizes up one
+// level per turn of the event loop once shown, and the first frames would show
+// the levels in between (rows squeezed into the height the page had empty).
+// Laid out from the innermost widget outwards before the window shows, the
+// first frame has the final layout.
+void settleLayouts(QWidget *window)
+{
+    // Parents come before their children in this list.
+    const QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    for (auto it = widgets.crbegin(); it != widgets.crend(); ++it) {
+        if (QLayout *layout = (*it)->layout())
+            layout->activate();
+    }
+    if (QLayout *layout = window->layout())
+        layout->activate();
+}
+
+} // namespace
 
 WindowManager::WindowManager(AppModel *model, QObject *parent)
     : QObject(parent)
     , m_model(model)
     , m_commands(new CommandRegistry(model, this, this))
 {
+    connect(this, &WindowManager::mainAppeared, this, &setApplicationIcon);
     setFactory(QStringLiteral("main"), [](WindowManager &manager) -> QWidget * {
         auto *window = new MainWindow(manager.model(), &manager);
         window->setWindowTitle(QStringLiteral("Brindaro"));
@@ -94,7 +125,8 @@ QWidget *WindowManager::create(const QString &id)
             return nullptr;
         window->setObjectName(id + QStringLiteral("Window"));
         window->setAttribute(Qt::WA_DeleteOnClose);
-        window->setWindowIcon(AppIcon::icon());
+        if (id != QLatin1String("main"))
+            setApplicationIcon();
         m_windows.insert(id, window);
     }
     return window;
@@ -105,6 +137,8 @@ QWidget *WindowManager::open(const QString &id)
     QWidget *window = create(id);
     if (!window)
         return nullptr;
+    if (!window->isVisible())
+        settleLayouts(window);
     if (window->isMinimized())
         window->showNormal();
     else

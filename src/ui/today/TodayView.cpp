@@ -78,7 +78,7 @@ TodayView::Content todayContent(const AppModel &model, const QDateTime &now)
 TodayView::TodayView(AppModel *model, CommandRegistry *commands, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
-    , m_pending(new QTimer(this))
+    , m_pending(new ViewRefresh(this, [this] { refresh(); }))
 {
     setObjectName(QStringLiteral("todayView"));
     QScrollArea *scroll = PageScroll::install(this);
@@ -144,12 +144,9 @@ TodayView::TodayView(AppModel *model, CommandRegistry *commands, QWidget *parent
 
     // Many model changes arrive together; look once after them. The minute
     // tick moves only what time has moved.
-    m_pending->setSingleShot(true);
-    m_pending->setInterval(0);
-    connect(m_pending, &QTimer::timeout, this, &TodayView::refresh);
-    connect(model, &AppModel::snapshotChanged, m_pending, qOverload<>(&QTimer::start));
-    connect(model, &AppModel::firstLoadDoneChanged, m_pending, qOverload<>(&QTimer::start));
-    connect(model, &AppModel::ticked, m_pending, qOverload<>(&QTimer::start));
+    connect(model, &AppModel::snapshotChanged, m_pending, &ViewRefresh::schedule);
+    connect(model, &AppModel::firstLoadDoneChanged, m_pending, &ViewRefresh::schedule);
+    connect(model, &AppModel::ticked, m_pending, &ViewRefresh::schedule);
     refresh();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/components/ViewRefresh.h"
+
 #include "core/models/Booking.h"
 #include "core/models/Poll.h"
 
@@ -59,7 +61,7 @@ private:
     void display(const Content &content);
 
     AppModel *m_model;
-    QTimer *m_pending;
+    ViewRefresh *m_pending;
     std::optional<Content> m_shown;
 
     SkeletonList *m_placeholder;
