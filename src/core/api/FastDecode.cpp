@@ -160,6 +160,10 @@ public:
         od::array array;
         check(value.get_array().get(array), path);
         QList<T> list;
+        // Sized once: growing by doubling would leave up to half the records'
+        // room unused for as long as the snapshot lives.
+        if (size_t count = 0; array.count_elements().get(count) == simdjson::SUCCESS)
+            list.reserve(qsizetype(count));
         bool ok = true;
         qsizetype i = 0;
         for (auto entry : array) {

@@ -136,7 +136,10 @@ ChangeTracker ChangeTracker::load(const QString &filePath)
 
 bool ChangeTracker::save(const QString &filePath) const
 {
-    return PrivateFile::write(filePath, toFileJson(), false);
+    // Rewritten after every poll, so every minute: waiting for the disk each
+    // time would wake it (and us) for a cursor. A tracker lost to a crash only
+    // costs a priming poll.
+    return PrivateFile::write(filePath, toFileJson(), false, PrivateFile::Flush::none);
 }
 
 void ChangeTracker::remove(const QString &filePath)

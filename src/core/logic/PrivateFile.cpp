@@ -5,10 +5,37 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <cstdio>
 
 namespace PrivateFile {
 
-bool write(const QString &path, const QByteArray &bytes, bool createFolder)
+namespace {
+
+// The same temporary name as QSaveFile's, so removeStale finds both.
+bool writeWithoutFlush(const QString &path, const QByteArray &bytes)
+{
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    // Created 0600, so the data is never readable by others.
+    if (!file.open())
+        return false;
+    // The buffer's flush reports a short write (a full disk).
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        return false;
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    // rename(2) replaces atomically; QFile::rename will not replace.
+    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        return false;
+    file.setAutoRemove(false);
+    return true;
+}
+
+} // namespace
+
+bool write(const QString &path, const QByteArray &bytes, bool createFolder, Flush flush)
 {
     const QString folder = QFileInfo(path).absolutePath();
     if (createFolder && !QFileInfo::exists(folder)) {
@@ -17,6 +44,9 @@ bool write(const QString &path, const QByteArray &bytes, bool createFolder)
         if (!QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
             return false;
     }
+
+    if (flush == Flush::none)
+        return writeWithoutFlush(path, bytes);
 
     QSaveFile file(path);
     // Unbuffered, so a short write (a full disk) shows in write()'s count instead of

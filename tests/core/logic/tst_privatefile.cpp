@@ -38,17 +38,27 @@ QStringList filesIn(const QString &folder)
 class TestPrivateFile : public QObject {
     Q_OBJECT
 
+    static void flushModes()
+    {
+        QTest::addColumn<PrivateFile::Flush>("flush");
+        QTest::newRow("flushed to disk") << PrivateFile::Flush::toDisk;
+        QTest::newRow("not flushed") << PrivateFile::Flush::none;
+    }
+
 private Q_SLOTS:
+    void writeIsOwnerOnly_data() { flushModes(); }
     void writeIsOwnerOnly()
     {
+        QFETCH(PrivateFile::Flush, flush);
         QTemporaryDir dir;
         const QString path = dir.filePath("Brindaro/data.json");
-        QVERIFY(!PrivateFile::write(path, "{}", false)); // folder missing, not made
+        QVERIFY(!PrivateFile::write(path, "{}", false, flush)); // folder missing, not made
         QVERIFY(!QFileInfo::exists(dir.filePath("Brindaro")));
-        QVERIFY(PrivateFile::write(path, "{}", true));
+        QVERIFY(PrivateFile::write(path, "{}", true, flush));
         QCOMPARE(mode(dir.filePath("Brindaro")), 0700u);
         QCOMPARE(mode(path), 0600u);
-        QVERIFY(PrivateFile::write(path, "[1]", false));
+        QVERIFY(PrivateFile::write(path, "[1]", false, flush));
+        QCOMPARE(mode(path), 0600u);
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("[1]"));
@@ -58,8 +68,10 @@ private Q_SLOTS:
     // A process killed between writing and renaming leaves QSaveFile's copy;
     // loading and removing our files clean it up, and only it.
     // A full disk (here: a file-size limit) must fail the write and keep the old file whole.
+    void shortWriteFailsAndKeepsTheOldFile_data() { flushModes(); }
     void shortWriteFailsAndKeepsTheOldFile()
     {
+        QFETCH(PrivateFile::Flush, flush);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("cache-v2.json"));
         QVERIFY(PrivateFile::write(path, QByteArray("old contents"), true));
@@ -70,7 +82,7 @@ private Q_SLOTS:
         rlimit small = saved;
         small.rlim_cur = 8;
         QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
-        const bool written = PrivateFile::write(path, QByteArray(4096, 'x'), true);
+        const bool written = PrivateFile::write(path, QByteArray(4096, 'x'), true, flush);
         ::setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, previous);
 
