@@ -31,27 +31,41 @@ QList<Booking> SnapshotIndex::upcoming(const QDateTime &now)
             if (booking.isActive())
                 active.append(booking);
         }
-        std::stable_sort(active.begin(), active.end(),
-                         [](const Booking &a, const Booking &b) { return a.start < b.start; });
+        const auto byStart = [](const Booking &a, const Booking &b) { return a.start < b.start; };
+        // The service sends them in start order already; sorting the records anyway costs a millisecond.
+        if (!std::is_sorted(active.cbegin(), active.cend(), byStart))
+            std::stable_sort(active.begin(), active.end(), byStart);
+        active.squeeze();
         m_active = std::move(active);
     }
     // The same set answers until the earliest end among those kept, and back
     // to the latest end among those left out.
-    QList<Booking> result;
-    result.reserve(m_active->size());
     m_from = QDateTime();
     m_until = QDateTime();
+    qsizetype ended = 0;
     for (const Booking &booking : std::as_const(*m_active)) {
         if (booking.end > now) {
-            result.append(booking);
             if (!m_until.isValid() || booking.end < m_until)
                 m_until = booking.end;
-        } else if (!m_from.isValid() || booking.end > m_from) {
-            m_from = booking.end;
+        } else {
+            ++ended;
+            if (!m_from.isValid() || booking.end > m_from)
+                m_from = booking.end;
         }
     }
     ++m_generation;
-    m_upcoming = std::move(result);
+    if (ended == 0) {
+        // Nothing has ended: the sorted list itself, shared rather than copied.
+        m_upcoming = *m_active;
+    } else {
+        QList<Booking> result;
+        result.reserve(m_active->size() - ended);
+        for (const Booking &booking : std::as_const(*m_active)) {
+            if (booking.end > now)
+                result.append(booking);
+        }
+        m_upcoming = std::move(result);
+    }
     m_upcomingKnown = true;
     return m_upcoming;
 }

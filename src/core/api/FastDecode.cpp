@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cmath>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -209,7 +211,10 @@ public:
         return got;
     }
 
-    Got string(od::value value, const Path &path, QString &out, bool shared = false)
+    // Whether a text is one of the document's repeated ones, and which kind.
+    enum class Share { none, text, link };
+
+    Got string(od::value value, const Path &path, QString &out, Share share = Share::none)
     {
         const od::json_type type = typeOf(value, path);
         if (type == od::json_type::null)
@@ -218,14 +223,24 @@ public:
             return mismatch(value, path, "a string", type) ? Got::ok : Got::bad;
         std::string_view text;
         check(value.get_string().get(text), path);
-        out = shared ? this->shared(text) : QString::fromUtf8(text.data(), qsizetype(text.size()));
+        switch (share) {
+        case Share::none:
+            out = QString::fromUtf8(text.data(), qsizetype(text.size()));
+            break;
+        case Share::text:
+            out = shared(text);
+            break;
+        case Share::link:
+            out = sharedLink(text);
+            break;
+        }
         return Got::ok;
     }
 
-    Got string(od::value value, const Path &path, std::optional<QString> &out, bool shared = false)
+    Got string(od::value value, const Path &path, std::optional<QString> &out, Share share = Share::none)
     {
         QString text;
-        const Got got = string(value, path, text, shared);
+        const Got got = string(value, path, text, share);
         if (got == Got::ok)
             out = std::move(text);
         else
@@ -335,7 +350,7 @@ public:
             skip(value, path);
             return Got::ok;
         }
-        return string(value, path, out, true);
+        return string(value, path, out, Share::text);
     }
 
     // The tree's own reader for a small object: its text goes through QJsonDocument.
@@ -497,12 +512,27 @@ private:
         return value;
     }
 
+    // The same for meeting links: a host's standing room link repeats in
+    // every booking, while per-meeting links are all different, so these go
+    // through a hash and stop being kept at a cap.
+    QString sharedLink(std::string_view text)
+    {
+        if (const auto found = m_links.find(text); found != m_links.end())
+            return found->second;
+        QString value = QString::fromUtf8(text.data(), qsizetype(text.size()));
+        if (m_links.size() < 1024)
+            m_links.emplace(text, value);
+        return value;
+    }
+
     od::parser m_parser;
     simdjson::padded_string m_copy;
     simdjson::padded_string_view m_input;
     QString m_fault;
-    std::vector<std::pair<std::string_view, QString>> m_shared; // views into the parser's string buffer
+    // Keys view the parser's string buffer.
+    std::vector<std::pair<std::string_view, QString>> m_shared;
     size_t m_lastShared = 0;
+    std::unordered_map<std::string_view, QString> m_links;
 };
 
 // Keys as each record's reader expects them, in the order the app writes them.
@@ -514,7 +544,7 @@ bool readAnswer(Reader &r, od::value value, const Path &path, Answer &out)
 {
     Members<2> m{answerKeys, answerNeeds};
     return r.object(value, path, m, [&](size_t i, od::value v, const Path &p) {
-        return i == 0 ? r.string(v, p, out.a) : r.string(v, p, out.q, true);
+        return i == 0 ? r.string(v, p, out.a) : r.string(v, p, out.q, Reader::Share::text);
     });
 }
 
@@ -555,7 +585,7 @@ bool readBooking(Reader &r, od::value value, const Path &path, Booking &out)
         case 5:
             return r.boolean(v, p, out.inCalendar);
         case 6:
-            return r.string(v, p, out.meet);
+            return r.string(v, p, out.meet, Reader::Share::link);
         case 7:
             return r.string(v, p, out.name);
         case 8:
@@ -573,9 +603,9 @@ bool readBooking(Reader &r, od::value value, const Path &path, Booking &out)
             return got == Got::null ? Got::ok : got;
         }
         case 12:
-            return r.string(v, p, out.type, true);
+            return r.string(v, p, out.type, Reader::Share::text);
         case 13:
-            return r.string(v, p, out.tz, true);
+            return r.string(v, p, out.tz, Reader::Share::text);
         default:
             return r.date(v, p, out.updated);
         }
