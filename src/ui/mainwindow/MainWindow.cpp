@@ -197,9 +197,9 @@ MainWindow::MainWindow(AppModel *model, WindowManager *windows, QWidget *parent)
     toolbar->addAction(m_refresh);
 
     // The Refresh symbol pulses while a refresh runs.
-    // A pulse reads fine at 15 frames a second; the animation clock's 60 would
-    // wake the process four times as often for nothing.
-    m_pulse->setUpdateInterval(1000 / 15);
+    // A one-second fade in and out reads fine at 10 frames a second; every
+    // frame wakes the process and makes a round trip to the display.
+    m_pulse->setUpdateInterval(1000 / 10);
     m_pulse->setLoopCount(0);
     m_pulse->setEasingCurve(QEasingCurve::Linear);
     connect(m_pulse, &QTimeLine::valueChanged, this, [this](qreal phase) {
