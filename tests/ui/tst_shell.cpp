@@ -58,7 +58,7 @@ class TestShell : public QObject {
     {
         QSignalSpy appeared(windows.get(), &WindowManager::mainAppeared);
         auto *main = qobject_cast<MainWindow *>(windows->open(QStringLiteral("main")));
-        if (!appeared.wait(2000))
+        if (!appeared.wait(5000))
             return nullptr;
         return main;
     }
@@ -176,7 +176,7 @@ private Q_SLOTS:
         delegate = std::make_unique<AppDelegate>(windows.get(), h->desktop, h->settings);
         QSignalSpy appeared(windows.get(), &WindowManager::mainAppeared);
         windows->open(QStringLiteral("main"));
-        QVERIFY(appeared.wait(2000));
+        QVERIFY(appeared.wait(5000));
         QVERIFY(first.painted);
         QVERIFY(first.rowsAtSize);
         QVERIFY(first.linksShown);

@@ -48,7 +48,7 @@ constexpr int SignedOutKey = -1;
 constexpr int BannerMillis = 350;
 constexpr int PageMillis = 250;
 // A window shown where nobody sees it gets no frame; its start-up work runs anyway after this.
-constexpr int AppearWaitMillis = 500;
+constexpr int AppearWaitMillis = 1000;
 constexpr int PaletteMillis = 160;
 
 // The dimmed layer the command palette floats on; `level` fades the dimming in and out.

@@ -63,7 +63,7 @@ public:
 
 Q_SIGNALS:
     // The window came on screen (again): its first frame is out, or it was
-    // shown and no frame came within a moment (an unmapped workspace).
+    // shown and no frame came within a second (a window nobody can see).
     void appeared();
 
 protected:
