@@ -1,23 +1,36 @@
 #include "ui/components/ViewRefresh.h"
 
+#include <QPointer>
 #include <QWidget>
 
 ViewRefresh::ViewRefresh(QWidget *view, std::function<void()> refresh)
     : QObject(view)
-    , m_view(view)
     , m_refresh(std::move(refresh))
 {
     m_timer.setSingleShot(true);
     m_timer.setInterval(0);
-    connect(&m_timer, &QTimer::timeout, this, [this] { m_refresh(); });
+    connect(&m_timer, &QTimer::timeout, this, &ViewRefresh::run);
 }
 
 void ViewRefresh::schedule()
 {
-    if (m_view->isVisible()) {
-        m_timer.start();
-    } else {
-        m_timer.stop();
-        m_refresh();
+    m_timer.start();
+}
+
+void ViewRefresh::run()
+{
+    m_timer.stop();
+    m_refresh();
+}
+
+void ViewRefresh::settle(QWidget *window)
+{
+    // A refresh may add or remove widgets, another view among them.
+    QList<QPointer<ViewRefresh>> refreshes;
+    for (ViewRefresh *refresh : window->findChildren<ViewRefresh *>())
+        refreshes.append(refresh);
+    for (const QPointer<ViewRefresh> &refresh : std::as_const(refreshes)) {
+        if (refresh && refresh->pending())
+            refresh->run();
     }
 }

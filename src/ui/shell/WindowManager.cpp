@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "ui/about/AboutView.h"
+#include "ui/components/ViewRefresh.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/onboarding/OnboardingView.h"
 #include "ui/palette/CommandPalette.h"
@@ -137,8 +138,10 @@ QWidget *WindowManager::open(const QString &id)
     QWidget *window = create(id);
     if (!window)
         return nullptr;
-    if (!window->isVisible())
+    if (!window->isVisible()) {
+        ViewRefresh::settle(window);
         settleLayouts(window);
+    }
     if (window->isMinimized())
         window->showNormal();
     else
