@@ -1,6 +1,7 @@
 #include "app/AppModel.h"
 #include "app/services/KeyringTokenStore.h"
 #include "app/services/Notifier.h"
+#include "app/services/QuitSignals.h"
 #include "app/services/SingleInstance.h"
 #include "app/services/Updater.h"
 #include "core/BuildInfo.h"
@@ -110,5 +111,9 @@ int main(int argc, char **argv)
     windows.open(QStringLiteral("main"));
     if (parser.isSet(share))
         windows.open(QStringLiteral("share"));
-    return app.exec();
+    QuitSignals::install();
+    const int status = app.exec();
+    // An edit still in its pause goes out now, and one on the wire is waited for.
+    model.finishPendingSaves(std::chrono::seconds(3));
+    return status;
 }

@@ -11,6 +11,7 @@
 #include "core/logic/SnapshotCache.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTimer>
@@ -68,7 +69,10 @@ AppModel::AppModel(Services services, QObject *parent) : QObject(parent), m_serv
         [this](HostSettings settings, CancelToken cancel) { return apiFor(cancel).saveSettings(std::move(settings)); });
     connect(m_saves.get(), &SettingsSaveQueue::savingChanged, this, [this] { setSaving(m_saves->saving()); });
     connect(m_saves.get(), &SettingsSaveQueue::saved, this, &AppModel::settingsSaved);
-    connect(m_saves.get(), &SettingsSaveQueue::failed, this, [this](std::exception_ptr error) { handle(error, false); });
+    connect(m_saves.get(), &SettingsSaveQueue::failed, this, &AppModel::saveFailed);
+    connect(m_saves.get(), &SettingsSaveQueue::requestEnded, this,
+            [this] { ++m_writes[size_t(WritePart::settings)].ended; });
+    connect(m_saves.get(), &SettingsSaveQueue::idle, this, &AppModel::runFollowUp);
 
     m_dataFolder = m_services.dataFolder.isEmpty() ? defaultDataFolder() : m_services.dataFolder;
     m_cache = std::make_unique<SnapshotCache>(m_dataFolder);
@@ -219,7 +223,8 @@ QString AppModel::otherServerText()
 
 AppModel::TokenState AppModel::tokenState() const
 {
-    if (!m_services.tokens || !m_services.tokens->token())
+    // A token the keyring would not delete at sign-out is not the host's any more.
+    if (!m_services.tokens || m_stored->signOutPending() || !m_services.tokens->token())
         return TokenState::none;
     const std::optional<QString> server = m_services.tokens->tokenServer();
     return server && ServiceAddresses::sameService(baseURL(), *server) ? TokenState::usable : TokenState::otherServer;
@@ -228,7 +233,8 @@ AppModel::TokenState AppModel::tokenState() const
 void AppModel::requireSignIn(TokenState state)
 {
     setNeedsSignIn(true);
-    if (state == TokenState::otherServer)
+    m_awayFromTokenServer = state == TokenState::otherServer;
+    if (m_awayFromTokenServer)
         setBanner(Banner{otherServerText(), Banner::Kind::error, false, true});
 }
 
@@ -237,15 +243,24 @@ void AppModel::tokensChanged()
     TokenStore *tokens = m_services.tokens.get();
     if (!tokens || !tokens->ready())
         return;
+    if (m_stored->signOutPending()) {
+        if (tokens->signOut())
+            m_stored->setSignOutPending(false);
+        requireSignIn(TokenState::none);
+        return;
+    }
     // A token kept from before addresses were recorded belongs to the address in use now.
     if (tokens->token() && !tokens->tokenServer())
-        tokens->write(baseURL().toString(), QStringLiteral("api-server"));
+        tokens->adoptServer(baseURL());
+    else
+        tokens->writeUnwrittenServer();
 
     const TokenState state = tokenState();
     if (state != TokenState::usable) {
         requireSignIn(state);
         return;
     }
+    m_awayFromTokenServer = false;
     // A token that came late (a keyring unlocked after the wait) signs the host in.
     if (m_needsSignIn) {
         setNeedsSignIn(false);
@@ -258,8 +273,22 @@ void AppModel::tokensChanged()
 
 void AppModel::serverChanged()
 {
-    if (m_services.tokens && m_services.tokens->ready() && tokenState() == TokenState::otherServer)
-        requireSignIn(TokenState::otherServer);
+    if (!m_services.tokens || !m_services.tokens->ready())
+        return;
+    const TokenState state = tokenState();
+    if (state == TokenState::otherServer) {
+        requireSignIn(state);
+        return;
+    }
+    // Back on the token's own address: signed in again at once.
+    if (state == TokenState::usable && m_awayFromTokenServer) {
+        m_awayFromTokenServer = false;
+        setNeedsSignIn(false);
+        if (m_banner && m_banner->message == otherServerText())
+            setBanner(std::nullopt);
+        if (m_started)
+            refreshInBackground(false);
+    }
 }
 
 // MARK: derived values
@@ -376,6 +405,7 @@ QCoro::Task<void> AppModel::refresh(bool silent)
     if (m_loading)
         co_return;
     setLoading(true);
+    const WriteBasis basis = writeBasis();
 
     WorkScope::Run work(m_work);
     const BrindaroAPI client = apiFor(work.token());
@@ -421,14 +451,38 @@ QCoro::Task<void> AppModel::refresh(bool silent)
         handle(failure, silent);
     } else {
         fresh.savedAt = m_services.clock->now();
+        // An answer that may predate a write of the host's would undo it on
+        // screen and in the next save: that part stays, and a refresh follows.
+        const bool settingsCurrent = answerIsCurrent(basis, WritePart::settings);
+        if (!settingsCurrent)
+            fresh.settings = m_snapshot.settings;
+        if (!answerIsCurrent(basis, WritePart::bookings)) {
+            fresh.upcoming = m_snapshot.upcoming;
+            fresh.history = m_snapshot.history;
+        }
+        if (!answerIsCurrent(basis, WritePart::polls))
+            fresh.polls = m_snapshot.polls;
         setSnapshot(fresh);
-        if (!m_saves->pending())
-            setDraftSettings(fresh.settings);
+        if (settingsCurrent) {
+            if (m_unsaved && fresh.settings) {
+                m_unsaved = m_unsaved->withEditsOn(*fresh.settings);
+                setDraftSettings(m_unsaved);
+            } else {
+                setDraftSettings(fresh.settings);
+            }
+        }
         m_cache->save(fresh);
         setNeedsSignIn(false);
         setOffline(false);
         setLastRefresh(m_services.clock->now());
-        if (m_banner && m_banner->kind != Banner::Kind::info)
+        if (m_services.tokens)
+            m_services.tokens->writeUnwrittenServer();
+        // Changes the service has not taken stay reported until it takes them.
+        const bool keep = m_banner
+            && (m_banner->kind == Banner::Kind::info
+                || (m_unsaved && m_banner->subject == Banner::Subject::unsavedChanges)
+                || m_banner->subject == Banner::Subject::signOut);
+        if (m_banner && !keep)
             setBanner(std::nullopt);
         if (m_tracker->cursor == ISO::distantPast()) {
             co_await pollChanges(true);
@@ -439,6 +493,53 @@ QCoro::Task<void> AppModel::refresh(bool silent)
     }
     setLoading(false);
     setFirstLoadDone(true);
+    runFollowUp();
+}
+
+bool AppModel::writing(WritePart part) const
+{
+    if (part == WritePart::settings)
+        return m_saves->pending();
+    return m_writes[size_t(part)].inFlight > 0;
+}
+
+AppModel::WriteBasis AppModel::writeBasis() const
+{
+    WriteBasis basis;
+    for (size_t i = 0; i < size_t(WritePart::count); ++i) {
+        basis.busy[i] = writing(WritePart(i));
+        basis.ended[i] = m_writes[i].ended;
+    }
+    return basis;
+}
+
+bool AppModel::answerIsCurrent(const WriteBasis &basis, WritePart part)
+{
+    const size_t i = size_t(part);
+    const bool current = !basis.busy[i] && !writing(part) && basis.ended[i] == m_writes[i].ended;
+    if (!current)
+        m_followUp = true;
+    return current;
+}
+
+void AppModel::writeEnded(WritePart part)
+{
+    Writes &writes = m_writes[size_t(part)];
+    --writes.inFlight;
+    ++writes.ended;
+    runFollowUp();
+}
+
+void AppModel::runFollowUp()
+{
+    if (!m_followUp || m_loading)
+        return;
+    for (size_t i = 0; i < size_t(WritePart::count); ++i) {
+        if (writing(WritePart(i)))
+            return;
+    }
+    m_followUp = false;
+    refreshInBackground(true);
 }
 
 QCoro::Task<void> AppModel::pollChanges(bool prime)
@@ -560,6 +661,7 @@ void AppModel::toast(const QString &text)
 
 void AppModel::signedIn()
 {
+    m_stored->setSignOutPending(false);
     setNeedsSignIn(false);
     setBanner(std::nullopt);
     *m_tracker = ChangeTracker(ISO::distantPast());
@@ -570,27 +672,37 @@ void AppModel::signOut()
 {
     m_work.cancelAll();
     m_saves->clear();
+    m_writes = {};
+    m_followUp = false;
+    m_unsaved.reset();
+    m_saveConfirmation.clear();
     setLoading(false);
 
-    if (m_services.tokens)
-        m_services.tokens->signOut();
+    // A keyring that keeps the token must not sign the host in again at the next start.
+    const bool removed = !m_services.tokens || m_services.tokens->signOut();
+    m_stored->setSignOutPending(!removed);
     m_cache->clear();
     ChangeTracker::remove(m_trackerPath);
     setSnapshot(Snapshot());
     setDraftSettings(std::nullopt);
     setNeedsSignIn(true);
-    setBanner(std::nullopt);
+    if (removed)
+        setBanner(std::nullopt);
+    else
+        setBanner(Banner{tr("Couldn't remove the sign-in token from the system keyring."), Banner::Kind::error, false,
+                         false, Banner::Subject::signOut});
     if (m_services.notifications)
         m_services.notifications->removeAllPending();
 }
 
 // MARK: host actions
 
-QCoro::Task<void> AppModel::perform(std::function<QCoro::Task<void>(const BrindaroAPI &)> operation,
+QCoro::Task<void> AppModel::perform(WritePart part, std::function<QCoro::Task<void>(const BrindaroAPI &)> operation,
                                     QString confirmation)
 {
     WorkScope::Run work(m_work);
     const BrindaroAPI client = apiFor(work.token());
+    ++m_writes[size_t(part)].inFlight;
     std::exception_ptr failure;
     try {
         QCoro::Task<void> call = operation(client);
@@ -600,13 +712,20 @@ QCoro::Task<void> AppModel::perform(std::function<QCoro::Task<void>(const Brinda
     }
     if (!work.current())
         co_return;
+    // A refresh under way may have asked before this write: another one follows it.
+    const bool refreshRunning = m_loading;
+    writeEnded(part);
     if (failure) {
         handle(failure, false);
         co_return;
     }
-    co_await refresh(true);
-    if (!work.current())
-        co_return;
+    if (refreshRunning) {
+        m_followUp = true;
+    } else if (!m_loading) {
+        co_await refresh(true);
+        if (!work.current())
+            co_return;
+    }
     toast(confirmation);
 }
 
@@ -614,20 +733,21 @@ void AppModel::cancel(const Booking &booking)
 {
     const QString confirmation = QStringLiteral("Booking cancelled. ") + booking.name + QStringLiteral(" was notified.");
     const QString id = booking.id;
-    perform([id](const BrindaroAPI &client) { return client.cancel(id); }, confirmation);
+    perform(WritePart::bookings, [id](const BrindaroAPI &client) { return client.cancel(id); }, confirmation);
 }
 
 void AppModel::setNoShow(const Booking &booking, bool value)
 {
     const QString id = booking.id;
-    perform([id, value](const BrindaroAPI &client) { return client.setNoShow(id, value); },
+    perform(WritePart::bookings, [id, value](const BrindaroAPI &client) { return client.setNoShow(id, value); },
             value ? QStringLiteral("Marked as no-show") : QStringLiteral("No-show cleared"));
 }
 
 void AppModel::deletePoll(const Poll &poll)
 {
     const QString id = poll.id;
-    perform([id](const BrindaroAPI &client) { return client.deletePoll(id); }, QStringLiteral("Poll deleted"));
+    perform(WritePart::polls, [id](const BrindaroAPI &client) { return client.deletePoll(id); },
+            QStringLiteral("Poll deleted"));
 }
 
 namespace {
@@ -641,7 +761,7 @@ QCoro::Task<void> createPollAndCopy(BrindaroAPI client, QString title, QString t
 
 void AppModel::createPoll(const QString &title, const QString &type)
 {
-    perform([title, type](const BrindaroAPI &client) { return createPollAndCopy(client, title, type); },
+    perform(WritePart::polls, [title, type](const BrindaroAPI &client) { return createPollAndCopy(client, title, type); },
             QStringLiteral("Poll created. Link copied."));
 }
 
@@ -701,7 +821,7 @@ void AppModel::join(const Booking &booking)
 
 // MARK: settings edits
 
-void AppModel::editSettings(const std::function<void(HostSettings &)> &change)
+void AppModel::editSettings(const std::function<void(HostSettings &)> &change, const QString &confirmation)
 {
     std::optional<HostSettings> start = m_draftSettings ? m_draftSettings : m_snapshot.settings;
     if (!start)
@@ -709,6 +829,9 @@ void AppModel::editSettings(const std::function<void(HostSettings &)> &change)
     HostSettings edited = *start;
     change(edited);
     setDraftSettings(edited);
+    // The save that carries this edit also carries every later one.
+    if (!confirmation.isEmpty())
+        m_saveConfirmation = confirmation;
     m_saves->submit(std::move(edited));
 }
 
@@ -718,6 +841,81 @@ void AppModel::settingsSaved(const HostSettings &answer)
     updated.settings = answer;
     setSnapshot(std::move(updated));
     m_cache->save(m_snapshot);
+    m_unsaved.reset();
+    const QString confirmation = std::exchange(m_saveConfirmation, QString());
+    if (!confirmation.isEmpty())
+        toast(confirmation);
+    else if (m_banner && m_banner->subject == Banner::Subject::unsavedChanges)
+        setBanner(std::nullopt);
+}
+
+void AppModel::saveFailed(std::exception_ptr error)
+{
+    m_unsaved = m_draftSettings;
+    m_saveConfirmation.clear();
+    const QString prefix = tr("Your changes weren't saved: ");
+    QString reason;
+    try {
+        std::rethrow_exception(error);
+    } catch (const APIError &apiError) {
+        switch (apiError.kind()) {
+        case APIError::Kind::notSignedIn:
+        case APIError::Kind::unauthorized:
+            handle(error, false);
+            if (m_banner) {
+                Banner banner = *m_banner;
+                banner.message = prefix + banner.message;
+                banner.subject = Banner::Subject::unsavedChanges;
+                setBanner(banner);
+            }
+            return;
+        case APIError::Kind::offline:
+            setOffline(true);
+            reason = tr("you're offline.");
+            break;
+        case APIError::Kind::rateLimited:
+            reason = tr("the service is busy. Try again in a moment.");
+            break;
+        case APIError::Kind::server:
+        case APIError::Kind::decoding:
+            reason = apiError.errorDescription();
+            break;
+        }
+    } catch (const JSON::DecodingError &decoding) {
+        reason = BrindaroAPI::decodingFailure(decoding).errorDescription();
+    } catch (...) {
+        setOffline(true);
+        reason = tr("you're offline.");
+    }
+    setBanner(Banner{prefix + reason, Banner::Kind::error, true, false, Banner::Subject::unsavedChanges});
+}
+
+void AppModel::retry()
+{
+    if (m_unsaved && m_draftSettings) {
+        // One click, one request: the banner is gone until this save has its answer.
+        if (m_saves->pending())
+            return;
+        if (m_banner && m_banner->subject == Banner::Subject::unsavedChanges)
+            setBanner(std::nullopt);
+        m_saves->submit(*m_draftSettings);
+        m_saves->flush();
+        return;
+    }
+    refreshInBackground(false);
+}
+
+bool AppModel::finishPendingSaves(std::chrono::milliseconds limit)
+{
+    if (!m_saves->pending())
+        return true;
+    QEventLoop loop;
+    connect(m_saves.get(), &SettingsSaveQueue::idle, &loop, &QEventLoop::quit);
+    QTimer::singleShot(limit, &loop, &QEventLoop::quit);
+    m_saves->flush();
+    if (m_saves->pending())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return !m_saves->pending();
 }
 
 void AppModel::scheduleReminders()

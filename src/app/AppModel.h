@@ -25,6 +25,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include <array>
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <future>
@@ -186,6 +188,8 @@ public:
     // Failures and confirmations.
     void handle(std::exception_ptr error, bool silent);
     void toast(const QString &text);
+    // The banner's Retry: sends changes that did not save, else refreshes.
+    void retry();
 
     // Host actions; each returns at once and reports through the banner.
     void signedIn();
@@ -199,9 +203,15 @@ public:
     void rescheduleMessage(const Booking &booking);
     void join(const Booking &booking);
     // Applies `change` to the draft at once and sends the draft after a pause;
-    // a newer edit replaces the pending save.
-    void editSettings(const std::function<void(HostSettings &)> &change);
+    // a newer edit replaces the pending save. `confirmation` shows once the
+    // service has taken the save that carries this edit.
+    void editSettings(const std::function<void(HostSettings &)> &change, const QString &confirmation = {});
     void scheduleReminders();
+    // At quit: sends a save still waiting for its pause at once and waits for
+    // the one on the wire, at most `limit`. False when one was still unsent.
+    bool finishPendingSaves(std::chrono::milliseconds limit);
+    // The service has not taken the host's last settings edit.
+    bool hasUnsavedChanges() const { return m_unsaved.has_value(); }
 
     // The text `rescheduleMessage` copies.
     QString rescheduleText(const Booking &booking) const;
@@ -232,6 +242,17 @@ Q_SIGNALS:
 
 private:
     enum class TokenState { none, otherServer, usable };
+    // The parts of the snapshot the host's writes change.
+    enum class WritePart { settings, bookings, polls, count };
+    struct Writes {
+        int inFlight = 0;
+        quint64 ended = 0;
+    };
+    // What the writes were when a refresh's requests left.
+    struct WriteBasis {
+        std::array<bool, size_t(WritePart::count)> busy{};
+        std::array<quint64, size_t(WritePart::count)> ended{};
+    };
 
     void setSnapshot(Snapshot snapshot);
     void takeCached(std::optional<Snapshot> cached);
@@ -254,8 +275,19 @@ private:
     void saveTracker();
     QString offlineText() const;
     void settingsSaved(const HostSettings &answer);
+    void saveFailed(std::exception_ptr error);
 
-    QCoro::Task<void> perform(std::function<QCoro::Task<void>(const BrindaroAPI &)> operation, QString confirmation);
+    bool writing(WritePart part) const;
+    WriteBasis writeBasis() const;
+    // No write of `part` was under way when the requests left, nor ended since.
+    // Marks a follow-up refresh when not.
+    bool answerIsCurrent(const WriteBasis &basis, WritePart part);
+    void writeEnded(WritePart part);
+    // The refresh that makes up for answers dropped, once nothing is written.
+    void runFollowUp();
+
+    QCoro::Task<void> perform(WritePart part, std::function<QCoro::Task<void>(const BrindaroAPI &)> operation,
+                              QString confirmation);
     QCoro::Task<void> runConnectGoogle();
 
     Services m_services;
@@ -283,9 +315,16 @@ private:
     QTimer *m_timer = nullptr;
     QMetaObject::Connection m_wakeConnection;
     bool m_started = false;
+    // Signed out because the address in use is not the token's.
+    bool m_awayFromTokenServer = false;
     // Sign-out cancels it all: work begun before must not write into the new state.
     WorkScope m_work;
     std::unique_ptr<SettingsSaveQueue> m_saves;
+    std::array<Writes, size_t(WritePart::count)> m_writes{};
+    bool m_followUp = false;
+    // The draft the service refused, kept on top of every newer document until taken.
+    std::optional<HostSettings> m_unsaved;
+    QString m_saveConfirmation;
 
     static QPointer<AppModel> s_current;
 };

@@ -14,6 +14,11 @@ struct Banner {
     // The banner offers "Sign In…": the host has to sign in again (an expired
     // session, or a token issued by another server) while cached data shows.
     bool signIn = false;
+    // What it reports: the service's state (the main window's concern), or a
+    // change of the host's own that did not go through, which the settings
+    // window shows too. Retry on unsaved changes sends them again.
+    enum class Subject { service, unsavedChanges, signOut };
+    Subject subject = Subject::service;
 
     bool operator==(const Banner &) const = default;
 };

@@ -58,6 +58,8 @@ void SettingsSaveQueue::submit(HostSettings settings)
         previous->work.token().cancel();
         // A save still in its pause needs no waiting for; what it waited for still does.
         if (!previous->started) {
+            // Replaced, not ended: the queue does not fall idle in between.
+            m_latest.reset();
             finish(previous);
             previous = std::exchange(previous->previous, {});
         }
@@ -77,6 +79,14 @@ void SettingsSaveQueue::submit(HostSettings settings)
             send(due);
     });
     run->timer.start();
+}
+
+void SettingsSaveQueue::flush()
+{
+    if (!m_latest || m_latest->done || m_latest->started)
+        return;
+    m_latest->timer.stop();
+    send(m_latest);
 }
 
 void SettingsSaveQueue::clear()
@@ -110,9 +120,12 @@ void SettingsSaveQueue::setSending(Run *run, bool sending)
 void SettingsSaveQueue::finish(const std::shared_ptr<Run> &run)
 {
     run->done = true;
-    if (m_latest == run)
+    const bool last = m_latest == run;
+    if (last)
         m_latest.reset();
     Q_EMIT run->signal.finished();
+    if (last)
+        Q_EMIT idle();
 }
 
 QCoro::Task<void> SettingsSaveQueue::send(std::shared_ptr<Run> run)
@@ -142,6 +155,7 @@ QCoro::Task<void> SettingsSaveQueue::send(std::shared_ptr<Run> run)
     if (!self)
         co_return;
     setSending(run.get(), false);
+    Q_EMIT requestEnded();
     // A save overtaken by a newer edit, or by the scope's end, ends without a word.
     const bool speaks = !run->cancelled && run->work.current();
     finish(run);

@@ -27,6 +27,8 @@ public:
     ~SettingsSaveQueue() override;
 
     void submit(HostSettings settings);
+    // Sends the save waiting for its pause at once (a retry, or quitting).
+    void flush();
     // Drops the pending save and forgets those under way; saving() is false at once.
     void clear();
 
@@ -39,6 +41,11 @@ Q_SIGNALS:
     void savingChanged();
     void saved(const HostSettings &answer);
     void failed(std::exception_ptr error);
+    // A request left for the service and has ended, however it ended: the
+    // service may have taken it even when nobody hears the answer.
+    void requestEnded();
+    // Nothing waits or is being sent any more.
+    void idle();
 
 private:
     struct Run;

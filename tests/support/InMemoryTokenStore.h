@@ -24,6 +24,8 @@ public:
     bool write(const QString &value, const QString &account) override
     {
         ++writes;
+        if (value.isEmpty() ? refuseDeletes : refusedWrites.contains(account))
+            return false;
         if (value.isEmpty())
             m_items.remove(account);
         else
@@ -32,6 +34,9 @@ public:
     }
 
     int writes = 0;
+    // A keyring that will not let go of its items, or will not take these.
+    bool refuseDeletes = false;
+    QStringList refusedWrites;
 
 private:
     QHash<QString, QString> m_items;

@@ -10,6 +10,7 @@
 #include "ui/settings/NotificationSettings.h"
 #include "ui/settings/SettingsView.h"
 #include "ui/settings/UpdateSettings.h"
+#include "ui/shared/BannerView.h"
 #include "ui/shared/SignInPanel.h"
 
 #include <QCheckBox>
@@ -285,6 +286,27 @@ private Q_SLOTS:
         QCOMPARE(model->draftSettings()->addMeet, false);
         // One save for the lot, after the pause.
         QTRY_COMPARE(settingsSaves(), 1);
+    }
+
+    void failedSaveShowsInTheWindowAndRetries()
+    {
+        load();
+        SettingsView view(model.get(), services());
+        auto *banner = child<BannerView>(&view, QStringLiteral("settingsBanner"));
+        model->toast(QStringLiteral("Copied"));
+        QVERIFY(banner->isHidden()); // the service's state is the main window's concern
+
+        h->transport->respond("PUT", QStringLiteral("sync/settings"), 503);
+        model->editSettings([](HostSettings &s) { s.addMeet = false; });
+        QTRY_VERIFY(!banner->isHidden());
+        QCOMPARE(banner->banner().message, QStringLiteral("Your changes weren't saved: Server error (503)."));
+
+        h->transport->respond("PUT", QStringLiteral("sync/settings"), 200,
+                              ModelHarness::json(model->draftSettings()->toJson()));
+        child<QPushButton>(&view, QStringLiteral("bannerRetry"))->click();
+        QTRY_VERIFY(banner->isHidden());
+        QTRY_VERIFY(!model->hasUnsavedChanges());
+        QCOMPARE(settingsSaves(), 2);
     }
 
     void calendarWithoutListShowsTheConnectionOnly()

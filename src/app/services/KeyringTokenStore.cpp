@@ -134,8 +134,7 @@ bool KeyringTokenStore::write(const QString &value, const QString &account)
             QMutexLocker lock(&m_mutex);
             m_values.remove(account);
         }
-        m_backend->remove(account);
-        return true;
+        return m_backend->remove(account);
     }
     if (!m_backend->write(account, value.toUtf8()))
         return false;

@@ -38,7 +38,8 @@ public:
     std::optional<QString> read(const QString &account) override;
     // Replaces the item in place, so a failed write keeps the old token (in the
     // keyring and in memory). An empty value deletes; memory forgets the item
-    // even when the keyring refuses, so signing out always signs out here.
+    // even when the keyring refuses (which returns false), so signing out
+    // always signs out in this run.
     bool write(const QString &value, const QString &account) override;
 
 private:

@@ -23,6 +23,7 @@ const Declaration &declaration(StoredSettings::Key key)
         {QStringLiteral("notifyReminders"), true, &StoredSettings::notifyRemindersChanged},
         {QStringLiteral("reminderMinutes"), 5, &StoredSettings::reminderMinutesChanged},
         {QStringLiteral("serverURL"), QString::fromUtf8(BuildInfo::defaultServer), &StoredSettings::serverURLChanged},
+        {QStringLiteral("signOutPending"), false, &StoredSettings::signOutPendingChanged},
     };
     return table[int(key)];
 }
@@ -84,5 +85,13 @@ void StoredSettings::setNotifyBookings(bool value) { write(Key::notifyBookings, 
 void StoredSettings::setNotifyReminders(bool value) { write(Key::notifyReminders, value); }
 void StoredSettings::setReminderMinutes(int value) { write(Key::reminderMinutes, value); }
 void StoredSettings::setServerURL(const QString &value) { write(Key::serverURL, value); }
+
+bool StoredSettings::signOutPending() const { return value(Key::signOutPending).toBool(); }
+void StoredSettings::setSignOutPending(bool value)
+{
+    write(Key::signOutPending, value);
+    // On disk at once: a crash must not bring the old sign-in back.
+    m_settings->sync();
+}
 
 QString StoredSettings::legacyServerURL() const { return m_settings->value(QStringLiteral("publicBaseURL")).toString(); }

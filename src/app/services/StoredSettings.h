@@ -28,6 +28,11 @@ public:
     void setReminderMinutes(int value);
     void setServerURL(const QString &value);
 
+    // A sign-out the keyring refused to complete: the token left there is not
+    // used, and its deletion is tried again at the next start.
+    bool signOutPending() const;
+    void setSignOutPending(bool value);
+
     // The text under the older key "publicBaseURL", when any.
     QString legacyServerURL() const;
 
@@ -43,9 +48,10 @@ Q_SIGNALS:
     void notifyRemindersChanged();
     void reminderMinutesChanged();
     void serverURLChanged();
+    void signOutPendingChanged();
 
 public:
-    enum class Key { menuBarShowsNext, notifyBookings, notifyReminders, reminderMinutes, serverURL };
+    enum class Key { menuBarShowsNext, notifyBookings, notifyReminders, reminderMinutes, serverURL, signOutPending };
 
 private:
     QVariant value(Key key) const;

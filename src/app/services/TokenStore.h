@@ -33,20 +33,42 @@ public:
     }
     // The address the token was issued by; none for a token stored before
     // addresses were recorded.
-    std::optional<QString> tokenServer() { return read(QStringLiteral("api-server")); }
+    std::optional<QString> tokenServer()
+    {
+        if (auto server = read(QStringLiteral("api-server")))
+            return server;
+        return m_unwrittenServer;
+    }
+    // Pairs a token kept from before addresses were recorded with `server`. A
+    // keyring that does not take the address now still has it paired for this
+    // run; writeUnwrittenServer() tries again.
+    void adoptServer(const QUrl &server)
+    {
+        m_unwrittenServer = server.toString();
+        writeUnwrittenServer();
+    }
+    void writeUnwrittenServer()
+    {
+        if (m_unwrittenServer && write(*m_unwrittenServer, QStringLiteral("api-server")))
+            m_unwrittenServer.reset();
+    }
+    bool hasUnwrittenServer() const { return m_unwrittenServer.has_value(); }
     // A new token and the address of the service that issued it. The token goes
     // first: a failure then leaves an address that matches no token of its own,
     // never an older token paired with a new address.
     bool store(const QString &token, const QUrl &server)
     {
+        m_unwrittenServer.reset();
         return write(token, QStringLiteral("api-token")) && write(server.toString(), QStringLiteral("api-server"));
     }
-    // Deletes every item.
-    void signOut()
+    // Deletes every item; false when the keyring refused a deletion.
+    bool signOut()
     {
-        write(QString(), QStringLiteral("api-token"));
-        write(QString(), QStringLiteral("sync-token"));
-        write(QString(), QStringLiteral("api-server"));
+        m_unwrittenServer.reset();
+        bool removed = write(QString(), QStringLiteral("api-token"));
+        removed = write(QString(), QStringLiteral("sync-token")) && removed;
+        removed = write(QString(), QStringLiteral("api-server")) && removed;
+        return removed;
     }
 
 protected:
@@ -58,6 +80,7 @@ protected:
 
 private:
     std::function<void()> m_onChange;
+    std::optional<QString> m_unwrittenServer;
 };
 
 // The name the rest of the app knows the store by.

@@ -197,7 +197,8 @@ void AvailabilityView::applyNL()
     if (m_preview.isEmpty())
         return;
     const QList<DayAvailability> preview = m_preview;
-    m_model->editSettings([preview](HostSettings &s) { AvailabilityLogic::applySentence(s, preview); });
+    // Confirmed once the service has taken it.
+    m_model->editSettings([preview](HostSettings &s) { AvailabilityLogic::applySentence(s, preview); },
+                          QStringLiteral("Availability updated"));
     m_sentence->clear();
-    m_model->toast(QStringLiteral("Availability updated"));
 }

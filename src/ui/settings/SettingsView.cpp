@@ -5,6 +5,7 @@
 #include "app/AppModel.h"
 #include "ui/about/AboutView.h"
 #include "ui/components/Icons.h"
+#include "ui/shared/BannerView.h"
 #include "ui/settings/AccountSettings.h"
 #include "ui/settings/CalendarSettings.h"
 #include "ui/settings/GeneralSettings.h"
@@ -39,6 +40,19 @@ SettingsView::SettingsView(AppModel *model, const SettingsServices &services, QW
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     layout->addWidget(line);
+    // A change of the host's own that did not go through shows here too:
+    // the host may be looking at this window, not the main one.
+    m_banner = new BannerView(Banner{}, nullptr, this);
+    m_banner->setObjectName(QStringLiteral("settingsBanner"));
+    m_banner->setVisible(false);
+    auto *bannerRow = new QHBoxLayout;
+    bannerRow->setContentsMargins(12, 10, 12, 0);
+    bannerRow->addWidget(m_banner);
+    layout->addLayout(bannerRow);
+    connect(m_banner, &BannerView::retryRequested, model, &AppModel::retry);
+    connect(m_banner, &BannerView::dismissRequested, model, [model] { model->setBanner(std::nullopt); });
+    connect(model, &AppModel::bannerChanged, this, [this, model] { showBanner(model->banner()); });
+    showBanner(model->banner());
     m_panes->setObjectName(QStringLiteral("settingsPanes"));
     layout->addWidget(m_panes, 1);
     m_buttons->setExclusive(true);
@@ -91,6 +105,14 @@ SettingsView::SettingsView(AppModel *model, const SettingsServices &services, QW
     m_buttons->button(0)->setChecked(true);
 
     resize(windowSize);
+}
+
+void SettingsView::showBanner(const std::optional<Banner> &banner)
+{
+    const bool shown = banner && banner->subject != Banner::Subject::service;
+    if (shown)
+        m_banner->setBanner(*banner);
+    m_banner->setVisible(shown);
 }
 
 int SettingsView::count() const

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "app/Banner.h"
 #include "ui/settings/SettingsServices.h"
 
 #include <QWidget>
 
+#include <optional>
+
 class AppModel;
+class BannerView;
 class QButtonGroup;
 class QStackedWidget;
 
@@ -23,6 +27,9 @@ public:
     void select(int index);
 
 private:
+    void showBanner(const std::optional<Banner> &banner);
+
+    BannerView *m_banner;
     QButtonGroup *m_buttons;
     QStackedWidget *m_panes;
 };
