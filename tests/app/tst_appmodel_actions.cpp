@@ -308,7 +308,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("retry");
         QTest::newRow("server error") << 500 << QByteArray(R"({"error":"boom"})") << QStringLiteral("boom") << true;
         // A save that arrived but whose answer cannot be read is not being offline.
-        QTest::newRow("unreadable answer") << 200 << QByteArray("not json") << QStringLiteral("Unexpected response: ") << false;
+        QTest::newRow("unreadable answer") << 200 << QByteArray("not json") << QStringLiteral("Unexpected response: ") << true;
     }
 
     void failedSaveKeepsDraft()
@@ -324,6 +324,8 @@ private Q_SLOTS:
         QTRY_VERIFY(model->banner());
         QCOMPARE(model->banner()->kind, AppModel::Banner::Kind::error);
         QVERIFY2(model->banner()->message.contains(message), qPrintable(model->banner()->message));
+        QVERIFY(model->banner()->message.startsWith(QStringLiteral("Your changes weren't saved: ")));
+        // Retry sends the save again, whatever kept it from the service.
         QCOMPARE(model->banner()->retry, retry);
         QVERIFY(!model->offline());
         QTRY_VERIFY(!model->saving());
