@@ -240,12 +240,12 @@ private Q_SLOTS:
 
         // A changed table is drawn again with the same query.
         h->clock->advance(60);
-        Q_EMIT model->changed();
+        Q_EMIT model->ticked();
         QTRY_COMPARE(rows(palette)[0]->subtitle(), QStringLiteral("Ana \u00B7 in 4m"));
         QCOMPARE(palette->query(), QStringLiteral("join"));
 
         h->clock->advance(40 * 60);
-        Q_EMIT model->changed();
+        Q_EMIT model->ticked();
         key(palette, Qt::Key_Return);
         QCOMPARE(h->desktop->opened, QList<QUrl>{QUrl(meet)});
         QCOMPARE(model->selectedBooking(), std::nullopt);

@@ -185,6 +185,51 @@ private Q_SLOTS:
         QCOMPARE(view.state()->picked().size(), 1);
     }
 
+    // A model change leaves the days, the focus and a pick alone; a reload keeps
+    // the days it brings again, with their chips.
+    void daysAndChipsAreKeptByDay()
+    {
+        signIn();
+        h->transport->respond("GET", SlotsPath, 200, slotsJson({at(4, 9, 0, 1), at(4, 10, 0, 2), at(5, 9, 0, 1)}));
+        QuickShareView view(model.get());
+        view.resize(560, 560);
+        view.show();
+        view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        QTRY_COMPARE(page(view), QStringLiteral("shareDays"));
+        const auto section = [&](const QString &day) -> QWidget * {
+            for (QLabel *header : view.findChildren<QLabel *>(QStringLiteral("dayHeader")))
+                if (header->text() == day && header->isVisibleTo(&view))
+                    return header->parentWidget();
+            return nullptr;
+        };
+        QPointer<QWidget> tuesday = section(QStringLiteral("Tuesday, Mar 4"));
+        QPointer<QWidget> wednesday = section(QStringLiteral("Wednesday, Mar 5"));
+        QVERIFY(tuesday && wednesday);
+        QPointer<TimeChip> nine = tuesday->findChild<FlowChips *>()->chips().first();
+        nine->setFocus();
+        nine->click();
+        QVERIFY(nine->isPicked());
+
+        HostSettings renamed = twoTypes();
+        renamed.eventTypes[0].title = QStringLiteral("Intro Call");
+        signIn(renamed);
+        QCOMPARE(section(QStringLiteral("Tuesday, Mar 4")), tuesday.data());
+        QVERIFY(nine && nine->isPicked());
+        QCOMPARE(QApplication::focusWidget(), nine.data());
+
+        h->transport->respond("GET", SlotsPath, 200, slotsJson({at(4, 9, 0, 7), at(6, 9, 0, 1)}));
+        view.state()->load();
+        QTRY_VERIFY(!view.state()->loading());
+        QCOMPARE(page(view), QStringLiteral("shareDays"));
+        QCOMPARE(section(QStringLiteral("Tuesday, Mar 4")), tuesday.data());
+        QCOMPARE(tuesday->findChild<FlowChips *>()->chips(), QList<TimeChip *>{nine.data()});
+        QCOMPARE(nine->slot(), at(4, 9, 0, 7));
+        QVERIFY(section(QStringLiteral("Thursday, Mar 6")));
+        QTRY_VERIFY(!wednesday);
+        QCOMPARE(view.findChildren<FlowChips *>().size(), 2);
+    }
+
     void onlyTheNewestLoadWrites()
     {
         signIn();

@@ -100,14 +100,14 @@ private Q_SLOTS:
               h->booking("b", "intro", 9 * 60, 30, BookingStatus::confirmed, QStringLiteral("Bo"))});
         QCOMPARE(tray.title(), std::nullopt);
         h->clock->advance(60);
-        Q_EMIT model->changed();
+        Q_EMIT model->ticked();
         QCOMPARE(tray.title(), QStringLiteral("Anna in 8h"));
         // Once it has ended the next one takes its place.
         h->clock->advance(8 * 60 * 60 + 35 * 60);
-        Q_EMIT model->changed();
+        Q_EMIT model->ticked();
         QCOMPARE(tray.title(), QStringLiteral("Bo in 24m"));
         h->clock->advance(30 * 60);
-        Q_EMIT model->changed();
+        Q_EMIT model->ticked();
         QCOMPARE(tray.title(), QStringLiteral("Now: Bo"));
         model->setMenuBarShowsNext(false);
         QCOMPARE(tray.title(), std::nullopt);
@@ -250,6 +250,24 @@ private Q_SLOTS:
         load({}, settings);
         QVERIFY(shows(popover, QStringLiteral("popoverLinks")));
         QTRY_VERIFY(popover->findChild<QWidget *>(QStringLiteral("linkGrid"))->findChildren<QPushButton *>().isEmpty());
+    }
+
+    // The popover follows the minute tick and a sign-in that lapses while it is open.
+    void popoverFollowsTheTickAndTheSignIn()
+    {
+        load({});
+        TrayController tray(model.get(), windows.get(), false);
+        TrayPopover *popover = tray.popover();
+        popover->showAt(QRect(600, 0, 20, 20));
+        QVERIFY(QTest::qWaitForWindowExposed(popover));
+        auto *date = popover->findChild<QLabel *>(QStringLiteral("popoverDate"));
+        QCOMPARE(date->text(), QStringLiteral("Tuesday, Mar 4"));
+        h->clock->advance(24 * 60 * 60);
+        Q_EMIT model->ticked();
+        QCOMPARE(date->text(), QStringLiteral("Wednesday, Mar 5"));
+        model->signOut();
+        QVERIFY(shows(popover, QStringLiteral("popoverSignIn")));
+        QVERIFY(!shows(popover, QStringLiteral("popoverContent")));
     }
 
     void popoverHidesAndKeepsItsSignIn()

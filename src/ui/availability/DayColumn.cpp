@@ -36,25 +36,17 @@ DayColumn::DayColumn(AppModel *model, qint64 weekday, QWidget *parent)
 
 QList<Block *> DayColumn::blocks() const
 {
-    QList<Block *> result;
-    for (const QString &key : m_rangeKeys + m_focusKeys) {
-        if (Block *b = m_blocks.value(key))
-            result.append(b);
-    }
-    return result;
+    return m_blocks.widgets();
 }
 
-Block *DayColumn::blockFor(const QString &key, bool focus)
+Block *DayColumn::makeBlock(const QString &key, bool focus)
 {
-    if (Block *existing = m_blocks.value(key))
-        return existing;
     auto *b = new Block(this);
     b->setObjectName(focus ? QStringLiteral("focusBlock") : QStringLiteral("hoursBlock"));
     b->setColor(focus ? Style::purple() : Style::blue());
     b->setStriped(focus);
     connect(b, &Block::changed, this, [this, key](const TimeRange &range) { reportChange(key, range); });
     connect(b, &Block::deleteRequested, this, [this, key] { reportDelete(key); });
-    m_blocks.insert(key, b);
     b->show();
     return b;
 }
@@ -74,36 +66,28 @@ void DayColumn::setContent(const HostSettings &settings, Mode mode)
     m_rangeKeys = rangeKeys;
     m_focusKeys = focusKeys;
 
-    if (!sameSet) {
-        // Never from a block's own handler: the page calls this from a queued refresh.
-        for (auto it = m_blocks.begin(); it != m_blocks.end();) {
-            if (!rangeKeys.contains(it.key()) && !focusKeys.contains(it.key())) {
-                if (it.value()) {
-                    it.value()->hide();
-                    it.value()->deleteLater();
-                }
-                it = m_blocks.erase(it);
+    // Never from a block's own handler: the page calls this from a queued refresh.
+    const qsizetype hours = ranges.size();
+    m_blocks.sync(
+        rangeKeys + focusKeys, [this, &rangeKeys, &focusKeys, hours](qsizetype i) {
+            return i < hours ? makeBlock(rangeKeys[i], false) : makeBlock(focusKeys[i - hours], true);
+        },
+        [this, &ranges, &focus, hours, mode](Block *b, qsizetype i) {
+            if (i < hours) {
+                const TimeRange &range = ranges[i];
+                b->setRange(range);
+                b->setLabel(AvailabilityLogic::rangeText(range));
+                b->setEditable(mode == Mode::hours);
+                b->setAccessibleName(AvailabilityLogic::hoursAccessibleName(m_weekday, range));
             } else {
-                ++it;
+                const FocusBlock &block = focus[i - hours];
+                b->setRange(block.range);
+                b->setLabel(AvailabilityLogic::focusTitle(block));
+                b->setEditable(mode == Mode::focus);
+                b->setAccessibleName(AvailabilityLogic::focusAccessibleName(m_weekday, block));
             }
-        }
-    }
-    for (qsizetype i = 0; i < ranges.size(); ++i) {
-        Block *b = blockFor(rangeKeys[i], false);
-        b->setRange(ranges[i]);
-        b->setLabel(AvailabilityLogic::rangeText(ranges[i]));
-        b->setEditable(mode == Mode::hours);
-        b->setAccessibleName(AvailabilityLogic::hoursAccessibleName(m_weekday, ranges[i]));
-        b->place();
-    }
-    for (qsizetype i = 0; i < focus.size(); ++i) {
-        Block *b = blockFor(focusKeys[i], true);
-        b->setRange(focus[i].range);
-        b->setLabel(AvailabilityLogic::focusTitle(focus[i]));
-        b->setEditable(mode == Mode::focus);
-        b->setAccessibleName(AvailabilityLogic::focusAccessibleName(m_weekday, focus[i]));
-        b->place();
-    }
+            b->place();
+        });
     if (!sameSet) {
         // Focus blocks lie over working hours, the drawing preview over both.
         for (const QString &key : focusKeys)

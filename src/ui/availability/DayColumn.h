@@ -3,8 +3,8 @@
 #include "core/models/HostSettings.h"
 #include "ui/availability/AvailabilityLogic.h"
 #include "ui/availability/Block.h"
+#include "ui/components/KeyedChildren.h"
 
-#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -45,7 +45,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    Block *blockFor(const QString &key, bool focus);
+    Block *makeBlock(const QString &key, bool focus);
     // The block's place in the newest draft, found by its identity.
     void reportChange(const QString &key, const TimeRange &range);
     void reportDelete(const QString &key);
@@ -58,7 +58,8 @@ private:
     QList<FocusBlock> m_focus;
     QStringList m_rangeKeys;
     QStringList m_focusKeys;
-    QHash<QString, QPointer<Block>> m_blocks;
+    // Placed by hand: a block's geometry follows its range.
+    KeyedChildren<QString, Block> m_blocks;
     QWidget *m_overlay;
 
     std::optional<TimeRange> m_creating;

@@ -286,6 +286,7 @@ void BookingDetail::build()
     m_answers = new QVBoxLayout;
     m_answers->setSpacing(8);
     answersColumn->addLayout(m_answers);
+    m_answerRows = KeyedChildren<qsizetype, QWidget>(m_answers);
     stack->addWidget(m_answersCard);
 
     // Notes.
@@ -392,15 +393,12 @@ void BookingDetail::fitActions()
 
 void BookingDetail::fillAnswers(const QList<Answer> &answers)
 {
-    // Rows are kept by position: an edited answer leaves the others, and a selection in them, alone.
-    while (m_answers->count() > answers.size()) {
-        QLayoutItem *item = m_answers->takeAt(m_answers->count() - 1);
-        item->widget()->hide();
-        item->widget()->deleteLater();
-        delete item;
-    }
-    for (qsizetype i = 0; i < answers.size(); ++i) { // every answer, in order, even a repeated question
-        if (i == m_answers->count()) {
+    QList<qsizetype> positions; // every answer, in order, even a repeated question
+    for (qsizetype i = 0; i < answers.size(); ++i)
+        positions.append(i);
+    m_answerRows.sync(
+        positions,
+        [this](qsizetype) {
             auto *pair = new QWidget(m_answersCard);
             auto *column = new QVBoxLayout(pair);
             column->setContentsMargins(0, 0, 0, 0);
@@ -410,12 +408,13 @@ void BookingDetail::fillAnswers(const QList<Answer> &answers)
             Style::setForeground(q, Style::secondaryText(this));
             column->addWidget(q);
             column->addWidget(new WrappedText(pair));
-            m_answers->addWidget(pair);
-        }
-        QLayout *column = m_answers->itemAt(int(i))->widget()->layout();
-        static_cast<WrappedText *>(column->itemAt(0)->widget())->setText(answers.at(i).q);
-        static_cast<WrappedText *>(column->itemAt(1)->widget())->setText(answers.at(i).a);
-    }
+            return pair;
+        },
+        [&answers](QWidget *pair, qsizetype i) {
+            QLayout *column = pair->layout();
+            static_cast<WrappedText *>(column->itemAt(0)->widget())->setText(answers.at(i).q);
+            static_cast<WrappedText *>(column->itemAt(1)->widget())->setText(answers.at(i).a);
+        });
 }
 
 void BookingDetail::apply(const Shown &shown, bool first)

@@ -2,6 +2,7 @@
 
 #include "core/models/Booking.h"
 #include "ui/bookings/BookingMenu.h"
+#include "ui/components/KeyedChildren.h"
 
 #include <QColor>
 #include <QLocale>
@@ -92,6 +93,8 @@ private:
     ElidedLabel *m_booked = nullptr;
     QWidget *m_answersCard = nullptr;
     QVBoxLayout *m_answers = nullptr;
+    // Kept by position: an edited answer leaves the others, and a selection in them, alone.
+    KeyedChildren<qsizetype, QWidget> m_answerRows;
     QWidget *m_notesCard = nullptr;
     WrappedText *m_notes = nullptr;
     QBoxLayout *m_actions = nullptr;

@@ -6,34 +6,8 @@
 
 #include <QLocale>
 
-#include <algorithm>
 
-namespace {
-
-// Positions (into `seq`) of one longest strictly increasing subsequence.
-std::vector<bool> longestIncreasing(const std::vector<int> &seq)
-{
-    std::vector<int> tailIndex; // index into seq of the smallest tail of each length
-    std::vector<int> prev(seq.size(), -1);
-    for (int i = 0; i < int(seq.size()); ++i) {
-        auto it = std::lower_bound(tailIndex.begin(), tailIndex.end(), seq[i],
-                                   [&seq](int idx, int value) { return seq[idx] < value; });
-        if (it != tailIndex.begin())
-            prev[i] = *(it - 1);
-        if (it == tailIndex.end())
-            tailIndex.push_back(i);
-        else
-            *it = i;
-    }
-    std::vector<bool> keep(seq.size(), false);
-    for (int i = tailIndex.empty() ? -1 : tailIndex.back(); i >= 0; i = prev[i])
-        keep[i] = true;
-    return keep;
-}
-
-} // namespace
-
-BookingListModel::BookingListModel(QObject *parent) : QAbstractListModel(parent) {}
+BookingListModel::BookingListModel(QObject *parent) : KeyedListModel(parent) {}
 
 void BookingListModel::update(const QList<BookingFilters::DayGroup> &groups, const QDateTime &now,
                               const TypeLookup &look)
@@ -112,96 +86,14 @@ void BookingListModel::update(const QList<Booking> &all, const QList<BookingFilt
         return old.kind == Kind::day || booking(old) == all.at(row.source);
     };
 
-    // Rows that stay where they are: the longest run of kept rows already in the
-    // new order. Everything else is removed, then inserted where it belongs.
-    std::vector<int> keptPos;
-    std::vector<int> keptRow;
-    for (int i = 0; i < int(m_rows.size()); ++i) {
-        auto it = nextPos.constFind(m_rows[i].key);
-        if (it != nextPos.cend()) {
-            keptPos.push_back(*it);
-            keptRow.push_back(i);
-        }
-    }
-    const std::vector<bool> inOrder = longestIncreasing(keptPos);
-    std::vector<bool> stays(m_rows.size(), false);
-    for (size_t k = 0; k < keptRow.size(); ++k)
-        if (inOrder[k])
-            stays[keptRow[k]] = true;
+    m_nextIndex = std::move(nextPos);
+    applyRows(m_rows, std::move(next), [](const Row &r) -> const QString & { return r.key; }, sameContent, kMaxRuns);
+}
 
-    // Many scattered runs (a filter switch, a search keystroke) would cost one
-    // signal and one shift of the rows each. Then only rows someone holds (the
-    // selection, the current row) stay; the rest leave and come back in a few
-    // large runs. The pinned rows are a part of an ordered run, so still ordered.
-    int runs = 0;
-    for (size_t r = 0; r < stays.size(); ++r)
-        if (!stays[r] && (r == 0 || stays[r - 1]))
-            ++runs;
-    {
-        int placed = 0;
-        std::vector<bool> arrives(next.size(), true);
-        for (size_t k = 0; k < keptRow.size(); ++k)
-            if (inOrder[k])
-                arrives[keptPos[k]] = false;
-        for (size_t r = 0; r < arrives.size(); ++r)
-            if (arrives[r] && (r == 0 || !arrives[r - 1]))
-                ++placed;
-        runs += placed;
-    }
-    if (runs > kMaxRuns) {
-        std::vector<bool> pinned(m_rows.size(), false);
-        for (const QModelIndex &held : persistentIndexList())
-            if (held.isValid() && held.row() < int(pinned.size()))
-                pinned[held.row()] = true;
-        for (size_t r = 0; r < stays.size(); ++r)
-            stays[r] = stays[r] && pinned[r];
-    }
-
-    for (int end = int(m_rows.size()) - 1; end >= 0;) {
-        if (stays[end]) {
-            --end;
-            continue;
-        }
-        int first = end;
-        while (first > 0 && !stays[first - 1])
-            --first;
-        beginRemoveRows({}, first, end);
-        m_rows.erase(m_rows.begin() + first, m_rows.begin() + end + 1);
-        endRemoveRows();
-        end = first - 1;
-    }
-
-    // m_rows is now a subsequence of `next` in the same order.
-    std::vector<std::pair<int, int>> changed;
-    int at = 0;
-    for (int i = 0; i < int(next.size());) {
-        if (at < int(m_rows.size()) && m_rows[at].key == next[i].key) {
-            const bool same = sameContent(m_rows[at], next[i]);
-            m_rows[at] = std::move(next[i]); // its source now points into the new list
-            if (!same) {
-                if (!changed.empty() && changed.back().second == at - 1)
-                    changed.back().second = at;
-                else
-                    changed.emplace_back(at, at);
-            }
-            ++at;
-            ++i;
-            continue;
-        }
-        int last = i;
-        while (last + 1 < int(next.size()) && !(at < int(m_rows.size()) && m_rows[at].key == next[last + 1].key))
-            ++last;
-        beginInsertRows({}, at, at + (last - i));
-        m_rows.insert(m_rows.begin() + at, std::make_move_iterator(next.begin() + i),
-                      std::make_move_iterator(next.begin() + last + 1));
-        endInsertRows();
-        at += last - i + 1;
-        i = last + 1;
-    }
+void BookingListModel::afterRows()
+{
     m_previous = {};
-    m_index = std::move(nextPos); // keys are the ids, and the rows now follow `next`
-    for (const auto &[first, last] : changed)
-        Q_EMIT dataChanged(index(first), index(last));
+    m_index = std::move(m_nextIndex); // keys are the ids, and the rows now follow the new list
 }
 
 int BookingListModel::rowOf(const QString &id) const

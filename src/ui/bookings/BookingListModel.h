@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ui/bookings/BookingFilters.h"
+#include "ui/components/KeyedListModel.h"
 
-#include <QAbstractListModel>
 #include <QDateTime>
 
 #include <functional>
@@ -11,7 +11,7 @@
 // The bookings list as one flat list: a day row, then that day's bookings.
 // Each update is applied by difference (rows removed, inserted and changed, never
 // a reset), so the view keeps its selection and scroll position.
-class BookingListModel : public QAbstractListModel {
+class BookingListModel : public KeyedListModel {
     Q_OBJECT
 public:
     enum Role {
@@ -54,6 +54,9 @@ public:
     // Day header text: full weekday, full month and day, no year, current locale.
     static QString dayTitle(const QDate &day);
 
+protected:
+    void afterRows() override;
+
 private:
     struct Row {
         Kind kind = Kind::booking;
@@ -76,6 +79,7 @@ private:
     QList<Booking> m_previous;
     std::vector<Row> m_rows;
     QHash<QString, int> m_index; // row key (a booking's id) -> row
+    QHash<QString, int> m_nextIndex; // m_index once an update's rows are in place
     QDateTime m_now;
 
     // Above this many runs of removed and inserted rows, an update moves only

@@ -1,7 +1,7 @@
 #include "ui/eventtypes/EventTypeListModel.h"
 
 EventTypeListModel::EventTypeListModel(QObject *parent)
-    : QAbstractListModel(parent)
+    : KeyedListModel(parent)
 {
 }
 
@@ -21,53 +21,9 @@ int EventTypeListModel::rowOf(const QString &id) const
 
 void EventTypeListModel::setTypes(const QList<EventType> &types)
 {
-    QList<QString> wanted;
-    for (const EventType &t : types)
-        wanted.append(t.id);
-
-    // Rows whose id is gone (or repeated past its first use), from the bottom up.
-    for (int i = int(m_types.size()) - 1; i >= 0; --i) {
-        const QString &id = m_types.at(i).id;
-        const bool duplicateAbove = rowOf(id) != i;
-        if (!wanted.contains(id) || duplicateAbove) {
-            beginRemoveRows(QModelIndex(), i, i);
-            m_types.removeAt(i);
-            endRemoveRows();
-        }
-    }
-
-    for (int i = 0; i < types.size(); ++i) {
-        const EventType &t = types.at(i);
-        int at = -1;
-        for (int j = i; j < m_types.size(); ++j) {
-            if (m_types.at(j).id == t.id) {
-                at = j;
-                break;
-            }
-        }
-        if (at < 0) {
-            beginInsertRows(QModelIndex(), i, i);
-            m_types.insert(i, t);
-            endInsertRows();
-            continue;
-        }
-        if (at != i) {
-            beginMoveRows(QModelIndex(), at, at, QModelIndex(), i);
-            m_types.move(at, i);
-            endMoveRows();
-        }
-        if (!(m_types.at(i) == t)) {
-            m_types[i] = t;
-            const QModelIndex changed = index(i);
-            Q_EMIT dataChanged(changed, changed);
-        }
-    }
-    // Anything left past the wanted list repeats an id used above.
-    if (m_types.size() > types.size()) {
-        beginRemoveRows(QModelIndex(), int(types.size()), int(m_types.size()) - 1);
-        m_types.resize(types.size());
-        endRemoveRows();
-    }
+    applyRows(
+        m_types, types, [](const EventType &t) -> const QString & { return t.id; },
+        [](const EventType &old, const EventType &now) { return old == now; });
 }
 
 int EventTypeListModel::rowCount(const QModelIndex &parent) const

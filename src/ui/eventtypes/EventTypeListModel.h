@@ -1,15 +1,15 @@
 #pragma once
 
 #include "core/models/EventType.h"
+#include "ui/components/KeyedListModel.h"
 
-#include <QAbstractListModel>
 #include <QList>
 
 // The draft's event types as a list, one row per type, kept by id: a new list
 // is applied as removals, moves, inserts and changed rows, never as a reset.
 // A move asked of the model (a drop) is only reported; the draft's next list
 // carries it out.
-class EventTypeListModel : public QAbstractListModel {
+class EventTypeListModel : public KeyedListModel {
     Q_OBJECT
 public:
     enum Role {

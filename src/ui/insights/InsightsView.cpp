@@ -20,6 +20,49 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+namespace {
+
+// One event type under the donut: dot, title, count.
+class LegendRow : public QWidget {
+public:
+    explicit LegendRow(QWidget *parent)
+        : QWidget(parent)
+        , m_dot(new TypeDot(QColor(), 9, this))
+        , m_title(new QLabel(this))
+        , m_count(new QLabel(this))
+    {
+        setObjectName(QStringLiteral("legendRow"));
+        auto *layout = new QHBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_dot);
+        m_title->setObjectName(QStringLiteral("legendTitle"));
+        m_title->setTextFormat(Qt::PlainText);
+        m_title->setFont(Style::callout());
+        layout->addWidget(m_title, 1);
+        m_count->setObjectName(QStringLiteral("legendCount"));
+        m_count->setTextFormat(Qt::PlainText);
+        m_count->setFont(Style::callout());
+        layout->addWidget(m_count);
+    }
+
+    void display(const InsightsLogic::LegendEntry &entry)
+    {
+        m_dot->setColor(viewColor(entry.colorHex));
+        if (m_title->text() != entry.title)
+            m_title->setText(entry.title);
+        const QString count = QString::number(entry.count);
+        if (m_count->text() != count)
+            m_count->setText(count);
+    }
+
+private:
+    TypeDot *m_dot;
+    QLabel *m_title;
+    QLabel *m_count;
+};
+
+} // namespace
+
 InsightsView::Content InsightsView::content(bool loaded, const Insights &insights,
                                             const std::function<std::optional<EventType>(const QString &)> &typeOf,
                                             const QLocale &locale, const QTimeZone &zone)
@@ -130,6 +173,7 @@ InsightsView::InsightsView(AppModel *model, CommandRegistry *, QWidget *parent)
     m_legendBox->setContentsMargins(0, 0, 0, 0);
     m_legendBox->setSpacing(6);
     typeCard->body()->addLayout(m_legendBox);
+    m_legend = KeyedChildren<QString, QWidget>(m_legendBox);
     typeCard->body()->addStretch();
     row->addWidget(typeCard, 0, Qt::AlignTop);
     data->addLayout(row);
@@ -193,44 +237,10 @@ void InsightsView::display(const Content &content)
 
 void InsightsView::updateLegend(const QList<InsightsLogic::LegendEntry> &entries)
 {
-    // Rows are kept by slug; a changed count or colour touches one row.
-    QHash<QString, LegendRow> kept;
-    int index = 0;
-    for (const InsightsLogic::LegendEntry &entry : entries) {
-        if (kept.contains(entry.slug))
-            continue;
-        LegendRow r = m_legend.take(entry.slug);
-        if (!r.row) {
-            r.row = new QWidget(m_legendBox->parentWidget());
-            r.row->setObjectName(QStringLiteral("legendRow"));
-            auto *layout = new QHBoxLayout(r.row);
-            layout->setContentsMargins(0, 0, 0, 0);
-            r.dot = new TypeDot(viewColor(entry.colorHex), 9, r.row);
-            layout->addWidget(r.dot);
-            r.title = new QLabel(r.row);
-            r.title->setObjectName(QStringLiteral("legendTitle"));
-            r.title->setTextFormat(Qt::PlainText);
-            r.title->setFont(Style::callout());
-            layout->addWidget(r.title, 1);
-            r.count = new QLabel(r.row);
-            r.count->setObjectName(QStringLiteral("legendCount"));
-            r.count->setTextFormat(Qt::PlainText);
-            r.count->setFont(Style::callout());
-            layout->addWidget(r.count);
-        }
-        m_legendBox->insertWidget(index++, r.row);
-        r.dot->setColor(viewColor(entry.colorHex));
-        if (r.title->text() != entry.title)
-            r.title->setText(entry.title);
-        const QString count = QString::number(entry.count);
-        if (r.count->text() != count)
-            r.count->setText(count);
-        kept.insert(entry.slug, r);
-    }
-    for (const LegendRow &gone : std::as_const(m_legend)) {
-        m_legendBox->removeWidget(gone.row);
-        gone.row->hide();
-        gone.row->deleteLater();
-    }
-    m_legend = kept;
+    QList<QString> slugs;
+    for (const InsightsLogic::LegendEntry &entry : entries)
+        slugs.append(entry.slug);
+    m_legend.sync(
+        slugs, [this](qsizetype) { return new LegendRow(m_legendBox->parentWidget()); },
+        [&entries](QWidget *row, qsizetype i) { static_cast<LegendRow *>(row)->display(entries.at(i)); });
 }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "ui/components/KeyedChildren.h"
 #include "ui/components/ViewRefresh.h"
 
 #include "core/logic/Insights.h"
 #include "ui/insights/InsightsLogic.h"
 
-#include <QHash>
 #include <QWidget>
 
 #include <optional>
@@ -19,7 +19,6 @@ class QTimer;
 class QVBoxLayout;
 class SkeletonList;
 class StatTile;
-class TypeDot;
 class TypeDonut;
 class WeeklyChart;
 
@@ -53,13 +52,6 @@ public:
     // Shows already computed insights.
     void showInsights(const Insights &insights);
 
-    struct LegendRow {
-        QWidget *row = nullptr;
-        TypeDot *dot = nullptr;
-        QLabel *title = nullptr;
-        QLabel *count = nullptr;
-    };
-
 private:
     void display(const Content &content);
     void updateLegend(const QList<InsightsLogic::LegendEntry> &entries);
@@ -77,5 +69,6 @@ private:
     QLabel *m_busiest;
     TypeDonut *m_donut;
     QVBoxLayout *m_legendBox;
-    QHash<QString, LegendRow> m_legend;
+    // Kept by slug; a changed count or colour touches one row.
+    KeyedChildren<QString, QWidget> m_legend;
 };

@@ -17,7 +17,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSet>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -272,33 +271,10 @@ void Sidebar::updateShareLinks(const QList<ShareLink> &links)
         return;
     m_shownLinks = links;
     m_shareLinks->setVisible(!links.isEmpty());
-    QSet<QString> ids;
+    QList<QString> ids;
     for (const ShareLink &link : links)
-        ids.insert(link.type.id);
-    for (auto it = m_shareRows.begin(); it != m_shareRows.end();) {
-        if (ids.contains(it.key())) {
-            ++it;
-            continue;
-        }
-        QWidget *gone = it.value();
-        m_shareLayout->removeWidget(gone);
-        gone->hide();
-        // The copy click that led here may still be on the stack.
-        gone->deleteLater();
-        it = m_shareRows.erase(it);
-    }
-    // Index 0 is the header.
-    for (qsizetype i = 0; i < links.size(); ++i) {
-        const ShareLink &link = links.at(i);
-        auto *row = static_cast<ShareLinkRow *>(m_shareRows.value(link.type.id));
-        if (!row) {
-            row = new ShareLinkRow(m_model, rowInset(m_list), m_shareLinks);
-            m_shareRows.insert(link.type.id, row);
-            m_shareLayout->insertWidget(int(i) + 1, row);
-        } else if (m_shareLayout->indexOf(row) != i + 1) {
-            m_shareLayout->removeWidget(row);
-            m_shareLayout->insertWidget(int(i) + 1, row);
-        }
-        row->display(link);
-    }
+        ids.append(link.type.id);
+    m_shareRows.sync(
+        ids, [this](qsizetype) { return new ShareLinkRow(m_model, rowInset(m_list), m_shareLinks); },
+        [&links](QWidget *row, qsizetype i) { static_cast<ShareLinkRow *>(row)->display(links.at(i)); });
 }

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "ui/components/KeyedChildren.h"
 #include "ui/components/ViewRefresh.h"
 
 #include "app/AppSection.h"
 
 #include "core/models/EventType.h"
 
-#include <QHash>
 #include <QWidget>
 
 #include <optional>
@@ -48,7 +48,8 @@ private:
     QWidget *m_shareLinks;
     QVBoxLayout *m_shareLayout;
     std::optional<QList<ShareLink>> m_shownLinks;
-    QHash<QString, QWidget *> m_shareRows;
+    // After the header at position 0.
+    KeyedChildren<QString, QWidget> m_shareRows{m_shareLayout, 1};
     AccountFooter *m_footer;
     ViewRefresh *m_pending;
 };

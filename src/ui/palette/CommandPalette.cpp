@@ -134,8 +134,9 @@ CommandPalette::CommandPalette(AppModel *model, CommandRegistry *commands, QWidg
         m_latestStale = true;
         m_redraw->start();
     });
-    // Everything else the table reads (the clock's minute, the address, the loading flag) ends here.
-    connect(model, &AppModel::changed, m_redraw, qOverload<>(&QTimer::start));
+    // The rest of the table reads the clock's minute and the service address.
+    connect(model, &AppModel::ticked, m_redraw, qOverload<>(&QTimer::start));
+    connect(model, &AppModel::serverURLChanged, m_redraw, qOverload<>(&QTimer::start));
 
     render();
 }

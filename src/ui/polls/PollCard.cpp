@@ -26,6 +26,36 @@ QPushButton *smallButton(const QString &text, const QString &symbol, QWidget *pa
     return button;
 }
 
+// One proposed time: date, vote bar, count.
+class OptionRowWidget : public QWidget {
+public:
+    OptionRowWidget(const QDateTime &start, QWidget *parent)
+        : QWidget(parent)
+    {
+        parts.start = start;
+        parts.row = this;
+        setObjectName(QStringLiteral("pollOption"));
+        auto *layout = new QHBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        parts.date = new QLabel(this);
+        parts.date->setTextFormat(Qt::PlainText);
+        parts.date->setFont(Style::callout());
+        parts.date->setFixedWidth(150);
+        parts.date->setText(PollsLogic::optionText(start));
+        layout->addWidget(parts.date);
+        parts.bar = new VoteBar(this);
+        layout->addWidget(parts.bar, 1);
+        parts.count = new QLabel(this);
+        parts.count->setTextFormat(Qt::PlainText);
+        parts.count->setFont(Style::callout());
+        parts.count->setFixedWidth(22);
+        parts.count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        layout->addWidget(parts.count);
+    }
+
+    PollCard::OptionRow parts;
+};
+
 } // namespace
 
 PollCard::PollCard(AppModel *model, const Poll &poll, QWidget *parent)
@@ -118,56 +148,27 @@ void PollCard::setPoll(const Poll &poll)
     updateRows();
 }
 
-PollCard::OptionRow PollCard::makeRow(const QDateTime &start)
-{
-    OptionRow r;
-    r.start = start;
-    r.row = new QWidget(this);
-    r.row->setObjectName(QStringLiteral("pollOption"));
-    auto *layout = new QHBoxLayout(r.row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    r.date = new QLabel(r.row);
-    r.date->setTextFormat(Qt::PlainText);
-    r.date->setFont(Style::callout());
-    r.date->setFixedWidth(150);
-    r.date->setText(PollsLogic::optionText(start));
-    layout->addWidget(r.date);
-    r.bar = new VoteBar(r.row);
-    layout->addWidget(r.bar, 1);
-    r.count = new QLabel(r.row);
-    r.count->setTextFormat(Qt::PlainText);
-    r.count->setFont(Style::callout());
-    r.count->setFixedWidth(22);
-    r.count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    layout->addWidget(r.count);
-    return r;
-}
-
 void PollCard::updateRows()
 {
     const qint64 top = PollsLogic::topCount(m_poll);
-    // Rows are kept by their start time: a vote changes one row, not the list.
+    const QList<Poll::Option> &options = m_poll.options;
+    QList<QDateTime> starts;
+    for (const Poll::Option &option : options)
+        starts.append(option.start);
+    m_rows.sync(
+        starts, [this, &options](qsizetype i) { return new OptionRowWidget(options.at(i).start, this); },
+        [&options, top](QWidget *widget, qsizetype i) {
+            const PollCard::OptionRow &row = static_cast<OptionRowWidget *>(widget)->parts;
+            row.bar->setVotes(options.at(i).votes, top);
+            row.count->setText(QString::number(options.at(i).votes));
+            row.row->setAccessibleName(row.date->text() + QStringLiteral(", ") + row.count->text());
+        });
+}
+
+QList<PollCard::OptionRow> PollCard::optionRows() const
+{
     QList<OptionRow> rows;
-    QList<OptionRow> old = m_rows;
-    for (const Poll::Option &option : std::as_const(m_poll.options)) {
-        const auto found = std::find_if(old.begin(), old.end(), [&](const OptionRow &r) { return r.start == option.start; });
-        OptionRow row;
-        if (found != old.end()) {
-            row = *found;
-            old.erase(found);
-        } else {
-            row = makeRow(option.start);
-        }
-        m_options->insertWidget(int(rows.size()), row.row);
-        row.bar->setVotes(option.votes, top);
-        row.count->setText(QString::number(option.votes));
-        row.row->setAccessibleName(row.date->text() + QStringLiteral(", ") + row.count->text());
-        rows.append(row);
-    }
-    for (const OptionRow &gone : std::as_const(old)) {
-        m_options->removeWidget(gone.row);
-        gone.row->hide();
-        gone.row->deleteLater();
-    }
-    m_rows = rows;
+    for (QWidget *widget : m_rows.widgets())
+        rows.append(static_cast<OptionRowWidget *>(widget)->parts);
+    return rows;
 }

@@ -2,6 +2,7 @@
 
 #include "core/models/Poll.h"
 #include "ui/components/Card.h"
+#include "ui/components/KeyedChildren.h"
 
 #include <QList>
 
@@ -31,14 +32,13 @@ public:
         VoteBar *bar = nullptr;
         QLabel *count = nullptr;
     };
-    const QList<OptionRow> &optionRows() const { return m_rows; }
+    QList<OptionRow> optionRows() const;
 
 Q_SIGNALS:
     // The trash button: the page asks before anything is deleted.
     void deleteRequested();
 
 private:
-    OptionRow makeRow(const QDateTime &start);
     void updateRows();
 
     AppModel *m_model;
@@ -46,6 +46,7 @@ private:
     ElidedLabel *m_title;
     QLabel *m_minutes;
     QVBoxLayout *m_options;
-    QList<OptionRow> m_rows;
+    // Kept by start time: a vote changes one row, not the list.
+    KeyedChildren<QDateTime, QWidget> m_rows{m_options};
     QLabel *m_voters;
 };

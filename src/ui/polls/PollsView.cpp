@@ -118,27 +118,19 @@ void PollsView::display(const Content &content)
     m_grid->setVisible(content.loaded && !content.polls.isEmpty());
 
     // Cards are kept by poll id, so a vote or a new poll never rebuilds the others.
-    QHash<QString, PollCard *> kept;
-    QList<QWidget *> order;
-    for (const Poll &poll : content.polls) {
-        if (kept.contains(poll.id))
-            continue;
-        PollCard *card = m_cards.take(poll.id);
-        if (card) {
-            card->setPoll(poll);
-        } else {
-            card = new PollCard(m_model, poll, m_grid);
+    QList<QString> ids;
+    for (const Poll &poll : content.polls)
+        ids.append(poll.id);
+    const QList<Poll> &polls = content.polls;
+    m_cards.sync(
+        ids,
+        [this, &polls](qsizetype i) {
+            auto *card = new PollCard(m_model, polls.at(i), m_grid);
             connect(card, &PollCard::deleteRequested, this, [this, card] { askToDelete(card->poll()); });
-        }
-        kept.insert(poll.id, card);
-        order.append(card);
-    }
-    for (PollCard *gone : std::as_const(m_cards)) {
-        gone->hide();
-        gone->deleteLater();
-    }
-    m_cards = kept;
-    m_grid->setItems(order);
+            return card;
+        },
+        [&polls](PollCard *card, qsizetype i) { card->setPoll(polls.at(i)); });
+    m_grid->setItems({m_cards.widgets().cbegin(), m_cards.widgets().cend()});
 }
 
 void PollsView::askToDelete(const Poll &poll)

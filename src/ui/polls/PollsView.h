@@ -1,10 +1,10 @@
 #pragma once
 
+#include "ui/components/KeyedChildren.h"
 #include "ui/components/ViewRefresh.h"
 
 #include "core/models/Poll.h"
 
-#include <QHash>
 #include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
@@ -56,5 +56,5 @@ private:
     SkeletonList *m_placeholder;
     QWidget *m_empty;
     AdaptiveGrid *m_grid;
-    QHash<QString, PollCard *> m_cards;
+    KeyedChildren<QString, PollCard> m_cards;
 };

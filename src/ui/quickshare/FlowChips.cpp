@@ -12,29 +12,46 @@ FlowChips::FlowChips(const QList<Slot> &items, QWidget *parent)
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    m_chips.reserve(items.size());
-    for (const Slot &slot : items) {
-        auto *chip = new TimeChip(slot, this);
-        connect(chip, &TimeChip::clicked, this, [this, chip] {
-            if (m_tap)
-                m_tap(chip->slot());
-        });
-        m_chips.append(chip);
-    }
+    setSlots(items);
+}
+
+void FlowChips::setSlots(const QList<Slot> &items)
+{
+    QList<QDateTime> starts;
+    for (const Slot &slot : items)
+        starts.append(slot.start);
+    const QList<QDateTime> before = m_chips.keys();
+    m_chips.sync(
+        starts,
+        [this, &items](qsizetype i) {
+            auto *chip = new TimeChip(items.at(i), this);
+            connect(chip, &TimeChip::clicked, this, [this, chip] {
+                if (m_tap)
+                    m_tap(chip->slot());
+            });
+            chip->show();
+            return chip;
+        },
+        [&items](TimeChip *chip, qsizetype i) { chip->setSlot(items.at(i)); });
+    if (m_chips.keys() == before)
+        return;
     // Tab follows the reading order of the grid.
-    for (qsizetype i = 1; i < m_chips.size(); ++i)
-        setTabOrder(m_chips[i - 1], m_chips[i]);
+    const QList<TimeChip *> &chips = m_chips.widgets();
+    for (qsizetype i = 1; i < chips.size(); ++i)
+        setTabOrder(chips[i - 1], chips[i]);
+    updateGeometry();
+    place();
 }
 
 void FlowChips::setPicked(const QList<Slot> &picked)
 {
-    for (TimeChip *chip : std::as_const(m_chips))
+    for (TimeChip *chip : m_chips.widgets())
         chip->setPicked(picked.contains(chip->slot()));
 }
 
 void FlowChips::setBest(const QSet<QDateTime> &best)
 {
-    for (TimeChip *chip : std::as_const(m_chips))
+    for (TimeChip *chip : m_chips.widgets())
         chip->setBest(best.contains(chip->slot().start));
 }
 
@@ -45,7 +62,7 @@ int FlowChips::columnsFor(int width)
 
 int FlowChips::chipHeight() const
 {
-    return m_chips.isEmpty() ? 0 : m_chips.first()->sizeHint().height();
+    return m_chips.isEmpty() ? 0 : m_chips.widgets().first()->sizeHint().height();
 }
 
 int FlowChips::heightForWidth(int width) const
@@ -79,9 +96,10 @@ void FlowChips::place()
     const int columns = columnsFor(width());
     const int cellWidth = std::max(TimeChip::minimumWidth, (width() - (columns - 1) * spacing) / columns);
     const int height = chipHeight();
-    for (qsizetype i = 0; i < m_chips.size(); ++i) {
+    const QList<TimeChip *> &chips = m_chips.widgets();
+    for (qsizetype i = 0; i < chips.size(); ++i) {
         const int row = int(i / columns);
         const int column = int(i % columns);
-        m_chips[i]->setGeometry(column * (cellWidth + spacing), row * (height + spacing), cellWidth, height);
+        chips[i]->setGeometry(column * (cellWidth + spacing), row * (height + spacing), cellWidth, height);
     }
 }

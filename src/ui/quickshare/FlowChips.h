@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/Slot.h"
+#include "ui/components/KeyedChildren.h"
 
 #include <QDateTime>
 #include <QList>
@@ -12,11 +13,13 @@
 class TimeChip;
 
 // The open times of one day as a wrapping grid of chips: as many columns of at
-// least 86 px as fit, sharing the spare width. It never changes its lists.
+// least 86 px as fit, sharing the spare width. Chips are kept by start time.
 class FlowChips : public QWidget {
     Q_OBJECT
 public:
     explicit FlowChips(const QList<Slot> &items, QWidget *parent = nullptr);
+
+    void setSlots(const QList<Slot> &items);
 
     // Called with a chip's slot when it is pressed.
     void setTap(std::function<void(const Slot &)> tap) { m_tap = std::move(tap); }
@@ -25,7 +28,7 @@ public:
     // A chip is the day's best when its start is in `best`.
     void setBest(const QSet<QDateTime> &best);
 
-    const QList<TimeChip *> &chips() const { return m_chips; }
+    const QList<TimeChip *> &chips() const { return m_chips.widgets(); }
     int columns() const { return columnsFor(width()); }
 
     static constexpr int spacing = 6;
@@ -43,6 +46,6 @@ private:
     void place();
     int chipHeight() const;
 
-    QList<TimeChip *> m_chips;
+    KeyedChildren<QDateTime, TimeChip> m_chips;
     std::function<void(const Slot &)> m_tap;
 };

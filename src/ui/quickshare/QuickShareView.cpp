@@ -21,6 +21,44 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+namespace {
+
+// One day: its date above its chips.
+class DaySection : public QWidget {
+public:
+    explicit DaySection(QWidget *parent)
+        : QWidget(parent)
+        , m_header(new QLabel(this))
+        , m_flow(new FlowChips({}, this))
+    {
+        setObjectName(QStringLiteral("daySection"));
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(6);
+        m_header->setObjectName(QStringLiteral("dayHeader"));
+        m_header->setFont(Style::weighted(Style::caption(), QFont::DemiBold));
+        Style::setForeground(m_header, Style::secondaryText(this));
+        layout->addWidget(m_header);
+        layout->addWidget(m_flow);
+    }
+
+    FlowChips *flow() const { return m_flow; }
+
+    void display(const QuickShareLogic::Day &day, const QTimeZone &zone)
+    {
+        const QString title = DateText::fromSkeleton(day.start, QStringLiteral("EEEEMMMd"), QLocale(), zone);
+        if (m_header->text() != title)
+            m_header->setText(title);
+        m_flow->setSlots(day.slots.mid(0, QuickShareLogic::chipsPerDay));
+    }
+
+private:
+    QLabel *m_header;
+    FlowChips *m_flow;
+};
+
+} // namespace
+
 QuickShareView::QuickShareView(AppModel *model, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
@@ -77,6 +115,7 @@ QuickShareView::QuickShareView(AppModel *model, QWidget *parent)
     m_daysLayout->setContentsMargins(0, 0, 0, 0);
     m_daysLayout->setSpacing(10);
     m_daysLayout->addStretch();
+    m_sections = KeyedChildren<QDate, QWidget>(m_daysLayout);
     scroll->setWidget(days);
     m_daysPage = scroll;
     // The placeholder keeps its own height at the top of the area.
@@ -136,10 +175,14 @@ QuickShareView::QuickShareView(AppModel *model, QWidget *parent)
     });
 
     connect(m_state, &QuickShareState::typeSlugChanged, this, &QuickShareView::showTypeSlug);
-    connect(m_state, &QuickShareState::loadingChanged, this, &QuickShareView::showContent);
+    // A load empties the times, then brings the new ones: the days follow once it ends.
+    connect(m_state, &QuickShareState::loadingChanged, this, [this] {
+        showDays();
+        showContent();
+    });
     connect(m_state, &QuickShareState::errorChanged, this, &QuickShareView::showContent);
     connect(m_state, &QuickShareState::slotsChanged, this, [this] {
-        rebuildDays();
+        showDays();
         showContent();
     });
     connect(m_state, &QuickShareState::pickedChanged, this, &QuickShareView::showPicked);
@@ -252,45 +295,39 @@ void QuickShareView::showContent()
     m_suggest->setEnabled(!m_state->slots().isEmpty());
 }
 
-void QuickShareView::rebuildDays()
+void QuickShareView::showDays()
 {
-    for (QWidget *section : std::as_const(m_sections))
-        delete section;
-    m_sections.clear();
-    m_flows.clear();
-
+    if (m_state->loading())
+        return;
     const QTimeZone zone = m_state->zone();
     const QList<Slot> &slots = m_state->slots();
     const QSet<QDateTime> best = QuickShareLogic::bestIDs(slots, zone);
     const QList<QuickShareLogic::Day> days = QuickShareLogic::byDay(slots, zone);
+    QList<QDate> dates;
+    for (const QuickShareLogic::Day &day : days)
+        dates.append(day.date);
     QWidget *container = m_daysLayout->parentWidget();
-    for (const QuickShareLogic::Day &day : days) {
-        auto *section = new QWidget(container);
-        section->setObjectName(QStringLiteral("daySection"));
-        auto *sectionLayout = new QVBoxLayout(section);
-        sectionLayout->setContentsMargins(0, 0, 0, 0);
-        sectionLayout->setSpacing(6);
-        auto *header = new QLabel(DateText::fromSkeleton(day.start, QStringLiteral("EEEEMMMd"), QLocale(), zone), section);
-        header->setObjectName(QStringLiteral("dayHeader"));
-        header->setFont(Style::weighted(Style::caption(), QFont::DemiBold));
-        Style::setForeground(header, Style::secondaryText(section));
-        sectionLayout->addWidget(header);
-        auto *flow = new FlowChips(day.slots.mid(0, QuickShareLogic::chipsPerDay), section);
-        flow->setBest(best);
-        flow->setPicked(m_state->picked());
-        flow->setTap([state = m_state](const Slot &slot) { state->toggle(slot); });
-        sectionLayout->addWidget(flow);
-        m_daysLayout->insertWidget(m_daysLayout->count() - 1, section);
-        m_sections.append(section);
-        m_flows.append(flow);
-    }
+    const QList<Slot> &picked = m_state->picked();
+    m_sections.sync(
+        dates,
+        [this, container](qsizetype) {
+            auto *section = new DaySection(container);
+            section->flow()->setTap([state = m_state](const Slot &slot) { state->toggle(slot); });
+            return section;
+        },
+        [&days, &zone, &best, &picked](QWidget *widget, qsizetype i) {
+            auto *section = static_cast<DaySection *>(widget);
+            section->display(days.at(i), zone);
+            section->flow()->setBest(best);
+            section->flow()->setPicked(picked);
+        });
 }
 
 void QuickShareView::showPicked()
 {
     const QList<Slot> &picked = m_state->picked();
-    for (FlowChips *flow : std::as_const(m_flows))
-        flow->setPicked(picked);
+    for (QWidget *section : m_sections.widgets())
+        static_cast<DaySection *>(section)->flow()->setPicked(picked);
     const bool any = !picked.isEmpty();
     if (any)
         m_preview->setText(m_state->shareText());

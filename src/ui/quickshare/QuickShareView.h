@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/components/KeyedChildren.h"
 #include "ui/quickshare/QuickShareLogic.h"
 
 #include <QList>
@@ -38,7 +39,7 @@ private:
     void fillTypes();
     void showTypeSlug();
     void showContent();
-    void rebuildDays();
+    void showDays();
     void showPicked();
     void showLink();
 
@@ -54,8 +55,7 @@ private:
     QWidget *m_empty;
     QWidget *m_daysPage;
     QVBoxLayout *m_daysLayout;
-    QList<QWidget *> m_sections;
-    QList<FlowChips *> m_flows;
+    KeyedChildren<QDate, QWidget> m_sections; // by day
     QLabel *m_preview;
     QPushButton *m_suggest;
     QPushButton *m_copyLink;

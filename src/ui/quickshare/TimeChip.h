@@ -12,6 +12,8 @@ public:
     explicit TimeChip(const Slot &slot, QWidget *parent = nullptr);
 
     const Slot &slot() const { return m_slot; }
+    // A slot with the same start: the shown time stays, its end and score follow.
+    void setSlot(const Slot &slot) { m_slot = slot; }
     bool isPicked() const { return m_picked; }
     bool isBest() const { return m_best; }
     void setPicked(bool picked);

@@ -50,6 +50,7 @@ CalendarSettings::CalendarSettings(AppModel *model, QWidget *parent)
 
     m_busyRows =
         m_form->addSection(QStringLiteral("busySection"), QStringLiteral("Check these calendars for conflicts"));
+    m_busy = KeyedChildren<QString, QCheckBox>(m_busyRows);
 
     QVBoxLayout *booking = m_form->addSection(QStringLiteral("newBookingsSection"), QStringLiteral("New bookings"));
     card = booking->parentWidget();
@@ -123,14 +124,15 @@ void CalendarSettings::showModel()
 void CalendarSettings::showCalendars(const QList<CalendarItem> &calendars, const QStringList &busy)
 {
     QWidget *card = m_busyRows->parentWidget();
-    QHash<QString, QCheckBox *> kept;
-    for (qsizetype i = 0; i < calendars.size(); ++i) {
-        const CalendarItem &calendar = calendars[i];
-        QCheckBox *box = m_busy.take(calendar.id);
-        if (!box) {
-            box = new QCheckBox(card);
-            box->setObjectName(QStringLiteral("busy:") + calendar.id);
-            connect(box, &QCheckBox::toggled, this, [this, id = calendar.id](bool on) {
+    QList<QString> ids;
+    for (const CalendarItem &calendar : calendars)
+        ids.append(calendar.id);
+    m_busy.sync(
+        ids,
+        [this, card, &calendars](qsizetype i) {
+            auto *box = new QCheckBox(card);
+            box->setObjectName(QStringLiteral("busy:") + calendars.at(i).id);
+            connect(box, &QCheckBox::toggled, this, [this, id = calendars.at(i).id](bool on) {
                 if (!m_model)
                     return;
                 for (const CalendarItem &c : std::as_const(m_calendars)) {
@@ -141,19 +143,16 @@ void CalendarSettings::showCalendars(const QList<CalendarItem> &calendars, const
                     }
                 }
             });
-        }
-        if (m_busyRows->indexOf(box) != int(i))
-            m_busyRows->insertWidget(int(i), box);
-        // A check box reads "&" as a mnemonic sign.
-        const QString title = SettingsLogic::calendarTitle(calendar).replace(u'&', QStringLiteral("&&"));
-        if (box->text() != title)
-            box->setText(title);
-        const QSignalBlocker blocker(box);
-        box->setChecked(SettingsLogic::isBusy(busy, calendar));
-        kept.insert(calendar.id, box);
-    }
-    for (QCheckBox *gone : std::as_const(m_busy))
-        delete gone;
-    m_busy = kept;
+            return box;
+        },
+        [&calendars, &busy](QCheckBox *box, qsizetype i) {
+            const CalendarItem &calendar = calendars.at(i);
+            // A check box reads "&" as a mnemonic sign.
+            const QString title = SettingsLogic::calendarTitle(calendar).replace(u'&', QStringLiteral("&&"));
+            if (box->text() != title)
+                box->setText(title);
+            const QSignalBlocker blocker(box);
+            box->setChecked(SettingsLogic::isBusy(busy, calendar));
+        });
     m_calendars = calendars;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/models/CalendarItem.h"
+#include "ui/components/KeyedChildren.h"
 
-#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -35,7 +35,7 @@ private:
     QVBoxLayout *m_busyRows;
     // Kept by calendar id, in the service's order.
     QList<CalendarItem> m_calendars;
-    QHash<QString, QCheckBox *> m_busy;
+    KeyedChildren<QString, QCheckBox> m_busy; // by calendar id
     QComboBox *m_addTo;
     QCheckBox *m_meet;
 };

@@ -13,7 +13,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QSet>
 #include <QVBoxLayout>
 
 namespace {
@@ -209,33 +208,11 @@ void TimelineList::refresh()
     const QList<Row> rows = timelineContent(*m_model, m_bookings, m_model->clock().now());
     if (rows == m_shown)
         return;
-    QSet<QString> ids;
+    QList<QString> ids;
     for (const Row &row : rows)
-        ids.insert(row.booking.id);
-    for (auto it = m_rows.begin(); it != m_rows.end();) {
-        if (ids.contains(it.key())) {
-            ++it;
-            continue;
-        }
-        QWidget *gone = it.value();
-        m_layout->removeWidget(gone);
-        gone->hide();
-        // A Join click may be what led here; the row goes once the click is handled.
-        gone->deleteLater();
-        it = m_rows.erase(it);
-    }
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const Row &row = rows.at(i);
-        auto *widget = static_cast<TimelineRow *>(m_rows.value(row.booking.id));
-        if (!widget) {
-            widget = new TimelineRow(m_model, this);
-            m_rows.insert(row.booking.id, widget);
-            m_layout->insertWidget(int(i), widget);
-        } else if (m_layout->indexOf(widget) != i) {
-            m_layout->removeWidget(widget);
-            m_layout->insertWidget(int(i), widget);
-        }
-        widget->display(row);
-    }
+        ids.append(row.booking.id);
+    m_rows.sync(
+        ids, [this](qsizetype) { return new TimelineRow(m_model, this); },
+        [&rows](QWidget *widget, qsizetype i) { static_cast<TimelineRow *>(widget)->display(rows.at(i)); });
     m_shown = rows;
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/models/Booking.h"
+#include "ui/components/KeyedChildren.h"
 
 #include <QColor>
 #include <QDateTime>
-#include <QHash>
 #include <QList>
 #include <QWidget>
 
@@ -51,7 +51,7 @@ private:
     QList<Booking> m_bookings;
     QList<Row> m_shown;
     QVBoxLayout *m_layout;
-    QHash<QString, QWidget *> m_rows;
+    KeyedChildren<QString, QWidget> m_rows{m_layout};
 };
 
 // The rows for `bookings` at `now`, in the order given.

@@ -43,7 +43,9 @@ TrayController::TrayController(AppModel *model, WindowManager *windows, bool wit
         });
     }
 
-    connect(model, &AppModel::changed, this, &TrayController::update);
+    // The title reads the next booking, the minute and the setting.
+    connect(model, &AppModel::snapshotChanged, this, &TrayController::update);
+    connect(model, &AppModel::ticked, this, &TrayController::update);
     connect(model, &AppModel::menuBarShowsNextChanged, this, &TrayController::update);
     update();
     if (m_icon)

@@ -82,7 +82,9 @@ TrayPopover::TrayPopover(AppModel *model, CommandRegistry *commands, WindowManag
     // The popover's own Ctrl+S.
     addAction(commands->action(Command::trayShare));
 
-    connect(model, &AppModel::changed, this, &TrayPopover::refresh);
+    for (auto shown : {&AppModel::snapshotChanged, &AppModel::ticked, &AppModel::needsSignInChanged,
+                       &AppModel::bannerChanged})
+        connect(model, shown, this, &TrayPopover::refresh);
     refresh();
 }
 
@@ -161,6 +163,7 @@ QWidget *TrayPopover::makeContent()
     m_gridLayout->setColumnStretch(1, 1);
     m_gridLayout->setColumnMinimumWidth(0, 10);
     m_gridLayout->setColumnMinimumWidth(1, 10);
+    m_cells = KeyedChildren<QString, QPushButton>(m_gridLayout, 2);
     linksLayout->addWidget(m_grid);
     layout->addWidget(links);
 
@@ -345,46 +348,28 @@ QPushButton *TrayPopover::makeCell(const EventType &type)
 void TrayPopover::updateCells()
 {
     const QList<EventType> types = m_model->activeTypes();
-    QList<QString> order;
-    for (const EventType &type : types)
-        order.append(type.id);
-
-    for (auto it = m_cells.begin(); it != m_cells.end();) {
-        if (!order.contains(it.key())) {
-            it.value()->deleteLater();
-            m_cellTypes.remove(it.key());
-            it = m_cells.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    QList<QString> ids;
+    m_cellTypes.clear();
     for (const EventType &type : types) {
-        QPushButton *cell = m_cells.value(type.id);
-        if (!cell) {
-            cell = makeCell(type);
-            m_cells.insert(type.id, cell);
-        }
+        ids.append(type.id);
         m_cellTypes.insert(type.id, type);
-        const QString name = TrayLogic::copyName(type.title);
-        if (cell->accessibleName() != name)
-            cell->setAccessibleName(name);
-        cell->findChild<TypeDot *>(QStringLiteral("cellDot"))->setColor(viewColor(type.colorHex));
-        cell->findChild<ElidedLabel *>(QStringLiteral("cellTitle"))->setFullText(type.title);
-        setIfDifferent(cell->findChild<QLabel *>(QStringLiteral("cellMinutes")), TrayLogic::minutesText(type.minutes));
     }
-    if (order != m_cellOrder) {
-        for (int i = 0; i < order.size(); ++i)
-            m_gridLayout->addWidget(m_cells.value(order[i]), i / 2, i % 2);
-        m_cellOrder = order;
-    }
+    m_cells.sync(
+        ids, [this, &types](qsizetype i) { return makeCell(types.at(i)); },
+        [this, &types](QPushButton *cell, qsizetype i) {
+            const EventType &type = types.at(i);
+            const QString name = TrayLogic::copyName(type.title);
+            if (cell->accessibleName() != name)
+                cell->setAccessibleName(name);
+            cell->findChild<TypeDot *>(QStringLiteral("cellDot"))->setColor(viewColor(type.colorHex));
+            cell->findChild<ElidedLabel *>(QStringLiteral("cellTitle"))->setFullText(type.title);
+            setIfDifferent(cell->findChild<QLabel *>(QStringLiteral("cellMinutes")), TrayLogic::minutesText(type.minutes));
+        });
 }
 
 QList<QPushButton *> TrayPopover::linkCells() const
 {
-    QList<QPushButton *> cells;
-    for (const QString &id : m_cellOrder)
-        cells.append(m_cells.value(id));
-    return cells;
+    return m_cells.widgets();
 }
 
 void TrayPopover::showAt(const QRect &anchor)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/EventType.h"
+#include "ui/components/KeyedChildren.h"
 
 #include <QHash>
 #include <QPointer>
@@ -61,8 +62,7 @@ private:
     QLabel *m_noMeetings = nullptr;
     QWidget *m_grid = nullptr;
     QGridLayout *m_gridLayout = nullptr;
-    QList<QString> m_cellOrder;
-    QHash<QString, QPushButton *> m_cells; // by event type id
+    KeyedChildren<QString, QPushButton> m_cells; // by event type id, two to a row
     QHash<QString, EventType> m_cellTypes;
     QLabel *m_caption = nullptr;
 };
