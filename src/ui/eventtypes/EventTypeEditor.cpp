@@ -7,6 +7,7 @@
 #include "ui/components/Icons.h"
 #include "ui/components/Style.h"
 #include "ui/components/ViewColor.h"
+#include "ui/components/WheelGuard.h"
 #include "ui/eventtypes/BufferPreview.h"
 #include "ui/eventtypes/ColorSwatch.h"
 #include "ui/eventtypes/EventTypeEditorLogic.h"
@@ -60,6 +61,7 @@ QSpinBox *bufferStepper(const QString &name, QWidget *parent)
     box->setSingleStep(EventTypeEditorLogic::bufferStep);
     box->setSuffix(QStringLiteral(" min"));
     box->setKeyboardTracking(false);
+    WheelGuard::install(box);
     return box;
 }
 
@@ -184,6 +186,7 @@ EventTypeEditor::EventTypeEditor(AppModel *model, const EventType &type, QWidget
     m_duration = new QComboBox(timing);
     m_duration->setObjectName(QStringLiteral("durationPicker"));
     m_duration->setAccessibleName(QStringLiteral("Duration"));
+    WheelGuard::install(m_duration);
     durationTitle->setBuddy(m_duration);
     durationRow->addWidget(m_duration);
     timing->body()->addLayout(durationRow);
@@ -213,6 +216,7 @@ EventTypeEditor::EventTypeEditor(AppModel *model, const EventType &type, QWidget
     m_location = new QComboBox(place);
     m_location->setObjectName(QStringLiteral("locationPicker"));
     m_location->setAccessibleName(QStringLiteral("Where"));
+    WheelGuard::install(m_location);
     for (const MeetingLocation &location : MeetingLocation::allCases())
         m_location->addItem(Icons::icon(location.symbol()), location.label(), location.rawValue());
     whereTitle->setBuddy(m_location);
