@@ -373,8 +373,13 @@ void EventTypeEditor::display()
 void EventTypeEditor::displayQuestions()
 {
     // Rows are kept by position: only the count and the texts change.
-    while (m_questionRows.size() > m_t.questions.size())
-        delete m_questionRows.takeLast();
+    while (m_questionRows.size() > m_t.questions.size()) {
+        QWidget *gone = m_questionRows.takeLast();
+        m_questionList->removeWidget(gone);
+        gone->hide();
+        // Its own remove button may be what is being clicked.
+        gone->deleteLater();
+    }
     while (m_questionRows.size() < m_t.questions.size()) {
         const int position = int(m_questionRows.size());
         auto *row = new QWidget(m_questionList->parentWidget());

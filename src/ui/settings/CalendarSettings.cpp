@@ -154,8 +154,12 @@ void CalendarSettings::showCalendars(const QList<CalendarItem> &calendars, const
         box->setChecked(SettingsLogic::isBusy(busy, calendar));
         kept.insert(calendar.id, box);
     }
-    for (QCheckBox *gone : std::as_const(m_busy))
-        delete gone;
+    for (QCheckBox *gone : std::as_const(m_busy)) {
+        m_busyRows->removeWidget(gone);
+        gone->hide();
+        // A toggle of that very box may be what brought the list here.
+        gone->deleteLater();
+    }
     m_busy = kept;
     m_calendars = calendars;
 }
