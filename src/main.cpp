@@ -1,4 +1,5 @@
 #include "app/AppModel.h"
+#include "app/services/InstanceLock.h"
 #include "app/services/KeyringTokenStore.h"
 #include "app/services/Notifier.h"
 #include "app/services/QuitSignals.h"
@@ -19,6 +20,7 @@
 #include <QSettings>
 
 #include <chrono>
+#include <cstdio>
 
 #include <memory>
 
@@ -58,6 +60,12 @@ int main(int argc, char **argv)
                                                         QFileInfo(QSettings().fileName()).absolutePath()));
     if (instance.claim(parser.isSet(share), SingleInstance::tokenFromEnvironment()) == SingleInstance::Role::forwarded)
         return 0;
+    // A running one that did not answer still holds the data folder: never run beside it.
+    InstanceLock lock(AppModel::defaultDataFolder());
+    if (lock.tryLock() == InstanceLock::Outcome::heldByAnother) {
+        std::fputs("Brindaro is already running but is not responding.\n", stderr);
+        return 1;
+    }
 
     auto tokens = std::make_shared<KeyringTokenStore>(
         std::make_unique<QtKeychainBackend>(parser.value(keyringService)));

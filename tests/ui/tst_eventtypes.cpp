@@ -373,6 +373,45 @@ private Q_SLOTS:
         saveScreenshot(&page, QStringLiteral("eventtypes-editor"));
     }
 
+    // The row whose own button is clicked goes from sight at once and from memory after the click.
+    void lastQuestionRemovedByItsOwnButton()
+    {
+        HostSettings s = threeTypes();
+        s.eventTypes[0].questions = {QStringLiteral("One"), QStringLiteral("Two")};
+        load(s);
+        EventTypeEditor editor(model.get(), model->draftSettings()->eventTypes.first());
+        editor.resize(600, 900);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        auto visibleRows = [&editor] {
+            QStringList texts;
+            for (QWidget *row : editor.findChildren<QWidget *>(QStringLiteral("questionRow"))) {
+                if (row->isVisibleTo(&editor))
+                    texts.append(row->findChild<QLabel *>(QStringLiteral("questionText"))->text());
+            }
+            return texts;
+        };
+        QCOMPARE(visibleRows(), (QStringList{"One", "Two"}));
+
+        for (const QStringList &left : {QStringList{"One"}, QStringList{}}) {
+            QPointer<QWidget> last = editor.findChildren<QWidget *>(QStringLiteral("questionRow")).last();
+            auto *remove = last->findChild<QToolButton *>(QStringLiteral("removeQuestion"));
+            QTest::mouseClick(remove, Qt::LeftButton);
+            QCOMPARE(model->draftSettings()->eventTypes.first().questions, left);
+            QCOMPARE(visibleRows(), left);
+            QTRY_VERIFY(last.isNull());
+        }
+        // What goes out is the list without them.
+        auto sentQuestions = [this] {
+            const QList<ScriptedTransport::Entry> sent = h->transport->requests("PUT", QStringLiteral("sync/settings"));
+            if (sent.isEmpty())
+                return QJsonValue();
+            const QJsonObject body = QJsonDocument::fromJson(sent.last().body.value_or(QByteArray())).object();
+            return body.value(QStringLiteral("eventTypes")).toArray().first().toObject().value(QStringLiteral("questions"));
+        };
+        QTRY_COMPARE(sentQuestions(), QJsonValue(QJsonArray()));
+    }
+
     // Real HTTP to the fake service: a title typed key by key is one save.
     void typedTitleIsOneSaveOverLoopback()
     {

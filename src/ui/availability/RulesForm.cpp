@@ -3,6 +3,7 @@
 #include "app/AppModel.h"
 #include "ui/availability/AvailabilityLogic.h"
 #include "ui/components/Card.h"
+#include "ui/components/WheelGuard.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -30,6 +31,7 @@ RulesForm::RulesForm(AppModel *model, QWidget *parent)
     m_zone = new QComboBox(card);
     m_zone->setObjectName(QStringLiteral("timezonePicker"));
     m_zone->setMaxVisibleItems(20);
+    WheelGuard::install(m_zone);
     m_zone->setMinimumContentsLength(22);
     zoneLabel->setBuddy(m_zone);
     for (const QString &id : AvailabilityLogic::zoneIDs())
@@ -71,11 +73,11 @@ void RulesForm::addStepper(const QString &name, qint64 HostSettings::*field, qin
     stepper.down->setObjectName(name + QStringLiteral("Down"));
     stepper.down->setArrowType(Qt::DownArrow);
     stepper.down->setAutoRaise(false);
-    stepper.down->setFocusPolicy(Qt::TabFocus);
+    WheelGuard::install(stepper.down);
     stepper.up = new QToolButton(card);
     stepper.up->setObjectName(name + QStringLiteral("Up"));
     stepper.up->setArrowType(Qt::UpArrow);
-    stepper.up->setFocusPolicy(Qt::TabFocus);
+    WheelGuard::install(stepper.up);
     stepper.field = field;
     stepper.min = min;
     stepper.max = max;

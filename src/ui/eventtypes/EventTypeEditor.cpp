@@ -7,6 +7,7 @@
 #include "ui/components/Icons.h"
 #include "ui/components/Style.h"
 #include "ui/components/ViewColor.h"
+#include "ui/components/WheelGuard.h"
 #include "ui/eventtypes/BufferPreview.h"
 #include "ui/eventtypes/ColorSwatch.h"
 #include "ui/eventtypes/EventTypeEditorLogic.h"
@@ -60,6 +61,7 @@ QSpinBox *bufferStepper(const QString &name, QWidget *parent)
     box->setSingleStep(EventTypeEditorLogic::bufferStep);
     box->setSuffix(QStringLiteral(" min"));
     box->setKeyboardTracking(false);
+    WheelGuard::install(box);
     return box;
 }
 
@@ -184,6 +186,7 @@ EventTypeEditor::EventTypeEditor(AppModel *model, const EventType &type, QWidget
     m_duration = new QComboBox(timing);
     m_duration->setObjectName(QStringLiteral("durationPicker"));
     m_duration->setAccessibleName(QStringLiteral("Duration"));
+    WheelGuard::install(m_duration);
     durationTitle->setBuddy(m_duration);
     durationRow->addWidget(m_duration);
     timing->body()->addLayout(durationRow);
@@ -213,6 +216,7 @@ EventTypeEditor::EventTypeEditor(AppModel *model, const EventType &type, QWidget
     m_location = new QComboBox(place);
     m_location->setObjectName(QStringLiteral("locationPicker"));
     m_location->setAccessibleName(QStringLiteral("Where"));
+    WheelGuard::install(m_location);
     for (const MeetingLocation &location : MeetingLocation::allCases())
         m_location->addItem(Icons::icon(location.symbol()), location.label(), location.rawValue());
     whereTitle->setBuddy(m_location);
@@ -369,8 +373,13 @@ void EventTypeEditor::display()
 void EventTypeEditor::displayQuestions()
 {
     // Rows are kept by position: only the count and the texts change.
-    while (m_questionRows.size() > m_t.questions.size())
-        delete m_questionRows.takeLast();
+    while (m_questionRows.size() > m_t.questions.size()) {
+        QWidget *gone = m_questionRows.takeLast();
+        m_questionList->removeWidget(gone);
+        gone->hide();
+        // Its own remove button may be what is being clicked.
+        gone->deleteLater();
+    }
     while (m_questionRows.size() < m_t.questions.size()) {
         const int position = int(m_questionRows.size());
         auto *row = new QWidget(m_questionList->parentWidget());

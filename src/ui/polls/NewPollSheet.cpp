@@ -3,6 +3,7 @@
 #include "app/AppModel.h"
 #include "core/logic/DefaultType.h"
 #include "ui/components/Style.h"
+#include "ui/components/WheelGuard.h"
 #include "ui/polls/PollsLogic.h"
 
 #include <QComboBox>
@@ -43,6 +44,7 @@ NewPollSheet::NewPollSheet(AppModel *model, QWidget *parent)
     typeRow->addWidget(typeLabel);
     m_type->setObjectName(QStringLiteral("pollTypePicker"));
     m_type->setAccessibleName(QStringLiteral("Meeting type"));
+    WheelGuard::install(m_type);
     typeRow->addWidget(m_type, 1);
     stack->addLayout(typeRow);
 

@@ -6,6 +6,7 @@
 #include "ui/components/Icons.h"
 #include "ui/components/SkeletonList.h"
 #include "ui/components/Style.h"
+#include "ui/components/WheelGuard.h"
 #include "ui/quickshare/FlowChips.h"
 #include "ui/quickshare/QuickShareState.h"
 
@@ -86,6 +87,7 @@ QuickShareView::QuickShareView(AppModel *model, QWidget *parent)
     m_picker = new QComboBox(this);
     m_picker->setObjectName(QStringLiteral("typePicker"));
     m_picker->setAccessibleName(QStringLiteral("Type"));
+    WheelGuard::install(m_picker);
     m_picker->setFixedWidth(200);
     header->addWidget(m_picker);
     layout->addLayout(header);

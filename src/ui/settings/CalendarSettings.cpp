@@ -3,6 +3,7 @@
 #include "app/AppModel.h"
 #include "ui/components/Icons.h"
 #include "ui/components/Style.h"
+#include "ui/components/WheelGuard.h"
 #include "ui/settings/SettingsForm.h"
 #include "ui/settings/SettingsLogic.h"
 
@@ -57,6 +58,7 @@ CalendarSettings::CalendarSettings(AppModel *model, QWidget *parent)
     m_addTo = new QComboBox(card);
     m_addTo->setObjectName(QStringLiteral("addToPicker"));
     m_addTo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    WheelGuard::install(m_addTo);
     // Only a person's pick writes; a stored key that matches no choice stays as it is.
     connect(m_addTo, &QComboBox::activated, this, [this](int index) {
         const QString key = m_addTo->itemData(index).toString();

@@ -3,6 +3,7 @@
 #include "app/AppModel.h"
 #include "ui/components/Icons.h"
 #include "ui/components/Style.h"
+#include "ui/components/WheelGuard.h"
 #include "ui/settings/SettingsForm.h"
 #include "ui/settings/SettingsLogic.h"
 
@@ -64,6 +65,7 @@ NotificationSettings::NotificationSettings(AppModel *model, const SettingsServic
     alerts->addWidget(m_reminders);
     m_minutes = new QComboBox(card);
     m_minutes->setObjectName(QStringLiteral("reminderPicker"));
+    WheelGuard::install(m_minutes);
     for (int minutes : SettingsLogic::reminderOptions())
         m_minutes->addItem(SettingsLogic::reminderText(minutes), minutes);
     connect(m_minutes, &QComboBox::activated, this, [this](int index) {

@@ -1,5 +1,8 @@
 // One running Brindaro per configuration: a second start of the real program
-// hands its wish to the running instance over the session bus and ends with 0.
+// hands its wish to the running instance over the session bus and ends with 0;
+// beside one that does not answer, it ends with 1.
+#include "app/AppModel.h"
+#include "app/services/InstanceLock.h"
 #include "app/services/SingleInstance.h"
 
 #include <QDBusConnection>
@@ -9,6 +12,8 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <csignal>
 
 namespace {
 const QString Keyring = QStringLiteral("Brindaro Single Instance Test");
@@ -67,6 +72,39 @@ private Q_SLOTS:
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
         QCOMPARE((share ? activated : shared).size(), 0);
+    }
+
+    // A first instance that is stopped cannot answer: the second start must not run beside it.
+    void secondStartBesideAHungOneEndsWithAnError()
+    {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        QVERIFY(bus.isConnected());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        const QStringList args{QStringLiteral("--keyring-service"), Keyring};
+        QProcess first;
+        first.setProcessEnvironment(env);
+        first.start(QStringLiteral(BRINDARO_APP), args);
+        QVERIFY(first.waitForStarted());
+        const auto stopFirst = qScopeGuard([&first] {
+            ::kill(pid_t(first.processId()), SIGCONT);
+            first.kill();
+            first.waitForFinished();
+        });
+        const QString name = SingleInstance::serviceName(Keyring, programSettingsFolder());
+        QTRY_VERIFY_WITH_TIMEOUT(bus.interface()->isServiceRegistered(name), 15000);
+        QVERIFY(QFile::exists(QDir(AppModel::defaultDataFolder()).filePath(InstanceLock::fileName)));
+        ::kill(pid_t(first.processId()), SIGSTOP);
+
+        QProcess second;
+        second.setProcessEnvironment(env);
+        second.start(QStringLiteral(BRINDARO_APP), args);
+        QVERIFY(second.waitForStarted());
+        QVERIFY(second.waitForFinished(20000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 1);
+        QVERIFY(second.readAllStandardError().split('\n').contains("Brindaro is already running but is not responding."));
+        QCOMPARE(first.state(), QProcess::Running);
     }
 
     void withoutABusItRunsAlone()

@@ -1,0 +1,25 @@
+#include "app/services/InstanceLock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+InstanceLock::InstanceLock(const QString &dataFolder)
+    : m_folder(dataFolder)
+    , m_file(QDir(dataFolder).filePath(fileName))
+{
+    // No age makes a lock stale: only a holder that no longer runs.
+    m_file.setStaleLockTime(0);
+}
+
+InstanceLock::Outcome InstanceLock::tryLock()
+{
+    if (!QFileInfo::exists(m_folder)) {
+        if (!QDir().mkpath(m_folder)
+            || !QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+            return Outcome::unavailable;
+    }
+    if (m_file.tryLock(0))
+        return Outcome::held;
+    return m_file.error() == QLockFile::LockFailedError ? Outcome::heldByAnother : Outcome::unavailable;
+}
