@@ -89,7 +89,8 @@ QString NewPollSheet::type() const
 
 QString NewPollSheet::typeRow(const EventType &type)
 {
-    return QStringLiteral("%1 (%2 min)").arg(type.title).arg(type.minutes);
+    // Joined, not substituted: the title may hold "%1".
+    return type.title + QStringLiteral(" (") + QString::number(type.minutes) + QStringLiteral(" min)");
 }
 
 void NewPollSheet::fillTypes()

@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "ui/components/Icons.h"
+#include "ui/components/ServiceText.h"
 #include "ui/components/Style.h"
 #include "ui/settings/SettingsForm.h"
 #include "ui/settings/SettingsLogic.h"
@@ -144,8 +145,7 @@ void CalendarSettings::showCalendars(const QList<CalendarItem> &calendars, const
         }
         if (m_busyRows->indexOf(box) != int(i))
             m_busyRows->insertWidget(int(i), box);
-        // A check box reads "&" as a mnemonic sign.
-        const QString title = SettingsLogic::calendarTitle(calendar).replace(u'&', QStringLiteral("&&"));
+        const QString title = ServiceText::escapedMnemonic(SettingsLogic::calendarTitle(calendar));
         if (box->text() != title)
             box->setText(title);
         const QSignalBlocker blocker(box);
