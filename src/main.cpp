@@ -26,20 +26,14 @@
 
 int main(int argc, char **argv)
 {
-    // The cache decodes on a thread of its own while the application is set up;
-    // the model takes it just before the main window is built.
-    std::shared_future<std::optional<Snapshot>> cached = AppModel::loadCacheInBackground(AppModel::defaultDataFolder());
-    QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Brindaro"));
     QCoreApplication::setApplicationName(QStringLiteral("Brindaro"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(BuildInfo::version));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Brindaro"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("brindaro"));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Companion for your Brindaro booking page."));
-    parser.addHelpOption();
-    parser.addVersionOption();
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption server(QStringLiteral("server"),
                                     QStringLiteral("Use this service address from now on (stored as the server URL)."),
                                     QStringLiteral("url"));
@@ -52,6 +46,25 @@ int main(int argc, char **argv)
     const QCommandLineOption share(QStringLiteral("share"),
                                    QStringLiteral("Open Share Times (in the running Brindaro, if there is one)."));
     parser.addOptions({server, keyringService, share});
+    {
+        // Help and version need no display, so they are answered before the
+        // application that opens one. With an option only Qt's GUI knows, the
+        // full pass below decides.
+        QCoreApplication bare(argc, argv);
+        if (parser.parse(QCoreApplication::arguments())) {
+            if (parser.isSet(help))
+                parser.showHelp();
+            if (parser.isSet(version))
+                parser.showVersion();
+        }
+    }
+
+    // The cache decodes on a thread of its own while the application is set up;
+    // the model takes it just before the main window is built.
+    std::shared_future<std::optional<Snapshot>> cached = AppModel::loadCacheInBackground(AppModel::defaultDataFolder());
+    QApplication app(argc, argv);
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Brindaro"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("brindaro"));
     parser.process(app);
 
     // A second start hands its wish to the running one and ends.

@@ -700,6 +700,12 @@ void AppModel::signOut()
 QCoro::Task<void> AppModel::perform(WritePart part, std::function<QCoro::Task<void>(const BrindaroAPI &)> operation,
                                     QString confirmation)
 {
+    return perform(part, std::move(operation), [confirmation] { return confirmation; });
+}
+
+QCoro::Task<void> AppModel::perform(WritePart part, std::function<QCoro::Task<void>(const BrindaroAPI &)> operation,
+                                    std::function<QString()> confirmation)
+{
     WorkScope::Run work(m_work);
     const BrindaroAPI client = apiFor(work.token());
     ++m_writes[size_t(part)].inFlight;
@@ -726,7 +732,7 @@ QCoro::Task<void> AppModel::perform(WritePart part, std::function<QCoro::Task<vo
         if (!work.current())
             co_return;
     }
-    toast(confirmation);
+    toast(confirmation());
 }
 
 void AppModel::cancel(const Booking &booking)
@@ -751,18 +757,23 @@ void AppModel::deletePoll(const Poll &poll)
 }
 
 namespace {
-QCoro::Task<void> createPollAndCopy(BrindaroAPI client, QString title, QString type)
+QCoro::Task<void> createPollAndCopy(BrindaroAPI client, QString title, QString type, std::shared_ptr<bool> copied)
 {
     const std::optional<QString> url = co_await client.createPoll(std::move(title), std::move(type));
-    if (url)
+    if (url) {
         AppModel::copy(*url);
+        *copied = true;
+    }
 }
 } // namespace
 
 void AppModel::createPoll(const QString &title, const QString &type)
 {
-    perform(WritePart::polls, [title, type](const BrindaroAPI &client) { return createPollAndCopy(client, title, type); },
-            QStringLiteral("Poll created. Link copied."));
+    auto copied = std::make_shared<bool>(false);
+    perform(
+        WritePart::polls,
+        [title, type, copied](const BrindaroAPI &client) { return createPollAndCopy(client, title, type, copied); },
+        [copied] { return *copied ? QStringLiteral("Poll created. Link copied.") : QStringLiteral("Poll created"); });
 }
 
 void AppModel::connectGoogle()

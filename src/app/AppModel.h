@@ -288,6 +288,9 @@ private:
 
     QCoro::Task<void> perform(WritePart part, std::function<QCoro::Task<void>(const BrindaroAPI &)> operation,
                               QString confirmation);
+    // The confirmation is chosen once the operation has run.
+    QCoro::Task<void> perform(WritePart part, std::function<QCoro::Task<void>(const BrindaroAPI &)> operation,
+                              std::function<QString()> confirmation);
     QCoro::Task<void> runConnectGoogle();
 
     Services m_services;

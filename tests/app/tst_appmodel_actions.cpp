@@ -119,7 +119,7 @@ private Q_SLOTS:
             QCOMPARE(h.desktop->clipboard(), QStringLiteral("https://cal.example/poll/9"));
     }
 
-    void createPollWithoutLinkStillConfirms()
+    void createPollWithoutLinkSaysNothingWasCopied()
     {
         ModelHarness h;
         auto model = refreshed(h);
@@ -127,7 +127,7 @@ private Q_SLOTS:
         h.scriptRefresh();
         model->createPoll(QStringLiteral("T"), QStringLiteral("intro"));
         QTRY_VERIFY(model->banner());
-        QCOMPARE(model->banner()->message, QStringLiteral("Poll created. Link copied."));
+        QCOMPARE(model->banner()->message, QStringLiteral("Poll created"));
         QVERIFY(h.desktop->copies.isEmpty());
     }
 

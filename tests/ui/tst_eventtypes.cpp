@@ -96,6 +96,42 @@ class TestEventTypes : public QObject {
     }
 
 private Q_SLOTS:
+    // The meeting part as painted, measured along a line above the labels.
+    void bufferBarPaintsTheMeeting_data()
+    {
+        QTest::addColumn<qint64>("before");
+        QTest::addColumn<qint64>("minutes");
+        QTest::addColumn<qint64>("after");
+        QTest::newRow("plain 30m") << qint64(0) << qint64(30) << qint64(0);
+        QTest::newRow("with buffers") << qint64(5) << qint64(30) << qint64(5);
+        QTest::newRow("0 minutes between buffers") << qint64(30) << qint64(0) << qint64(30);
+        QTest::newRow("all zero") << qint64(0) << qint64(0) << qint64(0);
+    }
+    void bufferBarPaintsTheMeeting()
+    {
+        QFETCH(qint64, before);
+        QFETCH(qint64, minutes);
+        QFETCH(qint64, after);
+        EventType t = ModelHarness::eventType(QStringLiteral("t"), QStringLiteral("T"), true, QStringLiteral("#FF0000"));
+        t.bufferBefore = before;
+        t.minutes = minutes;
+        t.bufferAfter = after;
+        BufferPreview bar;
+        bar.setType(t);
+        bar.resize(400, BufferPreview::barHeight);
+        const QImage image = bar.grab().toImage();
+        qreal expected = 0;
+        for (const BufferPreview::Segment &s : BufferPreview::segments(before, minutes, after, 400))
+            if (s.kind == BufferPreview::Kind::meeting)
+                expected = s.drawn;
+        int red = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, 3); // above the label
+            red += c.red() > 200 && c.green() < 80 && c.blue() < 80;
+        }
+        QVERIFY2(std::abs(red - expected) <= 2, qPrintable(QStringLiteral("%1 red, %2 drawn").arg(red).arg(expected)));
+    }
+
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void init()
     {

@@ -211,6 +211,31 @@ private Q_SLOTS:
         QCOMPARE(edit.slug, slug);
     }
 
+    // Key by key into what the field shows: at the limit no typed letter is lost.
+    void slugKeysAtLimit_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("slug");
+        QTest::newRow("hyphen and letter fit") << QString(38, u'a') + "-b" << QString(38, u'a') + "-b";
+        QTest::newRow("no room for both") << QString(39, u'a') + "-b" << QString(39, u'a') + "b";
+        const QString accented = QString(33, u'a') + QString("e\u0301").repeated(5);
+        QTest::newRow("accents count once") << accented + "-b" << accented + "-b";
+    }
+    void slugKeysAtLimit()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, slug);
+        QString shown;
+        EventTypeEditorLogic::SlugEdit edit;
+        for (QChar key : keys) {
+            edit = EventTypeEditorLogic::normalizeSlug(shown, shown + key);
+            shown = edit.field;
+            QVERIFY2(!edit.slug.endsWith(u'-'), qPrintable(edit.slug));
+        }
+        QCOMPARE(edit.slug, slug);
+        QCOMPARE(shown, slug);
+    }
+
     void durations()
     {
         QCOMPARE(EventTypeEditorLogic::durationChoices(35), (QList<qint64>{10, 15, 20, 25, 30, 35, 45, 50, 60, 75, 90, 120}));

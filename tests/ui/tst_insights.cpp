@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QValueAxis>
 #include <QtTest>
 
 class TestInsights : public QObject {
@@ -97,6 +98,39 @@ private Q_SLOTS:
         const QStringList labels = InsightsLogic::weekLabels(i.weeks, QLocale(QLocale::English, QLocale::UnitedStates), QTimeZone::utc());
         // Now is Tuesday 4 March 2025; US weeks start on Sunday.
         QCOMPARE(labels, (QStringList{"Dec 15", "", "Dec 29", "", "Jan 12", "", "Jan 26", "", "Feb 9", "", "Feb 23", ""}));
+    }
+
+    void weeklyGridlinesAreWholeBookings_data()
+    {
+        QTest::addColumn<QList<qint64>>("counts");
+        QTest::addColumn<qint64>("ceiling");
+        QTest::newRow("nothing") << QList<qint64>{0, 0} << qint64(4);
+        QTest::newRow("top 3") << QList<qint64>{1, 3} << qint64(4);
+        QTest::newRow("top 5") << QList<qint64>{5, 2} << qint64(6);
+        QTest::newRow("top 9") << QList<qint64>{9} << qint64(10);
+        QTest::newRow("top 10") << QList<qint64>{4, 10, 7} << qint64(10);
+        QTest::newRow("top 37") << QList<qint64>{37} << qint64(40);
+        QTest::newRow("top 101") << QList<qint64>{101} << qint64(150);
+    }
+    void weeklyGridlinesAreWholeBookings()
+    {
+        QFETCH(QList<qint64>, counts);
+        QFETCH(qint64, ceiling);
+        WeeklyChart chart;
+        chart.setWeeks({50}, {QString()});
+        chart.setWeeks(counts, QStringList(counts.size(), QString()));
+        const QList<QAbstractAxis *> axes = chart.chart()->axes(Qt::Vertical);
+        QCOMPARE(axes.size(), 1);
+        auto *y = qobject_cast<QValueAxis *>(axes.first());
+        QVERIFY(y);
+        QCOMPARE(y->min(), 0.0);
+        QCOMPARE(y->max(), qreal(ceiling));
+        QVERIFY(y->tickCount() >= 2 && y->tickCount() <= 5);
+        // The "%d" labels show each gridline's value exactly only when it is whole.
+        for (int i = 0; i < y->tickCount(); ++i) {
+            const qreal value = y->max() * i / (y->tickCount() - 1);
+            QVERIFY2(value == std::floor(value), qPrintable(QString::number(value)));
+        }
     }
 
     void placeholderThenEmptyState()

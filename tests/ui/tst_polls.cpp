@@ -357,6 +357,36 @@ private Q_SLOTS:
         QCOMPARE(h->transport->count("POST", QStringLiteral("sync/polls")), 0);
     }
 
+    void pickerFollowsActiveTypesWhileOpen()
+    {
+        load({}, {type(QStringLiteral("a"), 30), type(QStringLiteral("b"), 45), type(QStringLiteral("c"), 60)});
+        NewPollSheet sheet(model.get());
+        sheet.show();
+        auto *picker = sheet.findChild<QComboBox *>(QStringLiteral("pollTypePicker"));
+        picker->setCurrentIndex(1);
+        QCOMPARE(sheet.type(), QStringLiteral("b"));
+        QSignalSpy picked(picker, &QComboBox::currentIndexChanged);
+
+        EventType renamed = type(QStringLiteral("c"), 60);
+        renamed.title = QStringLiteral("Long chat");
+        const QList<EventType> next{renamed, type(QStringLiteral("b"), 45), type(QStringLiteral("d"), 15)};
+        load({}, next);
+        QStringList rows;
+        for (int i = 0; i < picker->count(); ++i)
+            rows.append(picker->itemText(i));
+        QCOMPARE(rows, (QStringList{NewPollSheet::typeRow(next[0]), NewPollSheet::typeRow(next[1]),
+                                    NewPollSheet::typeRow(next[2])}));
+        QCOMPARE(sheet.type(), QStringLiteral("b"));
+        QVERIFY(button(&sheet, QStringLiteral("createPoll"))->isEnabled());
+
+        // The picked type gone: nothing is picked for the host.
+        load({}, {renamed});
+        QCOMPARE(picker->count(), 1);
+        QCOMPARE(sheet.type(), QString());
+        QVERIFY(!button(&sheet, QStringLiteral("createPoll"))->isEnabled());
+        QCOMPARE(picked.count(), 0); // following the model is no choice of the host's
+    }
+
     void createPollEnabling_data()
     {
         QTest::addColumn<QString>("title");

@@ -3,6 +3,7 @@
 #include "core/api/APIError.h"
 #include "core/api/CancelToken.h"
 #include "core/api/CancellablePause.h"
+#include "core/models/SignInAnswers.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -10,8 +11,6 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QSysInfo>
-
-
 
 namespace {
 
@@ -36,12 +35,6 @@ HTTPRequest jsonPost(const QUrl &base, const QString &path, const QJsonObject &b
     request.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
     request.timeoutMs = int(timeout.count());
     return request;
-}
-
-QJsonObject lenientObject(const QByteArray &body)
-{
-    const QJsonDocument doc = QJsonDocument::fromJson(body);
-    return doc.isObject() ? doc.object() : QJsonObject();
 }
 
 } // namespace
@@ -144,21 +137,14 @@ QCoro::Task<void> DeviceSignIn::exchangeSteps(std::shared_ptr<Exchange> ex)
     if (started.status != 200)
         throw Failure{tr("Couldn't start sign-in.")};
 
-    QJsonParseError parseError;
-    const QJsonDocument startDoc = QJsonDocument::fromJson(started.body, &parseError);
-    if (parseError.error != QJsonParseError::NoError)
-        throw Failure{parseError.errorString()};
-    const QJsonObject answer = startDoc.isObject() ? startDoc.object() : QJsonObject();
-    const QJsonValue deviceCode = answer.value(QStringLiteral("device_code"));
-    const QJsonValue userCode = answer.value(QStringLiteral("user_code"));
-    const QJsonValue approval = answer.value(QStringLiteral("verification_uri_complete"));
-    const QUrl approvalUrl(approval.toString(), QUrl::StrictMode);
+    const std::optional<SignInAnswers::Start> answer = SignInAnswers::start(started.body);
     // The page is opened in the browser, so it must be a web address and nothing else.
-    if (!deviceCode.isString() || !userCode.isString() || !approval.isString()
-        || !DesktopServices::isWebAddress(approvalUrl))
+    if (!answer || !DesktopServices::isWebAddress(answer->approval))
         throw Failure{tr("The server sent a response that could not be understood.")};
+    const QString deviceCode = answer->deviceCode;
+    const QUrl approvalUrl = answer->approval;
 
-    setPhase(*ex, Phase::waiting(userCode.toString(), approvalUrl));
+    setPhase(*ex, Phase::waiting(answer->userCode, approvalUrl));
     if (ex->desktop)
         ex->desktop->open(approvalUrl);
 
@@ -175,12 +161,10 @@ QCoro::Task<void> DeviceSignIn::exchangeSteps(std::shared_ptr<Exchange> ex)
         if (polled.status == 428)
             continue;
 
-        const QJsonObject body = lenientObject(polled.body);
-        const QJsonValue token = body.value(QStringLiteral("access_token"));
-        // An empty token would only delete the stored one.
-        if (polled.status == 200 && token.isString() && !token.toString().isEmpty()) {
+        const std::optional<QString> token = SignInAnswers::accessToken(polled.body);
+        if (polled.status == 200 && token) {
             // The address this exchange was started with: the token is good for that service only.
-            if (!ex->tokens->store(token.toString(), ex->base))
+            if (!ex->tokens->store(*token, ex->base))
                 throw Failure{tr("Couldn't save to the system keyring.")};
             setPhase(*ex, Phase::done());
             if (ex->onSuccess)
@@ -189,7 +173,7 @@ QCoro::Task<void> DeviceSignIn::exchangeSteps(std::shared_ptr<Exchange> ex)
                 ex->desktop->bringToFront();
             co_return;
         }
-        if (body.value(QStringLiteral("error")).toString() == QLatin1String("expired_token"))
+        if (SignInAnswers::expired(polled.body))
             throw Failure{tr("That code expired. Try again.")};
         throw Failure{tr("Sign-in failed (%1).").arg(polled.status)};
     }

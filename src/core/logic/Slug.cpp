@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr qsizetype maxCharacters = 40;
-
 bool isLetterOrNumber(QStringView cluster)
 {
     const UChar32 c = UChar32(Graphemes::firstCodePoint(cluster));
@@ -41,8 +39,11 @@ QString make(const QString &text)
     if (kept.isEmpty())
         return QStringLiteral("meeting");
 
+    // A cut right after a hyphen would leave it at the end.
+    qsizetype n = std::min(kept.size(), maxLength);
+    if (kept[n - 1] == u"-")
+        --n;
     QString slug;
-    const qsizetype n = std::min(kept.size(), maxCharacters);
     for (qsizetype i = 0; i < n; ++i)
         slug += kept[i];
     return slug;

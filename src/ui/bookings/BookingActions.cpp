@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "ui/bookings/BookingMenu.h"
+#include "ui/components/ServiceText.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -57,8 +58,9 @@ QMenu *menu(AppModel *model, const Booking &b, QWidget *parent)
             menu->addSeparator();
             continue;
         }
-        // Titles carry the guest's name: "&" is shown, never a mnemonic.
-        QAction *action = menu->addAction(QString(item.title).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        // Titles carry the guest's name.
+        QAction *action = menu->addAction(QString());
+        ServiceText::setText(action, item.title);
         action->setData(int(item.action));
         const bool value = item.noShowValue;
         QObject::connect(action, &QAction::triggered, menu, [guard, owner, b, kind = item.action, value] {

@@ -10,6 +10,7 @@
 #include "ui/components/ElidedLabel.h"
 #include "ui/components/Icons.h"
 #include "ui/components/Pill.h"
+#include "ui/components/ServiceText.h"
 #include "ui/components/StatusLabel.h"
 #include "ui/components/Style.h"
 #include "ui/components/TypeDot.h"
@@ -445,7 +446,7 @@ void BookingDetail::apply(const Shown &shown, bool first)
     if (changed(b.meet, was.meet)) {
         const bool link = b.meetURL().has_value();
         m_meet->setFullText(link ? *b.meet : QString());
-        m_meet->setToolTip(link ? *b.meet : QString());
+        ServiceText::setToolTip(m_meet, link ? *b.meet : QString());
         setShown(m_meet, link);
         setShown(m_facts->itemAtPosition(meetRow, 0)->widget(), link);
     }

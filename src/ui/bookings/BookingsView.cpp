@@ -3,11 +3,12 @@
 #include "app/AppModel.h"
 #include "ui/bookings/BookingActions.h"
 #include "ui/bookings/BookingDetail.h"
-#include "ui/bookings/ElidedButton.h"
 #include "ui/bookings/BookingListModel.h"
 #include "ui/bookings/BookingRow.h"
+#include "ui/bookings/ElidedButton.h"
 #include "ui/components/EmptyState.h"
 #include "ui/components/Icons.h"
+#include "ui/components/ServiceText.h"
 #include "ui/components/SkeletonList.h"
 #include "ui/components/Style.h"
 
@@ -347,8 +348,8 @@ void BookingsView::fillTypeMenu()
     connect(all, &QAction::triggered, this, [this] { setTypeFilter(std::nullopt); });
     m_typeMenu->addSeparator();
     for (const EventType &type : m_model->eventTypes()) {
-        QAction *item = m_typeMenu->addAction(QString()); // titles are the host's plain text
-        item->setText(QString(type.title).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        QAction *item = m_typeMenu->addAction(QString());
+        ServiceText::setText(item, type.title);
         item->setData(type.slug);
         connect(item, &QAction::triggered, this, [this, slug = type.slug] { setTypeFilter(slug); });
     }
@@ -357,7 +358,7 @@ void BookingsView::fillTypeMenu()
 void BookingsView::updateTypeTitle()
 {
     const QString title = m_query.typeFilter ? m_model->typeTitle(*m_query.typeFilter) : tr("All types");
-    m_typeButton->setText(QString(title).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    ServiceText::setText(m_typeButton, title);
 }
 
 void BookingsView::showContextMenu(const QPoint &pos)

@@ -1,18 +1,11 @@
 #include "ui/bookings/ElidedButton.h"
 
+#include "ui/components/ServiceText.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QStyle>
 #include <QStyleOptionButton>
-
-namespace {
-
-QString literal(QString text)
-{
-    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
-
-} // namespace
 
 ElidedButton::ElidedButton(const QString &text, QWidget *parent)
     : QPushButton(parent)
@@ -29,7 +22,7 @@ void ElidedButton::setFullText(const QString &text)
         return;
     m_full = text;
     setAccessibleName(text);
-    setText(literal(text));
+    ServiceText::setText(this, text);
     updateGeometry();
     elide();
 }
@@ -77,8 +70,8 @@ void ElidedButton::elide()
     const QString shown = fontMetrics().horizontalAdvance(m_full) <= room
                               ? m_full
                               : fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(0, room));
-    setToolTip(shown == m_full ? QString() : m_full);
-    const QString wanted = literal(shown);
+    ServiceText::setToolTip(this, shown == m_full ? QString() : m_full);
+    const QString wanted = ServiceText::escapedMnemonic(shown);
     if (wanted != text())
         setText(wanted);
 }

@@ -73,55 +73,48 @@ QString BufferPreview::accessibleText(qint64 before, qint64 minutes, qint64 afte
 
 void BufferPreview::setType(const EventType &type)
 {
-    const bool first = !m_to.color.isValid();
+    const bool first = !m_from.color.isValid();
     if (!first && type.bufferBefore == m_type.bufferBefore && type.minutes == m_type.minutes
         && type.bufferAfter == m_type.bufferAfter && type.colorHex == m_type.colorHex)
         return;
+    const Shown was = first ? Shown{} : shown(width());
     m_type = type;
     setAccessibleName(accessibleText(type.bufferBefore, type.minutes, type.bufferAfter));
-    const Shape target = shapeOf(type);
+    m_ease->stop();
     if (first || !isVisible()) {
-        m_ease->stop();
-        m_from = target;
-        m_to = target;
+        m_from = target(width());
         update();
         return;
     }
-    m_from = shown();
-    m_to = target;
-    m_ease->stop();
+    m_from = was;
     m_ease->start();
 }
 
-BufferPreview::Shape BufferPreview::shapeOf(const EventType &type) const
+BufferPreview::Shown BufferPreview::target(qreal width) const
 {
-    // Fractions of the width, so a resize needs no new animation.
-    Shape s;
-    for (const Segment &seg : segments(type.bufferBefore, type.minutes, type.bufferAfter, 1.0)) {
-        switch (seg.kind) {
-        case Kind::before:
-            s.before = seg.width;
-            break;
-        case Kind::meeting:
-            s.meeting = seg.width;
-            break;
-        case Kind::after:
-            s.after = seg.width;
-            break;
-        }
-    }
-    s.color = viewColor(type.colorHex);
+    Shown s;
+    for (size_t i = 0; i < s.parts.size(); ++i)
+        s.parts[i].kind = Kind(i);
+    for (const Segment &seg : segments(m_type.bufferBefore, m_type.minutes, m_type.bufferAfter, width))
+        s.parts[size_t(seg.kind)] = seg;
+    s.color = viewColor(m_type.colorHex);
     return s;
 }
 
-BufferPreview::Shape BufferPreview::shown() const
+BufferPreview::Shown BufferPreview::shown(qreal width) const
 {
-    const qreal t = m_ease->state() == QAbstractAnimation::Running ? m_ease->currentValue().toReal() : 1.0;
-    Shape s;
-    s.before = mix(m_from.before, m_to.before, t);
-    s.meeting = mix(m_from.meeting, m_to.meeting, t);
-    s.after = mix(m_from.after, m_to.after, t);
-    s.color = mix(m_from.color, m_to.color, t);
+    const Shown to = target(width);
+    if (m_ease->state() != QAbstractAnimation::Running)
+        return to;
+    const qreal t = m_ease->currentValue().toReal();
+    Shown s = to;
+    for (size_t i = 0; i < s.parts.size(); ++i) {
+        s.parts[i].width = mix(m_from.parts[i].width, to.parts[i].width, t);
+        s.parts[i].drawn = mix(m_from.parts[i].drawn, to.parts[i].drawn, t);
+        if (t < 0.5)
+            s.parts[i].label = m_from.parts[i].label;
+    }
+    s.color = mix(m_from.color, to.color, t);
     return s;
 }
 
@@ -139,34 +132,22 @@ void BufferPreview::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const Shape s = shown();
-    const qreal w = width();
+    p.setFont(Style::weighted(Style::caption2(), QFont::Bold));
     const QColor gray = Style::withAlpha(Style::gray(), 0.35);
-    QFont font = Style::weighted(Style::caption2(), QFont::Bold);
-    p.setFont(font);
-
-    struct Part {
-        qreal width;
-        QColor color;
-        QString label;
-    };
-    const QString meetingLabel = QString::number(m_type.minutes) + QLatin1Char('m');
-    const QList<Part> parts{{s.before * w, gray, bufferLabel()},
-                            {s.meeting * w, s.color, meetingLabel},
-                            {s.after * w, gray, bufferLabel()}};
+    const Shown s = shown(width());
     qreal x = 0;
-    for (const Part &part : parts) {
-        // A part that is leaving fades out through the last points of its width.
-        if (part.width < 0.5)
+    for (const Segment &seg : s.parts) {
+        // A segment coming or going eases from or to nothing.
+        if (seg.drawn < 0.5)
             continue;
-        const qreal drawn = std::max(part.width - gap, std::min(4.0, part.width * 4));
+        const QRectF box(x, 0, seg.drawn, barHeight);
         QPainterPath path;
-        path.addRoundedRect(QRectF(x, 0, drawn, barHeight), 5, 5);
-        p.fillPath(path, part.color);
-        if (part.width > 50) {
+        path.addRoundedRect(box, 5, 5);
+        p.fillPath(path, seg.kind == Kind::meeting ? s.color : gray);
+        if (!seg.label.isEmpty()) {
             p.setPen(Qt::white);
-            p.drawText(QRectF(x, 0, drawn, barHeight), Qt::AlignCenter, part.label);
+            p.drawText(box, Qt::AlignCenter, seg.label);
         }
-        x += std::max(part.width, drawn + gap);
+        x += seg.drawn + gap;
     }
 }

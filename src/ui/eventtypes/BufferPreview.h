@@ -6,6 +6,8 @@
 #include <QList>
 #include <QWidget>
 
+#include <array>
+
 class QVariantAnimation;
 
 // The bar that shows, to scale, what one booking blocks: buffer, meeting, buffer.
@@ -38,18 +40,16 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    // Widths of the three parts by kind, so a change can be eased from one bar to the next.
-    struct Shape {
-        qreal before = 0;
-        qreal meeting = 1;
-        qreal after = 0;
+    // A bar as painted: the segments by kind (an absent one has width 0) and the meeting colour.
+    struct Shown {
+        std::array<Segment, 3> parts{};
         QColor color;
     };
-    Shape shapeOf(const EventType &type) const;
-    Shape shown() const;
+    Shown target(qreal width) const;
+    // Partway from what was shown when the last change came to the type's bar.
+    Shown shown(qreal width) const;
 
     EventType m_type;
-    Shape m_from;
-    Shape m_to;
+    Shown m_from;
     QVariantAnimation *m_ease;
 };

@@ -1,6 +1,7 @@
 #include "ui/eventtypes/EventTypeEditorLogic.h"
 
 #include "app/services/DesktopServices.h"
+#include "core/logic/Graphemes.h"
 #include "core/logic/Slug.h"
 
 #include <QUrl>
@@ -8,8 +9,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr qsizetype slugMax = 40;
 
 bool hasWordCharacter(const QString &text)
 {
@@ -45,7 +44,8 @@ SlugEdit normalizeSlug(const QString &previous, const QString &typed)
 {
     const QString slug = Slug::make(typed);
     const bool hyphenKey = typed == previous + QLatin1Char('-');
-    if (hyphenKey && hasWordCharacter(typed) && slug.size() < slugMax)
+    // The hyphen is kept only while the letter that follows it still fits.
+    if (hyphenKey && hasWordCharacter(typed) && Graphemes::split(slug).size() + 2 <= Slug::maxLength)
         return {slug + QLatin1Char('-'), slug};
     return {slug, slug};
 }

@@ -65,6 +65,32 @@ WeeklyChart::WeeklyChart(QWidget *parent)
     setChart(chart);
 }
 
+namespace {
+
+struct YScale {
+    qint64 ceiling;
+    qint64 step;
+};
+
+// Gridlines fall on whole bookings only, at most four steps of 1, 2 or 5 times
+// a power of ten; a top under 4 still shows 0 to 4.
+YScale yScale(qint64 top)
+{
+    constexpr qint64 maxSteps = 4;
+    if (top <= maxSteps)
+        return {maxSteps, 1};
+    for (qint64 power = 1;; power *= 10) {
+        for (qint64 factor : {1, 2, 5}) {
+            const qint64 step = factor * power;
+            const qint64 steps = (top + step - 1) / step;
+            if (steps <= maxSteps)
+                return {steps * step, step};
+        }
+    }
+}
+
+} // namespace
+
 QStringList WeeklyChart::shownLabels() const
 {
     return m_x->categoriesLabels();
@@ -84,11 +110,11 @@ void WeeklyChart::setWeeks(const QList<qint64> &counts, const QStringList &label
         if (m_set->count() > counts.size())
             m_set->remove(int(counts.size()), int(m_set->count() - counts.size()));
         const qint64 top = counts.isEmpty() ? 0 : *std::max_element(counts.cbegin(), counts.cend());
-        // Whole bookings only: a top under 4 still shows 0 to 4.
-        const qint64 ceiling = std::max<qint64>(4, top + (top % 2));
-        if (m_y->max() != qreal(ceiling)) {
-            m_y->setRange(0, qreal(ceiling));
-            m_y->setTickCount(int(std::min<qint64>(ceiling, 4)) + 1);
+        const YScale y = yScale(top);
+        const int ticks = int(y.ceiling / y.step) + 1;
+        if (m_y->max() != qreal(y.ceiling) || m_y->tickCount() != ticks) {
+            m_y->setRange(0, qreal(y.ceiling));
+            m_y->setTickCount(ticks);
         }
         m_x->setRange(-0.5, qreal(counts.size()) - 0.5);
         m_counts = counts;

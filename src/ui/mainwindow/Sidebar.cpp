@@ -3,6 +3,7 @@
 #include "app/AppModel.h"
 #include "ui/components/ElidedLabel.h"
 #include "ui/components/Icons.h"
+#include "ui/components/ServiceText.h"
 #include "ui/components/Style.h"
 #include "ui/components/TypeDot.h"
 #include "ui/components/ViewColor.h"
@@ -252,7 +253,7 @@ public:
         setProperty("typeId", link.type.id);
         m_dot->setColor(viewColor(link.type.colorHex));
         m_title->setFullText(link.type.title);
-        setToolTip(QStringLiteral("Copy ") + link.link);
+        ServiceText::setToolTip(this, QStringLiteral("Copy ") + link.link);
         setAccessibleName(QStringLiteral("Copy link for ") + link.type.title);
     }
 

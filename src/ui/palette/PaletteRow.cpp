@@ -1,6 +1,7 @@
 #include "ui/palette/PaletteRow.h"
 
 #include "ui/components/Icons.h"
+#include "ui/components/ServiceText.h"
 #include "ui/components/Style.h"
 
 #include <QPainter>
@@ -30,12 +31,13 @@ PaletteRow::PaletteRow(QWidget *parent)
 
 void PaletteRow::setContent(const QString &symbol, const QString &title, const QString &subtitle)
 {
-    if (symbol == m_symbol && title == text() && subtitle == m_subtitle)
+    if (symbol == m_symbol && title == m_title && subtitle == m_subtitle)
         return;
     m_symbol = symbol;
+    m_title = title;
     m_subtitle = subtitle;
-    // The button's text is what screen readers announce; it is painted below as plain text.
-    setText(title);
+    // The button's text is what screen readers announce; the title itself is painted below.
+    ServiceText::setText(this, title);
     setAccessibleDescription(subtitle);
     update();
 }
@@ -93,7 +95,7 @@ void PaletteRow::paintEvent(QPaintEvent *)
     painter.setFont(font());
     painter.setPen(ink);
     painter.drawText(QRect(textLeft, inner.top(), titleWidth, inner.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     fontMetrics().elidedText(text(), Qt::ElideRight, titleWidth));
+                     fontMetrics().elidedText(m_title, Qt::ElideRight, titleWidth));
     if (subtitleWidth > 0) {
         painter.setFont(captionFont);
         painter.setPen(m_selected ? Style::withAlpha(Qt::white, 0.8) : secondary);

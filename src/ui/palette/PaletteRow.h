@@ -12,7 +12,7 @@ public:
     void setContent(const QString &symbol, const QString &title, const QString &subtitle);
     void setSelected(bool selected);
     bool isSelected() const { return m_selected; }
-    QString title() const { return text(); }
+    QString title() const { return m_title; }
     QString subtitle() const { return m_subtitle; }
 
     QSize sizeHint() const override;
@@ -23,6 +23,7 @@ protected:
 
 private:
     QString m_symbol;
+    QString m_title;
     QString m_subtitle;
     bool m_selected = false;
 };

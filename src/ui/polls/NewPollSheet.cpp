@@ -15,6 +15,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 NewPollSheet::NewPollSheet(AppModel *model, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
@@ -67,7 +69,7 @@ NewPollSheet::NewPollSheet(AppModel *model, QWidget *parent)
     stack->addLayout(buttons);
 
     fillTypes();
-    updateCreate();
+    connect(m_model, &AppModel::snapshotChanged, this, &NewPollSheet::fillTypes);
     connect(m_title, &QLineEdit::textChanged, this, &NewPollSheet::updateCreate);
     connect(m_type, &QComboBox::currentIndexChanged, this, &NewPollSheet::updateCreate);
     connect(m_cancel, &QPushButton::clicked, this, &NewPollSheet::cancelled);
@@ -91,16 +93,45 @@ QString NewPollSheet::type() const
 
 QString NewPollSheet::typeRow(const EventType &type)
 {
-    return QStringLiteral("%1 (%2 min)").arg(type.title).arg(type.minutes);
+    // Joined, not substituted: the title may hold "%1".
+    return type.title + QStringLiteral(" (") + QString::number(type.minutes) + QStringLiteral(" min)");
 }
+
+namespace {
+
+constexpr int IdRole = Qt::UserRole + 1;
+
+} // namespace
 
 void NewPollSheet::fillTypes()
 {
+    const QList<EventType> types = m_model->activeTypes();
+    const QString picked = type();
     const QSignalBlocker blocker(m_type);
-    m_type->clear();
-    for (const EventType &type : m_model->activeTypes())
-        m_type->addItem(typeRow(type), type.slug);
-    m_type->setCurrentIndex(-1);
+    // Rows are kept by type id and changed in place, so an open picker and the choice survive.
+    for (int i = m_type->count() - 1; i >= 0; --i) {
+        const QString id = m_type->itemData(i, IdRole).toString();
+        if (std::none_of(types.cbegin(), types.cend(), [&](const EventType &t) { return t.id == id; }))
+            m_type->removeItem(i);
+    }
+    for (int i = 0; i < int(types.size()); ++i) {
+        const EventType &t = types.at(i);
+        const int at = m_type->findData(t.id, IdRole);
+        if (at != i) {
+            if (at >= 0)
+                m_type->removeItem(at);
+            m_type->insertItem(i, QString());
+            m_type->setItemData(i, t.id, IdRole);
+        }
+        if (m_type->itemText(i) != typeRow(t))
+            m_type->setItemText(i, typeRow(t));
+        if (m_type->itemData(i).toString() != t.slug)
+            m_type->setItemData(i, t.slug);
+    }
+    const int keep = picked.isEmpty() ? -1 : m_type->findData(picked);
+    if (m_type->currentIndex() != keep)
+        m_type->setCurrentIndex(keep);
+    updateCreate();
 }
 
 void NewPollSheet::showEvent(QShowEvent *event)

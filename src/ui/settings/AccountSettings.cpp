@@ -1,6 +1,7 @@
 #include "ui/settings/AccountSettings.h"
 
 #include "app/AppModel.h"
+#include "ui/components/ServiceText.h"
 #include "ui/components/Style.h"
 #include "ui/settings/SettingsForm.h"
 #include "ui/settings/SettingsLogic.h"
@@ -132,8 +133,7 @@ void AccountSettings::showModel()
         setTextIfChanged(m_name, account->name ? *account->name : QStringLiteral("—"));
         setTextIfChanged(m_email, account->email);
         const QString link = m_model->pageLink();
-        // A button reads "&" as a mnemonic sign.
-        const QString shown = QString(link).replace(u'&', QStringLiteral("&&"));
+        const QString shown = ServiceText::escapedMnemonic(link);
         if (m_page->text() != shown) {
             m_page->setText(shown);
             m_page->setAccessibleName(link);

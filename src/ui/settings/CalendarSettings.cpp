@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "ui/components/Icons.h"
+#include "ui/components/ServiceText.h"
 #include "ui/components/Style.h"
 #include "ui/components/WheelGuard.h"
 #include "ui/settings/SettingsForm.h"
@@ -149,8 +150,7 @@ void CalendarSettings::showCalendars(const QList<CalendarItem> &calendars, const
         },
         [&calendars, &busy](QCheckBox *box, qsizetype i) {
             const CalendarItem &calendar = calendars.at(i);
-            // A check box reads "&" as a mnemonic sign.
-            const QString title = SettingsLogic::calendarTitle(calendar).replace(u'&', QStringLiteral("&&"));
+            const QString title = ServiceText::escapedMnemonic(SettingsLogic::calendarTitle(calendar));
             if (box->text() != title)
                 box->setText(title);
             const QSignalBlocker blocker(box);

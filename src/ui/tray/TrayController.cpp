@@ -1,6 +1,7 @@
 #include "ui/tray/TrayController.h"
 
 #include "app/AppModel.h"
+#include "ui/components/ServiceText.h"
 #include "ui/shell/AppIcon.h"
 #include "ui/shell/CommandRegistry.h"
 #include "ui/shell/WindowManager.h"
@@ -73,10 +74,11 @@ void TrayController::update()
     const auto title = TrayLogic::title(m_model->menuBarShowsNext(), m_model->next(), m_model->clock().now());
     m_title = title;
     // Both leave an unchanged value alone.
-    m_titleAction->setText(title.value_or(QString()));
+    ServiceText::setText(m_titleAction, title.value_or(QString()));
     m_titleAction->setVisible(title.has_value());
-    if (m_icon && m_icon->toolTip() != toolTip())
-        m_icon->setToolTip(toolTip());
+    const QString tip = ServiceText::toolTip(toolTip());
+    if (m_icon && m_icon->toolTip() != tip)
+        m_icon->setToolTip(tip);
 }
 
 TrayPopover *TrayController::popover()

@@ -115,6 +115,9 @@ private Q_SLOTS:
         QTest::newRow("file uri") << 200 << startAnswer(QStringLiteral("file:///etc/passwd")) << bad;
         QTest::newRow("relative uri") << 200 << startAnswer(QStringLiteral("/device?code=1")) << bad;
         QTest::newRow("array answer") << 200 << QByteArray("[1]") << bad;
+        QTest::newRow("not JSON") << 200 << QByteArray("<html>") << bad;
+        QTest::newRow("cut short") << 200 << startAnswer().chopped(3) << bad;
+        QTest::newRow("empty") << 200 << QByteArray() << bad;
     }
     void startFailures()
     {
@@ -127,14 +130,6 @@ private Q_SLOTS:
         QCOMPARE(m_signIn->phase().message, message);
         QVERIFY(m_desktop->opened.isEmpty());
         QCOMPARE(m_transport->count("POST", "auth/device/poll"), 0);
-    }
-
-    void startAnswerNotJsonFailsWithParserText()
-    {
-        m_transport->respond("POST", "auth/device/start", 200, "<html>");
-        m_signIn->start(kBase);
-        QTRY_COMPARE(m_signIn->phase().kind, Kind::failed);
-        QVERIFY(!m_signIn->phase().message.isEmpty());
     }
 
     void pollOutcomes_data()

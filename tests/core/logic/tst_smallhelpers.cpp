@@ -189,7 +189,8 @@ private Q_SLOTS:
         QTest::newRow("other scripts") << "Встреча 東京 ١٢" << "встреча-東京-١٢";
         QTest::newRow("decomposed accent stays") << "Cafe\u0301 Chat" << "cafe\u0301-chat";
         QTest::newRow("60 letters") << QString(60, u'a') << QString(40, u'a');
-        QTest::newRow("cut at hyphen keeps it") << QString(39, u'a') + " b" << QString(39, u'a') + "-";
+        QTest::newRow("cut at a hyphen drops it") << QString(39, u'a') + " b" << QString(39, u'a');
+        QTest::newRow("cut counts characters, not units") << QString(39, u'a') + "e\u0301b" << QString(39, u'a') + "e\u0301";
         QTest::newRow("emoji") << "🎉 party" << "party";
     }
 
