@@ -96,6 +96,58 @@ bool Block::showsLabel() const
     return shown().duration() >= labelMinutes;
 }
 
+void Block::setLabelTop(int top)
+{
+    if (m_labelTop == top)
+        return;
+    m_labelTop = top;
+    update();
+}
+
+namespace {
+
+QFont labelFont()
+{
+    return Style::weighted(Style::caption2(), QFont::DemiBold);
+}
+
+// A faded block is drawn at this opacity; its label is not.
+constexpr qreal fadedOpacity = 0.55;
+
+} // namespace
+
+QRect Block::labelRect() const
+{
+    if (!showsLabel() || m_label.isEmpty())
+        return {};
+    const QFontMetrics metrics(labelFont());
+    const int top = m_labelTop >= 0 ? m_labelTop : labelPadding;
+    const QRect room(labelPadding, top, width() - 2 * labelPadding,
+                     std::min(height() - labelPadding - top, 2 * metrics.lineSpacing()));
+    if (room.width() <= 0 || room.height() < metrics.height())
+        return {};
+    const QRect used = metrics.boundingRect(room, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_label);
+    // Striped labels sit on a small plate of their own, 2 px around the text.
+    return m_striped ? used.adjusted(-2, -1, 2, 1).intersected(room.adjusted(-2, -1, 2, 1)) : used.intersected(room);
+}
+
+QColor Block::labelBackground() const
+{
+    const qreal opacity = m_editable ? 1.0 : fadedOpacity;
+    QColor fill = m_color;
+    fill.setAlphaF(float((m_striped ? 0.22 : (m_hover && m_editable ? 0.85 : 0.7)) * opacity));
+    return Style::composite(fill, Style::secondaryBackground(this));
+}
+
+QColor Block::labelColor() const
+{
+    const QColor background = labelBackground();
+    if (m_striped)
+        return Style::readableOn(m_color, background);
+    // White as long as it reads; on a light fill, a deep shade of the block's own colour.
+    return Style::contrast(Qt::white, background) >= 4.5 ? QColor(Qt::white) : Style::readableOn(m_color, background);
+}
+
 int Block::borderWidth() const
 {
     if (m_preview)
@@ -171,7 +223,7 @@ void Block::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     if (!m_editable)
-        p.setOpacity(0.55);
+        p.setOpacity(fadedOpacity);
 
     const QRectF body = QRectF(rect());
     QPainterPath path;
@@ -197,13 +249,21 @@ void Block::paintEvent(QPaintEvent *)
         p.drawRoundedRect(body.adjusted(inset, inset, -inset, -inset), cornerRadius - inset, cornerRadius - inset);
     }
 
-    if (showsLabel() && !m_label.isEmpty()) {
-        p.setFont(Style::weighted(Style::caption2(), QFont::DemiBold));
-        p.setPen(m_striped ? m_color : QColor(Qt::white));
-        const QRect text = rect().adjusted(labelPadding, labelPadding, -labelPadding, -labelPadding);
-        const int lineHeight = p.fontMetrics().lineSpacing();
-        const QRect twoLines(text.topLeft(), QSize(text.width(), std::min(text.height(), 2 * lineHeight)));
-        p.drawText(twoLines, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_label);
+    if (const QRect label = labelRect(); !label.isEmpty()) {
+        // Faded or not, the label itself stays fully readable.
+        p.setOpacity(1.0);
+        if (m_striped) {
+            // Its own plate: whatever lies under the translucent block, the label reads.
+            p.setPen(Qt::NoPen);
+            p.setBrush(labelBackground());
+            p.drawRoundedRect(QRectF(label), 3, 3);
+        }
+        p.setFont(labelFont());
+        p.setPen(labelColor());
+        const QRect text = m_striped ? label.adjusted(2, 1, -2, -1) : label;
+        p.drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_label);
+        if (!m_editable)
+            p.setOpacity(fadedOpacity);
     }
 
     if (m_editable && m_hover) {

@@ -36,6 +36,14 @@ public:
     // The range drawn: the preview during a drag, else the committed range.
     TimeRange shown() const { return m_preview.value_or(m_range); }
     bool showsLabel() const;
+    // Where the label starts below the block's top edge; a label that no longer
+    // fits inside the block is not drawn.
+    void setLabelTop(int top);
+    // The part of the block the label covers; empty when none is drawn.
+    QRect labelRect() const;
+    // The label's colour and the colour right behind it, as drawn.
+    QColor labelColor() const;
+    QColor labelBackground() const;
     int borderWidth() const;
     // The resize strip of an edge, in the block's coordinates.
     QRect handle(AvailabilityMath::Edge edge) const;
@@ -74,6 +82,7 @@ private:
     QString m_label;
     bool m_editable = true;
     bool m_striped = false;
+    int m_labelTop = -1;
     std::optional<TimeRange> m_preview;
     bool m_hover = false;
 
