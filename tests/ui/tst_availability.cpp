@@ -341,7 +341,7 @@ private Q_SLOTS:
         QCOMPARE(model->draftSettings()->timezone, QStringLiteral("America/New_York"));
         // Once another zone is picked the unlisted entry is gone.
         QTRY_COMPARE(zone->currentText(), QStringLiteral("America/New York"));
-        QCOMPARE(zone->findData(QStringLiteral("Mars/Olympus_Mons")), -1);
+        QTRY_COMPARE(zone->findData(QStringLiteral("Mars/Olympus_Mons")), -1);
     }
 
     void busyIndicatorWhileSaving()

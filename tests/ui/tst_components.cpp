@@ -219,6 +219,7 @@ private Q_SLOTS:
     void elidedLabelWrapsOrCutsInTheMiddle()
     {
         ElidedLabel label;
+        label.show();
         label.setMaximumLines(2);
         label.setFullText(QStringLiteral("Live on Google Calendar"));
         const int narrow = label.fontMetrics().horizontalAdvance(QStringLiteral("Live on Google")) + 4;
@@ -232,6 +233,7 @@ private Q_SLOTS:
         QCOMPARE(label.text().count(QLatin1Char('\n')), 1);
 
         ElidedLabel link;
+        link.show();
         link.setElideMode(Qt::ElideMiddle);
         link.setFullText(QStringLiteral("https://brindaro.example/ann/a-rather-long-meeting-name"));
         link.resize(link.fontMetrics().horizontalAdvance(QStringLiteral("https://brindaro.example/meeting-name")), 20);

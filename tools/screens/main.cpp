@@ -131,12 +131,14 @@ bool shootTheme(const QUrl &server, const QString &token)
 
     // The event type editor with a question added.
     model.setSection(AppSection::types);
-    QTest::qWait(100);
-    if (auto *field = main->findChild<QLineEdit *>(QStringLiteral("questionField"))) {
+    main->resize(sizes.last());
+    settle();
+    QWidget *types = main->currentPage();
+    if (auto *field = types->findChild<QLineEdit *>(QStringLiteral("questionField"))) {
         field->setText(QStringLiteral("Anything we should prepare?"));
-        if (auto *add = main->findChild<QAbstractButton *>(QStringLiteral("addQuestion")))
+        if (auto *add = types->findChild<QAbstractButton *>(QStringLiteral("addQuestion")))
             add->click();
-        shootWindow(main, QStringLiteral("main-types-question"));
+        save(main, sized(QStringLiteral("main-types-question"), sizes.last()));
     }
 
     // Delete Poll's confirmation, and the new poll sheet.

@@ -116,12 +116,13 @@ void DayColumn::setContent(const HostSettings &settings, Mode mode)
 void DayColumn::arrangeLabels()
 {
     // A focus block's label never lies on the working-hours label it covers: it
-    // moves below that label, or, in a block too short for that, the hours
-    // label moves below the focus block.
+    // moves below that label, which shows through untinted, or, in a block too
+    // short for that, the hours label moves below the focus block.
     QList<Block *> hours;
     QList<Block *> focus;
     for (Block *b : blocks()) {
         b->setLabelTop(-1);
+        b->setUncovered({});
         (b->isStriped() ? focus : hours).append(b);
     }
     for (Block *f : std::as_const(focus)) {
@@ -130,8 +131,11 @@ void DayColumn::arrangeLabels()
             if (covered.isEmpty() || !covered.intersects(f->geometry()))
                 continue;
             f->setLabelTop(covered.bottom() + 3 - f->y());
-            if (!f->labelRect().isEmpty())
+            if (!f->labelRect().isEmpty()) {
+                // The hours label shows through the focus block without its tint.
+                f->setUncovered(covered.translated(-f->pos()).adjusted(-2, -1, 2, 1));
                 continue;
+            }
             f->setLabelTop(-1);
             h->setLabelTop(f->geometry().bottom() + 3 - h->y());
         }
