@@ -21,7 +21,9 @@ constexpr int leastWidth = 380;
 
 } // namespace
 
-QMessageBox *Confirmation::make(const Texts &texts, QWidget *parent)
+namespace Confirmation {
+
+QMessageBox *make(const Texts &texts, QWidget *parent)
 {
     auto *box = new QMessageBox(parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -61,7 +63,7 @@ QMessageBox *Confirmation::make(const Texts &texts, QWidget *parent)
     return box;
 }
 
-QPushButton *Confirmation::destroyButton(const QMessageBox *box)
+QPushButton *destroyButton(const QMessageBox *box)
 {
     for (QAbstractButton *button : box->buttons()) {
         if (button->property("confirmationDestroy").toBool())
@@ -69,3 +71,5 @@ QPushButton *Confirmation::destroyButton(const QMessageBox *box)
     }
     return nullptr;
 }
+
+} // namespace Confirmation
