@@ -278,7 +278,8 @@ private Q_SLOTS:
         QCOMPARE(ranges(3), QList<TimeRange>{TimeRange(540, 1020)});
         QVERIFY(field->text().isEmpty());
         QVERIFY(!preview->isVisible() && !apply->isEnabled());
-        QVERIFY(model->banner());
+        // Confirmed once the service has taken the edit.
+        QTRY_VERIFY(model->banner());
         QCOMPARE(model->banner()->message, QStringLiteral("Availability updated"));
 
         // Return in the field applies too; while nothing parses it does nothing.
