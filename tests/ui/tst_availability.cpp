@@ -307,7 +307,13 @@ private Q_SLOTS:
         auto *rules = page->findChild<RulesForm *>();
         auto *zone = rules->findChild<QComboBox *>(QStringLiteral("timezonePicker"));
         auto *notice = rules->findChild<QLabel *>(QStringLiteral("noticeLabel"));
-        QCOMPARE(zone->currentIndex(), -1); // unknown zone: no selection, nothing written back
+        // A zone this computer does not list shows as itself, selected; it is not written back,
+        // not even when picked again.
+        QCOMPARE(zone->currentText(), QStringLiteral("Mars/Olympus Mons"));
+        QCOMPARE(zone->currentData().toString(), QStringLiteral("Mars/Olympus_Mons"));
+        QSignalSpy edits(model.get(), &AppModel::draftSettingsChanged);
+        Q_EMIT zone->activated(zone->currentIndex());
+        QCOMPARE(edits.count(), 0);
         QCOMPARE(model->draftSettings()->timezone, QStringLiteral("Mars/Olympus_Mons"));
         QCOMPARE(notice->text(), QStringLiteral("Minimum notice: 1 h 45 min"));
         QCOMPARE(rules->findChild<QLabel *>(QStringLiteral("horizonLabel"))->text(),
@@ -335,6 +341,9 @@ private Q_SLOTS:
         zone->setCurrentIndex(index);
         Q_EMIT zone->activated(index);
         QCOMPARE(model->draftSettings()->timezone, QStringLiteral("America/New_York"));
+        // Once another zone is picked the unlisted entry is gone.
+        QTRY_COMPARE(zone->currentText(), QStringLiteral("America/New York"));
+        QTRY_COMPARE(zone->findData(QStringLiteral("Mars/Olympus_Mons")), -1);
     }
 
     void busyIndicatorWhileSaving()

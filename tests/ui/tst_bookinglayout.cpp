@@ -10,6 +10,7 @@
 #include "ui/bookings/BookingsView.h"
 #include "ui/bookings/ElidedButton.h"
 #include "ui/mainwindow/MainWindow.h"
+#include "ui/components/ElidedLabel.h"
 #include "ui/components/Icons.h"
 #include "ui/shared/SignInPanel.h"
 
@@ -109,8 +110,12 @@ private Q_SLOTS:
         // The link is cut to the room it has, not to a fixed width, and keeps the whole address.
         auto *meet = detail->findChild<ElidedButton *>(QStringLiteral("factMeet"));
         QVERIFY(meet->isVisible());
-        QVERIFY(meet->text().endsWith(QChar(0x2026)));
+        // Cut in the middle: where it goes and how it ends both stay, the whole of it in the tooltip.
+        QVERIFY(meet->text().contains(QChar(0x2026)));
+        QVERIFY2(meet->text().startsWith(QStringLiteral("https://")), qPrintable(meet->text()));
+        QVERIFY(meet->text().endsWith(QLatin1Char('x')));
         QCOMPARE(meet->fullText(), *longBooking().meet);
+        QCOMPARE(meet->toolTip(), *longBooking().meet);
         QVERIFY(meet->fontMetrics().horizontalAdvance(meet->text()) <= meet->width());
 
         // The filter bar: a chosen type with a long title still leaves whole segments or an ellipsis, never clipped.
@@ -127,6 +132,52 @@ private Q_SLOTS:
             QVERIFY2(whole || segment->text().endsWith(QChar(0x2026)), qPrintable(segment->text()));
         }
         saveScreenshot(&window, QStringLiteral("bookings-type-chosen"));
+    }
+
+    void wholeLabelsAtDefaultAndLeastSize_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("default") << QSize(1180, 760);
+        QTest::newRow("least") << QSize(940, 620);
+    }
+    void wholeLabelsAtDefaultAndLeastSize()
+    {
+        QFETCH(QSize, size);
+        Booking b = h->booking("b1", "intro", 60, 30, BookingStatus::confirmed, QStringLiteral("Ann Lee"),
+                               QStringLiteral("https://meet.example.com/abc-defg-hij"));
+        b.tz = QStringLiteral("America/Argentina/ComodRivadavia");
+        b.created = h->now().addDays(-1);
+        load({b});
+        MainWindow window(model.get(), nullptr);
+        window.resize(size);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        model->setSection(AppSection::bookings);
+        auto *page = qobject_cast<BookingsView *>(window.currentPage());
+        QVERIFY(page);
+        model->setSelectedBooking(QStringLiteral("b1"));
+        QTRY_VERIFY(page->detail() && page->detail()->isVisible());
+        QTest::qWait(50);
+
+        // Every filter segment and the type menu read whole; the menu's arrow lies inside its button.
+        auto *picker = page->findChild<QWidget *>(QStringLiteral("filterPicker"));
+        for (auto *segment : picker->findChildren<ElidedButton *>())
+            QCOMPARE(segment->text(), segment->fullText());
+        auto *type = page->findChild<QToolButton *>(QStringLiteral("typeFilterMenu"));
+        QCOMPARE(type->width(), type->sizeHint().width());
+        QVERIFY(type->sizeHint().width() >= type->fontMetrics().horizontalAdvance(type->text()) + type->iconSize().width() + 16);
+        auto *pane = page->findChild<QWidget *>(QStringLiteral("bookingsListPane"));
+        QVERIFY(type->mapTo(pane, QPoint(type->width(), 0)).x() <= pane->width() - 10);
+
+        // The facts wrap rather than lose their end.
+        for (const char *name : {"factWhen", "factTheirTime", "factBooked"}) {
+            auto *fact = page->detail()->findChild<ElidedLabel *>(QLatin1String(name));
+            QVERIFY2(fact && !fact->text().contains(QChar(0x2026)), name);
+            QCOMPARE(QString(fact->text()).remove(QLatin1Char('\n')).remove(QLatin1Char(' ')),
+                     QString(fact->fullText()).remove(QLatin1Char(' ')));
+            QVERIFY(fact->height() >= fact->heightForWidth(fact->width()));
+        }
+        saveScreenshot(&window, QStringLiteral("bookings-whole-labels-") + QTest::currentDataTag());
     }
 
     void filterSegmentsElideWhenNarrow()
@@ -208,6 +259,9 @@ private Q_SLOTS:
         QMessageBox *box = BookingActions::confirmCancel(model.get(), b, &owner);
         QTRY_VERIFY(box->isVisible());
         QVERIFY(box->button(QMessageBox::Cancel)->icon().isNull());
+        QCOMPARE(box->button(QMessageBox::Cancel)->text(), QStringLiteral("Keep Booking"));
+        QCOMPARE(box->findChild<QPushButton *>(QStringLiteral("confirmCancelButton"))->text(),
+                 QStringLiteral("Cancel Booking"));
         auto *text = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
         QVERIFY(text && text->wordWrap());
         QCOMPARE(text->text(), BookingMenu::cancelTitle(QStringLiteral("Intro Call"), b.name));

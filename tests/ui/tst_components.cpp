@@ -1,6 +1,12 @@
 // The shared components as a person sees them, offscreen.
 #include "app/AppSection.h"
+#include "support/RecordingDesktopServices.h"
 #include "support/Screenshot.h"
+#include "ui/about/AboutView.h"
+#include "ui/components/AdaptiveGrid.h"
+#include "ui/components/Confirmation.h"
+#include "ui/components/ElidedLabel.h"
+#include "ui/components/FocusRing.h"
 #include "ui/components/EmptyState.h"
 #include "ui/components/Icons.h"
 #include "ui/components/Pill.h"
@@ -15,6 +21,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -207,6 +214,99 @@ private Q_SLOTS:
                  QStringLiteral("Nothing booked today"));
         QCOMPARE(empty.findChild<QLabel *>(QStringLiteral("emptyStateDescription"))->text(),
                  QStringLiteral("Enjoy the focus time."));
+    }
+
+    void elidedLabelWrapsOrCutsInTheMiddle()
+    {
+        ElidedLabel label;
+        label.show();
+        label.setMaximumLines(2);
+        label.setFullText(QStringLiteral("Live on Google Calendar"));
+        const int narrow = label.fontMetrics().horizontalAdvance(QStringLiteral("Live on Google")) + 4;
+        label.resize(narrow, label.heightForWidth(narrow));
+        // Two lines at this width, nothing cut; one line when there is room.
+        QCOMPARE(label.text(), QStringLiteral("Live on Google\nCalendar"));
+        QCOMPARE(label.heightForWidth(narrow), label.fontMetrics().lineSpacing() + label.fontMetrics().height());
+        QCOMPARE(label.heightForWidth(1000), label.fontMetrics().height());
+        label.resize(narrow / 2, label.height());
+        QVERIFY(label.text().endsWith(QChar(0x2026)));
+        QCOMPARE(label.text().count(QLatin1Char('\n')), 1);
+
+        ElidedLabel link;
+        link.show();
+        link.setElideMode(Qt::ElideMiddle);
+        link.setFullText(QStringLiteral("https://brindaro.example/ann/a-rather-long-meeting-name"));
+        link.resize(link.fontMetrics().horizontalAdvance(QStringLiteral("https://brindaro.example/meeting-name")), 20);
+        QVERIFY(link.text().startsWith(QStringLiteral("https://")));
+        QVERIFY(link.text().endsWith(QStringLiteral("name")));
+        QVERIFY(link.text().contains(QChar(0x2026)));
+    }
+
+    void gridWithFewItemsSharesTheRow()
+    {
+        AdaptiveGrid grid(150, 12);
+        QList<QWidget *> tiles;
+        for (int i = 0; i < 4; ++i)
+            tiles.append(new QWidget(&grid));
+        grid.setItems(tiles);
+        grid.resize(1000, 100);
+        QCOMPARE(grid.columns(), 6);
+        grid.setFillRow(true);
+        QCOMPARE(grid.columns(), 4);
+        QCOMPARE(tiles.last()->geometry().right(), 999);
+        grid.resize(400, 100);
+        QCOMPARE(grid.columns(), 2);
+    }
+
+    void confirmationNamesAndStylesItsButtons()
+    {
+        QWidget owner;
+        owner.show();
+        const QString title = QStringLiteral("Cancel Intro Call with Ann Lee-Montgomery-Smythe?");
+        QMessageBox *box = Confirmation::make({title, title, QStringLiteral("Ann gets an email."),
+                                               QStringLiteral("Cancel Booking"), QStringLiteral("Keep Booking")},
+                                              &owner);
+        box->open();
+        QTRY_VERIFY(box->isVisible());
+        QPushButton *destroy = Confirmation::destroyButton(box);
+        QCOMPARE(destroy->text(), QStringLiteral("Cancel Booking"));
+        QCOMPARE(box->buttonRole(destroy), QMessageBox::DestructiveRole);
+        QVERIFY(destroy->styleSheet().contains(Style::readableOn(Style::red(), Qt::white).name()));
+        // The way out is plain, the default and what Escape presses.
+        QAbstractButton *keep = box->button(QMessageBox::Cancel);
+        QCOMPARE(keep->text(), QStringLiteral("Keep Booking"));
+        QVERIFY(keep->styleSheet().isEmpty() && keep->icon().isNull());
+        QCOMPARE(box->defaultButton(), keep);
+        QCOMPARE(box->escapeButton(), keep);
+        // Wide enough for the window manager to show the whole title.
+        QVERIFY(box->width() >= box->fontMetrics().horizontalAdvance(title) + 150);
+        box->close();
+    }
+
+    void keyboardFocusIsVisibleOnLinksAndPaintedControls()
+    {
+        FocusRing::install();
+        RecordingDesktopServices desktop;
+        AboutView about(&desktop);
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        about.activateWindow();
+        QTRY_VERIFY(about.isActiveWindow());
+        QList<QImage> screens{about.grab().toImage()};
+        QList<QWidget *> ringed;
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &about, Qt::Key_Tab);
+            QTRY_VERIFY(FocusRing::ringed());
+            QCOMPARE(FocusRing::ringed(), QApplication::focusWidget());
+            ringed.append(FocusRing::ringed());
+            screens.append(about.grab().toImage());
+            QVERIFY2(screens.last() != screens.at(screens.size() - 2), qPrintable(QString::number(i)));
+        }
+        QVERIFY(ringed.first() != ringed.last());
+        shoot(&about, QStringLiteral("about-focus"));
+        // A click is no keyboard travel: the ring goes.
+        QTest::mouseClick(ringed.last(), Qt::LeftButton);
+        QTRY_VERIFY(!FocusRing::ringed());
     }
 };
 

@@ -2,6 +2,7 @@
 #include "support/FakeService.h"
 #include "support/ModelHarness.h"
 #include "support/Screenshot.h"
+#include "ui/components/ElidedLabel.h"
 #include "ui/eventtypes/BufferPreview.h"
 #include "ui/eventtypes/ColorSwatch.h"
 #include "ui/eventtypes/EventTypeEditor.h"
@@ -323,7 +324,7 @@ private Q_SLOTS:
         QTest::keyClick(slug, Qt::Key_Minus);
         QCOMPARE(slug->text(), QStringLiteral("sales-team-"));
         QCOMPARE(model->draftSettings()->eventTypes.first().slug, QStringLiteral("sales-team"));
-        QVERIFY(find<QLabel>(&page, QStringLiteral("linkText"))->text().endsWith(QStringLiteral("/ann/sales-team")));
+        QVERIFY(find<ElidedLabel>(&page, QStringLiteral("linkText"))->fullText().endsWith(QStringLiteral("/ann/sales-team")));
         find<QPushButton>(&page, QStringLiteral("openLink"))->click();
         QCOMPARE(h->desktop->opened.size(), 1);
         QVERIFY(h->desktop->opened.first().toString().endsWith(QStringLiteral("/ann/sales-team")));
@@ -446,6 +447,35 @@ private Q_SLOTS:
             return body.value(QStringLiteral("eventTypes")).toArray().first().toObject().value(QStringLiteral("questions"));
         };
         QTRY_COMPARE(sentQuestions(), QJsonValue(QJsonArray()));
+    }
+
+    // At the main window's least size: the link is cut in the middle with the whole of it in
+    // the tooltip, and the question field stays in view as questions are added.
+    void narrowEditorKeepsLinkAndFieldInView()
+    {
+        HostSettings s = threeTypes();
+        s.eventTypes[0].slug = QStringLiteral("a-very-long-slug-for-the-quarterly-planning-session");
+        load(s);
+        EventTypesView page(model.get(), nullptr);
+        page.resize(730, 560);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto *editor = page.findChild<EventTypeEditor *>();
+        auto *link = find<ElidedLabel>(editor, QStringLiteral("linkText"));
+        QTRY_VERIFY(link->text().contains(QChar(0x2026)));
+        QVERIFY(link->text().endsWith(QStringLiteral("session")));
+        QCOMPARE(link->toolTip(), link->fullText());
+        QVERIFY(link->fontMetrics().horizontalAdvance(link->text()) <= link->contentsRect().width());
+
+        auto *field = find<QLineEdit>(editor, QStringLiteral("questionField"));
+        for (const QString &question : {QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")}) {
+            field->setFocus();
+            QTest::keyClicks(field, question);
+            QTest::keyClick(field, Qt::Key_Return);
+            QTRY_VERIFY(editor->viewport()->rect().contains(
+                QRect(field->mapTo(editor->viewport(), QPoint(0, 0)), field->size())));
+        }
+        QCOMPARE(model->draftSettings()->eventTypes.first().questions.size(), 3);
     }
 
     // Real HTTP to the fake service: a title typed key by key is one save.

@@ -298,6 +298,9 @@ private Q_SLOTS:
         QCOMPARE(box->text(), QStringLiteral("Delete \u201CTeam sync\u201D?"));
         QCOMPARE(box->informativeText(), QStringLiteral("The poll link stops working."));
         QCOMPARE(page.confirmDelete()->id, QStringLiteral("p1"));
+        // Named for what each does; the safe one is the default.
+        QCOMPARE(button(box, QStringLiteral("confirmDeletePoll"))->text(), QStringLiteral("Delete Poll"));
+        QCOMPARE(box->defaultButton()->text(), QStringLiteral("Keep Poll"));
         if (confirm)
             button(box, QStringLiteral("confirmDeletePoll"))->click();
         else

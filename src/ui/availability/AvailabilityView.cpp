@@ -76,6 +76,7 @@ AvailabilityView::AvailabilityView(AppModel *model, CommandRegistry *commands, Q
     m_apply = new QPushButton(QStringLiteral("Apply"), canvas);
     m_apply->setObjectName(QStringLiteral("applySentence"));
     m_apply->setEnabled(false);
+    Style::makeProminent(m_apply);
     sentenceRow->addWidget(m_apply);
     stack->addLayout(sentenceRow);
     connect(m_sentence, &QLineEdit::textChanged, this, &AvailabilityView::sentenceEdited);

@@ -96,6 +96,81 @@ bool Block::showsLabel() const
     return shown().duration() >= labelMinutes;
 }
 
+void Block::setLabelTop(int top)
+{
+    if (m_labelTop == top)
+        return;
+    m_labelTop = top;
+    update();
+}
+
+void Block::setUncovered(const QRect &area)
+{
+    if (m_uncovered == area)
+        return;
+    m_uncovered = area;
+    update();
+}
+
+namespace {
+
+QFont labelFont()
+{
+    return Style::weighted(Style::caption2(), QFont::DemiBold);
+}
+
+// A faded block is drawn at this opacity; its label is not.
+constexpr qreal fadedOpacity = 0.55;
+
+} // namespace
+
+QRect Block::labelRect() const
+{
+    return labelLayout().first;
+}
+
+QPair<QRect, QString> Block::labelLayout() const
+{
+    if (!showsLabel() || m_label.isEmpty())
+        return {};
+    const QFontMetrics metrics(labelFont());
+    const int top = m_labelTop >= 0 ? m_labelTop : labelPadding;
+    // Whole lines only, at most two; a label with room for one line is cut to it.
+    const int lines = std::min(2, (height() - labelPadding - top) / metrics.lineSpacing());
+    const QRect room(labelPadding, top, width() - 2 * labelPadding, lines * metrics.lineSpacing());
+    if (lines <= 0 || room.width() <= 0)
+        return {};
+    const QString text = lines == 1 ? metrics.elidedText(m_label, Qt::ElideRight, room.width()) : m_label;
+    const QRect used =
+        metrics.boundingRect(room, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text).intersected(room);
+    // Striped labels sit on a small plate of their own, 2 px around the text.
+    return {m_striped ? used.adjusted(-2, -1, 2, 1) : used, text};
+}
+
+QColor Block::labelBackground() const
+{
+    const qreal opacity = m_editable ? 1.0 : fadedOpacity;
+    QColor fill = m_color;
+    fill.setAlphaF(float((m_striped ? 0.22 : (m_hover && m_editable ? 0.85 : 0.7)) * opacity));
+    return Style::composite(fill, Style::secondaryBackground(this));
+}
+
+QColor Block::labelColor() const
+{
+    const QColor background = labelBackground();
+    if (m_striped)
+        return Style::readableOn(m_color, background);
+    // The fill's gradient starts lighter at the top, where the label sits.
+    const qreal opacity = m_editable ? 1.0 : fadedOpacity;
+    QColor top = m_color.lighter(112);
+    top.setAlphaF(float((m_hover && m_editable ? 0.85 : 0.7) * opacity));
+    const QColor lightest = Style::composite(top, Style::secondaryBackground(this));
+    // White as long as it reads; on a light fill, a deep shade of the block's own colour.
+    if (Style::contrast(Qt::white, lightest) >= 4.5 && Style::contrast(Qt::white, background) >= 4.5)
+        return Qt::white;
+    return Style::readableOn(m_color, background);
+}
+
 int Block::borderWidth() const
 {
     if (m_preview)
@@ -171,11 +246,16 @@ void Block::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     if (!m_editable)
-        p.setOpacity(0.55);
+        p.setOpacity(fadedOpacity);
 
     const QRectF body = QRectF(rect());
     QPainterPath path;
     path.addRoundedRect(body, cornerRadius, cornerRadius);
+    if (!m_uncovered.isEmpty()) {
+        QPainterPath hole;
+        hole.addRoundedRect(QRectF(m_uncovered), 3, 3);
+        path = path.subtracted(hole);
+    }
     QColor fill = m_color;
     if (m_striped)
         fill.setAlphaF(0.22f);
@@ -197,13 +277,21 @@ void Block::paintEvent(QPaintEvent *)
         p.drawRoundedRect(body.adjusted(inset, inset, -inset, -inset), cornerRadius - inset, cornerRadius - inset);
     }
 
-    if (showsLabel() && !m_label.isEmpty()) {
-        p.setFont(Style::weighted(Style::caption2(), QFont::DemiBold));
-        p.setPen(m_striped ? m_color : QColor(Qt::white));
-        const QRect text = rect().adjusted(labelPadding, labelPadding, -labelPadding, -labelPadding);
-        const int lineHeight = p.fontMetrics().lineSpacing();
-        const QRect twoLines(text.topLeft(), QSize(text.width(), std::min(text.height(), 2 * lineHeight)));
-        p.drawText(twoLines, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_label);
+    if (const auto [label, shown] = labelLayout(); !label.isEmpty()) {
+        // Faded or not, the label itself stays fully readable.
+        p.setOpacity(1.0);
+        if (m_striped) {
+            // Its own plate: whatever lies under the translucent block, the label reads.
+            p.setPen(Qt::NoPen);
+            p.setBrush(labelBackground());
+            p.drawRoundedRect(QRectF(label), 3, 3);
+        }
+        p.setFont(labelFont());
+        p.setPen(labelColor());
+        const QRect text = m_striped ? label.adjusted(2, 1, -2, -1) : label;
+        p.drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, shown);
+        if (!m_editable)
+            p.setOpacity(fadedOpacity);
     }
 
     if (m_editable && m_hover) {

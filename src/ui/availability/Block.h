@@ -4,7 +4,9 @@
 #include "core/models/TimeRange.h"
 
 #include <QColor>
+#include <QPair>
 #include <QPointF>
+#include <QRect>
 #include <QWidget>
 
 #include <optional>
@@ -36,6 +38,16 @@ public:
     // The range drawn: the preview during a drag, else the committed range.
     TimeRange shown() const { return m_preview.value_or(m_range); }
     bool showsLabel() const;
+    // Where the label starts below the block's top edge; a label that no longer
+    // fits inside the block is not drawn.
+    void setLabelTop(int top);
+    // A part of the block left unfilled, so that a label lying under it keeps its contrast.
+    void setUncovered(const QRect &area);
+    // The part of the block the label covers; empty when none is drawn.
+    QRect labelRect() const;
+    // The label's colour and the colour right behind it, as drawn.
+    QColor labelColor() const;
+    QColor labelBackground() const;
     int borderWidth() const;
     // The resize strip of an edge, in the block's coordinates.
     QRect handle(AvailabilityMath::Edge edge) const;
@@ -68,12 +80,16 @@ private:
     void setPreview(const std::optional<TimeRange> &preview);
     void commitPreview();
     void updateCursor(const QPointF &pos);
+    // Where the label goes and the text drawn there.
+    QPair<QRect, QString> labelLayout() const;
 
     TimeRange m_range;
     QColor m_color;
     QString m_label;
     bool m_editable = true;
     bool m_striped = false;
+    int m_labelTop = -1;
+    QRect m_uncovered;
     std::optional<TimeRange> m_preview;
     bool m_hover = false;
 

@@ -94,6 +94,36 @@ void DayColumn::setContent(const HostSettings &settings, Mode mode)
             m_blocks.value(key)->raise();
         m_overlay->raise();
     }
+    arrangeLabels();
+}
+
+void DayColumn::arrangeLabels()
+{
+    // A focus block's label never lies on the working-hours label it covers: it
+    // moves below that label, which shows through untinted, or, in a block too
+    // short for that, the hours label moves below the focus block.
+    QList<Block *> hours;
+    QList<Block *> focus;
+    for (Block *b : blocks()) {
+        b->setLabelTop(-1);
+        b->setUncovered({});
+        (b->isStriped() ? focus : hours).append(b);
+    }
+    for (Block *f : std::as_const(focus)) {
+        for (Block *h : std::as_const(hours)) {
+            const QRect covered = h->labelRect().translated(h->pos());
+            if (covered.isEmpty() || !covered.intersects(f->geometry()))
+                continue;
+            f->setLabelTop(covered.bottom() + 3 - f->y());
+            if (!f->labelRect().isEmpty()) {
+                // The hours label shows through the focus block without its tint.
+                f->setUncovered(covered.translated(-f->pos()).adjusted(-2, -1, 2, 1));
+                continue;
+            }
+            f->setLabelTop(-1);
+            h->setLabelTop(f->geometry().bottom() + 3 - h->y());
+        }
+    }
 }
 
 void DayColumn::reportChange(const QString &key, const TimeRange &range)
@@ -191,6 +221,7 @@ void DayColumn::resizeEvent(QResizeEvent *)
     m_overlay->setGeometry(rect());
     for (Block *b : blocks())
         b->place();
+    arrangeLabels();
 }
 
 void DayColumn::paintCreation(QWidget *overlay)

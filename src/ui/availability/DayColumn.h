@@ -50,6 +50,7 @@ private:
     void reportChange(const QString &key, const TimeRange &range);
     void reportDelete(const QString &key);
     void paintCreation(QWidget *overlay);
+    void arrangeLabels();
 
     AppModel *m_model;
     qint64 m_weekday;

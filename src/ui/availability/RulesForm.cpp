@@ -40,7 +40,8 @@ RulesForm::RulesForm(AppModel *model, QWidget *parent)
     // Only a person's pick writes: filling the picker never does.
     connect(m_zone, &QComboBox::activated, this, [this](int index) {
         const QString id = m_zone->itemData(index).toString();
-        if (!id.isEmpty())
+        // The unlisted entry is the stored zone itself: picking it writes nothing.
+        if (!id.isEmpty() && id != m_unlisted)
             m_model->editSettings([id](HostSettings &s) { s.timezone = id; });
     });
     zoneRow->addWidget(m_zone);
@@ -112,15 +113,28 @@ void RulesForm::stepBy(const Stepper &stepper, int direction)
     m_model->editSettings([field, next](HostSettings &s) { s.*field = next; });
 }
 
+void RulesForm::showZone(const QString &id)
+{
+    const QSignalBlocker blocker(m_zone);
+    if (!m_unlisted.isEmpty() && m_unlisted != id) {
+        m_zone->removeItem(0);
+        m_unlisted.clear();
+    }
+    int index = m_zone->findData(id);
+    if (index < 0 && !id.isEmpty()) {
+        m_zone->insertItem(0, AvailabilityLogic::zoneTitle(id), id);
+        m_unlisted = id;
+        index = 0;
+    }
+    m_zone->setCurrentIndex(index);
+}
+
 void RulesForm::setSettings(const HostSettings &s)
 {
     if (m_shown == s)
         return;
     m_shown = s;
-    {
-        const QSignalBlocker blocker(m_zone);
-        m_zone->setCurrentIndex(m_zone->findData(s.timezone));
-    }
+    showZone(s.timezone);
     for (const Stepper &stepper : std::as_const(m_steppers)) {
         const qint64 v = s.*stepper.field;
         const QString text = stepper.text(v);

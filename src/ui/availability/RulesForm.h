@@ -39,9 +39,12 @@ private:
     void stepBy(const Stepper &stepper, int direction);
     // The bound value: the draft's, else the one drawn.
     qint64 value(qint64 HostSettings::*field) const;
+    void showZone(const QString &id);
 
     AppModel *m_model;
     QComboBox *m_zone;
+    // A stored zone this computer does not list, shown as an entry of its own at the top.
+    QString m_unlisted;
     QList<Stepper> m_steppers;
     std::optional<HostSettings> m_shown;
 };

@@ -3,6 +3,7 @@
 #include "app/AppModel.h"
 #include "ui/bookings/BookingMenu.h"
 #include "ui/components/ServiceText.h"
+#include "ui/components/Confirmation.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -15,29 +16,12 @@ namespace BookingActions {
 QMessageBox *confirmCancel(AppModel *model, const Booking &b, QWidget *parent)
 {
     const QString title = BookingMenu::cancelTitle(model->typeTitle(b.type), b.name);
-    auto *box = new QMessageBox(parent);
+    QMessageBox *box = Confirmation::make({title, title, BookingMenu::cancelMessage(b.name), BookingMenu::cancelButton(),
+                                           QStringLiteral("Keep Booking")},
+                                          parent);
     box->setObjectName(QStringLiteral("cancelConfirmation"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setIcon(QMessageBox::Warning);
-    box->setTextFormat(Qt::PlainText);
-    box->setWindowTitle(title);
-    box->setText(title);
-    box->setInformativeText(BookingMenu::cancelMessage(b.name));
-    // The guest's name is plain text: the box's own format does not reach its
-    // second label, which would also open links.
-    for (QLabel *label : box->findChildren<QLabel *>()) {
-        label->setTextFormat(Qt::PlainText);
-        label->setOpenExternalLinks(false);
-    }
-    QPushButton *confirm = box->addButton(BookingMenu::cancelButton(), QMessageBox::DestructiveRole);
+    QPushButton *confirm = Confirmation::destroyButton(box);
     confirm->setObjectName(QStringLiteral("confirmCancelButton"));
-    // The way out harms nothing: no style's alarming icon on it.
-    box->addButton(QMessageBox::Cancel)->setIcon(QIcon());
-    // A long type title or name wraps in the box instead of being cut.
-    if (auto *question = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
-        question->setWordWrap(true);
-    box->setDefaultButton(QMessageBox::Cancel);
-    box->setEscapeButton(QMessageBox::Cancel);
     QPointer<AppModel> guard(model);
     QObject::connect(box, &QMessageBox::buttonClicked, box, [guard, confirm, b](QAbstractButton *clicked) {
         if (clicked == confirm && guard)

@@ -242,7 +242,7 @@ void BookingDetail::build()
     header->addWidget(m_pill, 0, Qt::AlignTop);
     stack->addLayout(header);
 
-    // Facts: single lines cut to the width they have; the link too.
+    // Facts: wrapped to the width they have; the link cut in the middle.
     auto *facts = new Card(content);
     facts->setObjectName(QStringLiteral("factsCard"));
     m_facts = new QGridLayout(facts);
@@ -255,12 +255,17 @@ void BookingDetail::build()
         m_facts->addWidget(value, row, 1);
     };
     m_when = elidedLabel(QStringLiteral("factWhen"), facts);
+    // Facts wrap on a narrow pane rather than lose their end.
+    m_when->setMaximumLines(3);
     addFact(whenRow, tr("When"), QStringLiteral("clock"), m_when);
     m_theirTime = elidedLabel(QStringLiteral("factTheirTime"), facts);
+    m_theirTime->setMaximumLines(3);
     addFact(theirTimeRow, tr("Their time"), QStringLiteral("globe"), m_theirTime);
     m_meet = new ElidedButton(QString(), facts);
     m_meet->setObjectName(QStringLiteral("factMeet"));
     m_meet->setFlat(true);
+    // Cut in the middle: the address's host and its end both stay in sight.
+    m_meet->setElideMode(Qt::ElideMiddle);
     m_meet->setCursor(Qt::PointingHandCursor);
     m_meet->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     QFont underlined = m_meet->font();
@@ -271,6 +276,7 @@ void BookingDetail::build()
     connect(m_meet, &QPushButton::clicked, this, [this] { m_model->join(m_booking); });
     addFact(meetRow, tr("Meet"), QStringLiteral("video"), m_meet);
     m_booked = elidedLabel(QStringLiteral("factBooked"), facts);
+    m_booked->setMaximumLines(3);
     addFact(bookedRow, tr("Booked"), QStringLiteral("sparkles"), m_booked);
     stack->addWidget(facts);
 

@@ -161,7 +161,8 @@ void BookingRow::paint(QPainter *p, const QStyleOptionViewItem &option, const QM
         QPainterPath capsule;
         capsule.addRoundedRect(pill, pill.height() / 2, pill.height() / 2);
         p->fillPath(capsule, Style::withAlpha(selected ? text : label->color, selected ? 0.25 : 0.15));
-        drawText(p, pill.adjusted(7, 0, -7, 0), pillFont, selected ? text : label->color, label->text, struck, faint);
+        const QColor pillText = selected ? text : Style::pillText(label->color, option.palette.color(QPalette::Base));
+        drawText(p, pill.adjusted(7, 0, -7, 0), pillFont, pillText, label->text, struck, faint);
     }
 
     drawText(p, QRectF(left, top + nameHeight + 2, right - left, lineHeight), lineFont, faint,

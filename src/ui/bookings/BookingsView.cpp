@@ -72,11 +72,12 @@ BookingsView::BookingsView(AppModel *model, CommandRegistry *commands, QWidget *
 
     auto *filterBar = new QHBoxLayout;
     filterBar->setContentsMargins(10, 10, 10, 10);
-    // One segmented control: its segments shrink and cut their titles before the type menu gives way.
+    // One segmented control, each segment as wide as its title; segments cut
+    // their titles only when the pane is narrower than the window's least size allows.
     auto *segments = new QWidget(listPane);
     segments->setObjectName(QStringLiteral("filterPicker"));
     segments->setAccessibleName(tr("Show"));
-    segments->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    segments->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     auto *segmentRow = new QHBoxLayout(segments);
     segmentRow->setContentsMargins(0, 0, 0, 0);
     segmentRow->setSpacing(0);
@@ -101,11 +102,12 @@ BookingsView::BookingsView(AppModel *model, CommandRegistry *commands, QWidget *
                            "QPushButton:checked { background: palette(highlight); color: palette(highlighted-text); }")
                 .arg(QString::number(firstSegment ? 1 : 0), QString::number(firstSegment ? 6 : 0),
                      QString::number(lastSegment ? 6 : 0)));
-        segmentRow->addWidget(button, 1);
+        segmentRow->addWidget(button);
         m_filters->addButton(button, int(f));
     }
     connect(m_filters, &QButtonGroup::idClicked, this, [this](int id) { setFilter(Filter(id)); });
-    filterBar->addWidget(segments, 1);
+    filterBar->addWidget(segments);
+    filterBar->addStretch(1);
 
     m_typeButton = new QToolButton(listPane);
     m_typeButton->setObjectName(QStringLiteral("typeFilterMenu"));
@@ -114,6 +116,10 @@ BookingsView::BookingsView(AppModel *model, CommandRegistry *commands, QWidget *
     m_typeButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_typeButton->setPopupMode(QToolButton::InstantPopup);
     m_typeButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Room for the menu arrow inside the button, beside the title rather than over the border.
+    m_typeButton->setStyleSheet(QStringLiteral("QToolButton { padding-right: 16px; }"
+                                               "QToolButton::menu-indicator { subcontrol-origin: padding;"
+                                               " subcontrol-position: center right; right: 4px; }"));
     m_typeMenu = new QMenu(m_typeButton);
     m_typeMenu->setObjectName(QStringLiteral("typeMenu"));
     connect(m_typeMenu, &QMenu::aboutToShow, this, &BookingsView::fillTypeMenu);
@@ -166,7 +172,8 @@ BookingsView::BookingsView(AppModel *model, CommandRegistry *commands, QWidget *
     split->addWidget(m_detailStack);
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
-    split->setSizes({380, 520});
+    // The list pane opens wide enough for its whole filter bar.
+    split->setSizes({std::max(380, filterBar->sizeHint().width()), 520});
 
     connect(m_model, &AppModel::snapshotChanged, this, [this] { m_allStale = true; });
     // Only what the page shows: the snapshot, the first load and the clock.

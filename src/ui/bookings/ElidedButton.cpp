@@ -27,6 +27,12 @@ void ElidedButton::setFullText(const QString &text)
     elide();
 }
 
+void ElidedButton::setElideMode(Qt::TextElideMode mode)
+{
+    m_mode = mode;
+    elide();
+}
+
 int ElidedButton::padding() const
 {
     // What the style adds around the text, without the least width it gives a titled button.
@@ -69,7 +75,7 @@ void ElidedButton::elide()
     const int room = width() - padding();
     const QString shown = fontMetrics().horizontalAdvance(m_full) <= room
                               ? m_full
-                              : fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(0, room));
+                              : fontMetrics().elidedText(m_full, m_mode, std::max(0, room));
     ServiceText::setToolTip(this, shown == m_full ? QString() : m_full);
     const QString wanted = ServiceText::escapedMnemonic(shown);
     if (wanted != text())

@@ -12,6 +12,8 @@ public:
 
     QString fullText() const { return m_full; }
     void setFullText(const QString &text);
+    // Where the text is cut (the end by default).
+    void setElideMode(Qt::TextElideMode mode);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -25,4 +27,5 @@ private:
     void elide();
 
     QString m_full;
+    Qt::TextElideMode m_mode = Qt::ElideRight;
 };

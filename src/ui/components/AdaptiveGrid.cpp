@@ -19,6 +19,25 @@ int AdaptiveGrid::columnsFor(int width, int minimumColumnWidth, int spacing)
     return std::max(1, (width + spacing) / (minimumColumnWidth + spacing));
 }
 
+int AdaptiveGrid::columnsAt(int width) const
+{
+    const int fit = columnsFor(width, m_minimum, m_spacing);
+    if (!m_fillRow)
+        return fit;
+    return std::max(1, std::min<int>(fit, int(items().size())));
+}
+
+int AdaptiveGrid::columns() const
+{
+    return columnsAt(width());
+}
+
+void AdaptiveGrid::setFillRow(bool fill)
+{
+    m_fillRow = fill;
+    arrange(width(), true);
+}
+
 void AdaptiveGrid::setItems(const QList<QWidget *> &items)
 {
     m_items.clear();
@@ -47,7 +66,7 @@ int AdaptiveGrid::arrange(int width, bool apply) const
     const QList<QWidget *> shown = items();
     if (shown.isEmpty())
         return 0;
-    const int columns = columnsFor(width, m_minimum, m_spacing);
+    const int columns = columnsAt(width);
     const int columnWidth = std::max(1, (width - (columns - 1) * m_spacing) / columns);
     int y = 0;
     for (qsizetype first = 0; first < shown.size(); first += columns) {

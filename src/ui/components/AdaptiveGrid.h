@@ -17,7 +17,10 @@ public:
     // Shows exactly `items`, in this order; widgets left out are not deleted here.
     void setItems(const QList<QWidget *> &items);
     QList<QWidget *> items() const;
-    int columns() const { return columnsFor(width(), m_minimum, m_spacing); }
+    int columns() const;
+    // Never more columns than items: a short list shares the whole row instead
+    // of leaving empty columns at its end.
+    void setFillRow(bool fill);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -29,10 +32,12 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    int columnsAt(int width) const;
     // Places the items for `width`; returns the height they take.
     int arrange(int width, bool apply) const;
 
     int m_minimum;
     int m_spacing;
+    bool m_fillRow = false;
     QList<QPointer<QWidget>> m_items;
 };

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QTextLayout>
 
 ElidedLabel::ElidedLabel(QWidget *parent)
     : QLabel(parent)
@@ -18,6 +19,54 @@ void ElidedLabel::setFullText(const QString &text)
     setToolTip(QString());
     elide();
     updateGeometry();
+}
+
+void ElidedLabel::setMaximumLines(int lines)
+{
+    m_lines = std::max(1, lines);
+    QSizePolicy policy = sizePolicy();
+    policy.setHeightForWidth(m_lines > 1);
+    setSizePolicy(policy);
+    elide();
+    updateGeometry();
+}
+
+void ElidedLabel::setElideMode(Qt::TextElideMode mode)
+{
+    m_mode = mode;
+    elide();
+}
+
+QStringList ElidedLabel::lines(int width) const
+{
+    const QFontMetrics metrics(font());
+    if (m_lines == 1 || metrics.horizontalAdvance(m_full) <= width)
+        return {metrics.elidedText(m_full, m_mode, std::max(0, width))};
+    QStringList result;
+    QTextLayout layout(m_full, font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(0, width));
+        if (result.size() == m_lines - 1) {
+            // The last line takes the rest, cut to fit.
+            result.append(metrics.elidedText(m_full.mid(line.textStart()), Qt::ElideRight, std::max(0, width)));
+            break;
+        }
+        result.append(m_full.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return result;
+}
+
+int ElidedLabel::heightForWidth(int width) const
+{
+    const int margins = contentsMargins().left() + contentsMargins().right();
+    const int count = int(lines(width - margins).size());
+    return QFontMetrics(font()).lineSpacing() * (count - 1) + QFontMetrics(font()).height() + contentsMargins().top() +
+           contentsMargins().bottom();
 }
 
 QSize ElidedLabel::minimumSizeHint() const
@@ -46,7 +95,7 @@ void ElidedLabel::changeEvent(QEvent *event)
 
 void ElidedLabel::elide()
 {
-    const QString shown = QFontMetrics(font()).elidedText(m_full, Qt::ElideRight, std::max(0, contentsRect().width()));
+    const QString shown = lines(contentsRect().width()).join(QLatin1Char('\n'));
     if (shown != text())
         setText(shown);
 }

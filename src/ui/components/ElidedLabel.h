@@ -2,7 +2,8 @@
 
 #include <QLabel>
 
-// A one-line plain-text label that cuts its text with an ellipsis to fit its width.
+// A plain-text label that cuts its text with an ellipsis to fit its width: on
+// one line, or wrapped at words over up to `maximumLines` lines.
 class ElidedLabel : public QLabel {
     Q_OBJECT
 public:
@@ -10,7 +11,12 @@ public:
 
     void setFullText(const QString &text);
     QString fullText() const { return m_full; }
+    void setMaximumLines(int lines);
+    // Where a one-line text is cut (the end by default).
+    void setElideMode(Qt::TextElideMode mode);
 
+    bool hasHeightForWidth() const override { return m_lines > 1; }
+    int heightForWidth(int width) const override;
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
 
@@ -20,6 +26,10 @@ protected:
 
 private:
     void elide();
+    // The lines shown at this width, the last one elided when the text needs more.
+    QStringList lines(int width) const;
 
     QString m_full;
+    int m_lines = 1;
+    Qt::TextElideMode m_mode = Qt::ElideRight;
 };

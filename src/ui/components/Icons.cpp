@@ -39,7 +39,8 @@ const QHash<QString, Entry> &table()
         // toolbar and actions
         {QStringLiteral("paperplane"), {0xe163, "➤"}},
         {QStringLiteral("paperplane.fill"), {0xe163, "➤"}},
-        {QStringLiteral("command"), {0xeae7, "⌘"}},
+        // The palette's symbol: a keyboard, as Linux keys have no command key.
+        {QStringLiteral("command"), {0xe312, "⌨"}},
         {QStringLiteral("arrow.clockwise"), {0xe5d5, "⟳"}},
         {QStringLiteral("arrow.triangle.2.circlepath"), {0xe627, "⟳"}},
         {QStringLiteral("link"), {0xe157, "🔗"}},

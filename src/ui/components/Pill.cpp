@@ -20,19 +20,17 @@ Pill::Pill(const QString &text, const QColor &tint, QWidget *parent)
 void Pill::setTint(const QColor &tint)
 {
     m_tint = tint;
-    Style::setForeground(this, tint);
     update();
 }
 
-void Pill::paintEvent(QPaintEvent *event)
+void Pill::paintEvent(QPaintEvent *)
 {
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        QPainterPath capsule;
-        capsule.addRoundedRect(r, r.height() / 2, r.height() / 2);
-        painter.fillPath(capsule, Style::withAlpha(m_tint, 0.15));
-    }
-    QLabel::paintEvent(event);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath capsule;
+    capsule.addRoundedRect(r, r.height() / 2, r.height() / 2);
+    painter.fillPath(capsule, Style::withAlpha(m_tint, 0.15));
+    painter.setPen(Style::pillText(m_tint, palette().color(backgroundRole())));
+    painter.drawText(contentsRect(), int(alignment()), text());
 }

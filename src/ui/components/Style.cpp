@@ -1,11 +1,14 @@
 #include "ui/components/Style.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QPainter>
 #include <QFontDatabase>
 #include <QPalette>
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Style {
 
@@ -111,6 +114,104 @@ void setForeground(QWidget *widget, const QColor &color)
     palette.setColor(QPalette::Text, color);
     palette.setColor(QPalette::ButtonText, color);
     widget->setPalette(palette);
+}
+
+namespace {
+
+qreal luminance(const QColor &color)
+{
+    const auto channel = [](qreal c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
+}
+
+// White text on it reaches 4.5:1, so a filled button's title reads.
+QColor filled(const QColor &tint)
+{
+    return readableOn(tint, Qt::white);
+}
+
+void applyFilled(QAbstractButton *button, const QColor &fill)
+{
+    const QColor hover = fill.lighter(112);
+    const QColor pressed = fill.darker(115);
+    button->setStyleSheet(
+        QStringLiteral("QPushButton, QToolButton { background: %1; color: white; border: 2px solid %1;"
+                       " border-radius: 7px; padding: 4px 14px; font-weight: 600; }"
+                       "QPushButton:hover, QToolButton:hover { background: %2; border-color: %2; }"
+                       "QPushButton:pressed, QToolButton:pressed { background: %3; border-color: %3; }"
+                       "QPushButton:disabled, QToolButton:disabled { background: palette(button);"
+                       " border-color: palette(button); color: palette(mid); }")
+            .arg(fill.name(), hover.name(), pressed.name()));
+    button->setCursor(Qt::PointingHandCursor);
+}
+
+} // namespace
+
+qreal contrast(const QColor &a, const QColor &b)
+{
+    const qreal la = luminance(a.toRgb());
+    const qreal lb = luminance(b.toRgb());
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor composite(const QColor &over, const QColor &under)
+{
+    const QColor top = over.toRgb();
+    const QColor bottom = under.toRgb();
+    const qreal a = top.alphaF();
+    return QColor::fromRgbF(float(top.redF() * a + bottom.redF() * (1 - a)),
+                            float(top.greenF() * a + bottom.greenF() * (1 - a)),
+                            float(top.blueF() * a + bottom.blueF() * (1 - a)));
+}
+
+QColor readableOn(const QColor &tint, const QColor &background, qreal ratio)
+{
+    QColor color = tint.toRgb();
+    color.setAlphaF(1);
+    if (contrast(color, background) >= ratio)
+        return color;
+    // Mix towards black on a light background, towards white on a dark one, in small steps.
+    const QColor end = luminance(background.toRgb()) > 0.18 ? QColor(Qt::black) : QColor(Qt::white);
+    for (int step = 1; step <= 20; ++step) {
+        QColor mixed = end;
+        mixed.setAlphaF(step / 20.0f);
+        const QColor candidate = composite(mixed, color);
+        if (contrast(candidate, background) >= ratio)
+            return candidate;
+    }
+    return end;
+}
+
+QColor pillText(const QColor &tint, const QColor &background)
+{
+    return readableOn(tint, composite(withAlpha(tint, 0.15), background));
+}
+
+QColor selectionFill(const QWidget *widget)
+{
+    const QPalette palette = widget ? widget->palette() : QApplication::palette();
+    return readableOn(palette.color(QPalette::Highlight), palette.color(QPalette::HighlightedText));
+}
+
+void makeProminent(QAbstractButton *button)
+{
+    applyFilled(button, filled(blue()));
+}
+
+void makeDestructive(QAbstractButton *button)
+{
+    applyFilled(button, filled(red()));
+}
+
+void paintFocusRing(QPainter &painter, const QRectF &rect, qreal radius, const QWidget *widget)
+{
+    const QPalette palette = widget ? widget->palette() : QApplication::palette();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(palette.color(QPalette::Highlight), 2));
+    painter.drawRoundedRect(rect.adjusted(1, 1, -1, -1), std::max<qreal>(0, radius - 1), std::max<qreal>(0, radius - 1));
+    painter.restore();
 }
 
 } // namespace Style

@@ -3,6 +3,9 @@
 #include <QColor>
 #include <QFont>
 
+class QAbstractButton;
+class QPainter;
+class QRectF;
 class QWidget;
 
 // The app's type scale and named colours, so every view speaks the same visual language.
@@ -41,5 +44,27 @@ QColor withAlpha(QColor color, qreal alpha);
 
 // Sets the label's or widget's text colour through its palette.
 void setForeground(QWidget *widget, const QColor &color);
+
+// WCAG contrast ratio of two opaque colours (1 to 21).
+qreal contrast(const QColor &a, const QColor &b);
+// `over` painted on the opaque `under`, as the eye sees it.
+QColor composite(const QColor &over, const QColor &under);
+// The tint itself when it reads on `background` at `ratio`, else the nearest
+// shade of it (darker on light backgrounds, lighter on dark ones) that does.
+QColor readableOn(const QColor &tint, const QColor &background, qreal ratio = 4.5);
+// A status pill's text: its tint, deepened until it reads on the pill's
+// 15 % tint over `background`.
+QColor pillText(const QColor &tint, const QColor &background);
+
+// The fill of a selected row: the palette's highlight, deepened until its
+// highlighted text reads on it at 4.5:1.
+QColor selectionFill(const QWidget *widget);
+
+// The one filled accent style of a window's or sheet's primary action.
+void makeProminent(QAbstractButton *button);
+// The filled red style of a button that destroys something.
+void makeDestructive(QAbstractButton *button);
+// The ring that shows keyboard focus on a painted control, just inside `rect`.
+void paintFocusRing(QPainter &painter, const QRectF &rect, qreal radius, const QWidget *widget);
 
 } // namespace Style

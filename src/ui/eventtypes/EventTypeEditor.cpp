@@ -4,6 +4,7 @@
 #include "app/services/HexColor.h"
 #include "core/logic/Palette.h"
 #include "ui/components/Card.h"
+#include "ui/components/ElidedLabel.h"
 #include "ui/components/Icons.h"
 #include "ui/components/Style.h"
 #include "ui/components/ViewColor.h"
@@ -26,6 +27,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -158,7 +160,9 @@ EventTypeEditor::EventTypeEditor(AppModel *model, const EventType &type, QWidget
     slugRow->addWidget(m_slug);
     linkCard->body()->addLayout(slugRow);
     auto *linkRow = new QHBoxLayout;
-    m_link = plainLabel(QString(), linkCard);
+    // A long link is cut in the middle: its start and its slug stay readable.
+    m_link = new ElidedLabel(linkCard);
+    m_link->setElideMode(Qt::ElideMiddle);
     m_link->setObjectName(QStringLiteral("linkText"));
     QFont mono = Style::callout();
     mono.setStyleHint(QFont::Monospace);
@@ -325,7 +329,8 @@ void EventTypeEditor::display()
     if (m_slugShown != m_t.slug && m_slugShown != m_t.slug + QLatin1Char('-'))
         m_slugShown = m_t.slug;
     setTextKept(m_slug, m_slugShown);
-    m_link->setText(m_model->link(m_t));
+    m_link->setFullText(m_model->link(m_t));
+    m_link->setToolTip(m_link->fullText());
 
     const QList<qint64> choices = EventTypeEditorLogic::durationChoices(m_t.minutes);
     {
@@ -427,6 +432,8 @@ void EventTypeEditor::addQuestion()
         m_newQuestion->clear();
     }
     change([&question](EventType &t) { t.questions.append(*question); });
+    // The new row pushes the field down; it stays in view for the next question.
+    QTimer::singleShot(0, this, [this] { ensureWidgetVisible(m_newQuestion, 20, 40); });
 }
 
 void EventTypeEditor::showHandle()
@@ -434,7 +441,8 @@ void EventTypeEditor::showHandle()
     const std::optional<Account> account = m_model->account();
     const QString handle = account && account->handle ? *account->handle : QString();
     m_prefix->setText(QLatin1Char('/') + handle + QLatin1Char('/'));
-    m_link->setText(m_model->link(m_t));
+    m_link->setFullText(m_model->link(m_t));
+    m_link->setToolTip(m_link->fullText());
 }
 
 void EventTypeEditor::fitDescription()

@@ -10,6 +10,7 @@
 class AppModel;
 class BufferPreview;
 class ColorSwatch;
+class ElidedLabel;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -53,7 +54,7 @@ private:
     QLineEdit *m_slug;
     // What the slug field shows: the slug, or the slug and the hyphen just typed.
     QString m_slugShown;
-    QLabel *m_link;
+    ElidedLabel *m_link;
     QComboBox *m_duration;
     QLabel *m_beforeLabel;
     QSpinBox *m_before;

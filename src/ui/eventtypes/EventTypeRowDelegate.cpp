@@ -78,7 +78,7 @@ void EventTypeRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         capsule.addRoundedRect(pill, pill.height() / 2, pill.height() / 2);
         painter->fillPath(capsule, Style::withAlpha(tint, 0.15));
         painter->setFont(pillFont());
-        painter->setPen(tint);
+        painter->setPen(selected ? tint : Style::pillText(tint, option.palette.color(QPalette::Base)));
         painter->drawText(pill, Qt::AlignCenter, off);
         right = int(pill.left()) - spacing;
     }

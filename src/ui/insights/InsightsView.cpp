@@ -120,6 +120,7 @@ InsightsView::InsightsView(AppModel *model, CommandRegistry *, QWidget *parent)
     stack->addStretch();
 
     auto *tiles = new AdaptiveGrid(150, 12, m_data);
+    tiles->setFillRow(true);
     tiles->setObjectName(QStringLiteral("insightsTiles"));
     const struct {
         const char *name;

@@ -71,7 +71,8 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(m_color);
-        painter.drawEllipse(QRectF(rect()));
+        // Centred on the first line of the status beside it.
+        painter.drawEllipse(QRectF(0, (height() - width()) / 2.0, width(), width()));
     }
 
 private:
@@ -102,10 +103,13 @@ AccountFooter::AccountFooter(AppModel *model, QWidget *parent)
     texts->addWidget(m_name);
     auto *statusRow = new QHBoxLayout;
     statusRow->setSpacing(4);
-    statusRow->addWidget(m_statusDot);
+    m_statusDot->setFixedSize(6, QFontMetrics(Style::caption2()).height());
+    statusRow->addWidget(m_statusDot, 0, Qt::AlignTop);
     m_status->setObjectName(QStringLiteral("accountStatus"));
     m_status->setFont(Style::caption2());
     Style::setForeground(m_status, Style::secondaryText(this));
+    // A narrow sidebar wraps the state to a second line rather than cutting it.
+    m_status->setMaximumLines(2);
     statusRow->addWidget(m_status, 1);
     texts->addLayout(statusRow);
     row->addLayout(texts, 1);

@@ -26,14 +26,15 @@ namespace {
 
 constexpr int BadgeRole = Qt::UserRole + 1;
 constexpr int SectionRole = Qt::UserRole + 2;
-// Where a section row's icon glyph starts (the view's item margin plus the
-// glyph's own side bearing): headers and share rows start on the same edge.
-int rowInset(const QWidget *list)
-{
-    return list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 2;
-}
+constexpr int SymbolRole = Qt::UserRole + 3;
+// The highlight of a row stands this far in from the window's edge, and its
+// content this far in from the highlight's.
+constexpr int rowMargin = 10;
+constexpr int rowPadding = 8;
+constexpr int iconSize = 18;
 
-// Draws the row as usual, then its count badge at the trailing edge.
+// The whole row: one rounded highlight inset from the edges when selected,
+// icon and title in the highlight's text colour, the count badge at the end.
 class BadgeDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -47,7 +48,34 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        QStyledItemDelegate::paint(painter, option, index);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const bool selected = option.state & QStyle::State_Selected;
+        const QRectF row = QRectF(option.rect).adjusted(rowMargin, 1, -rowMargin, -1);
+        QPainterPath shape;
+        shape.addRoundedRect(row, 6, 6);
+        if (selected)
+            painter->fillPath(shape, Style::selectionFill(option.widget));
+        else if (option.state & QStyle::State_MouseOver)
+            painter->fillPath(shape, Style::quaternaryFill(option.widget));
+        if ((option.state & QStyle::State_HasFocus) && option.widget && option.widget->hasFocus())
+            Style::paintFocusRing(*painter, row, 6, option.widget);
+
+        const QColor text = selected ? option.palette.color(QPalette::HighlightedText)
+                                     : option.palette.color(QPalette::WindowText);
+        const QRect icon(int(row.left()) + rowPadding, option.rect.center().y() - iconSize / 2 + 1, iconSize, iconSize);
+        painter->setFont(Icons::font(iconSize * 0.75));
+        painter->setPen(selected ? text : Style::blue());
+        painter->drawText(icon, Qt::AlignCenter, Icons::text(index.data(SymbolRole).toString()));
+        const QRect title(icon.right() + 1 + rowPadding, option.rect.top(),
+                          int(row.right()) - icon.right() - 2 * rowPadding, option.rect.height());
+        painter->setFont(option.font);
+        painter->setPen(text);
+        painter->drawText(title, Qt::AlignLeft | Qt::AlignVCenter,
+                          option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
+                                                        title.width()));
+        painter->restore();
+
         const int count = index.data(BadgeRole).toInt();
         if (count == 0)
             return;
@@ -55,19 +83,18 @@ public:
         painter->setRenderHint(QPainter::Antialiasing);
         QFont font = Style::weighted(Style::caption(), QFont::DemiBold);
         painter->setFont(font);
-        const QString text = QString::number(count);
+        const QString number = QString::number(count);
         const QFontMetrics metrics(font);
-        const int w = std::max(metrics.horizontalAdvance(text) + 12, 20);
+        const int w = std::max(metrics.horizontalAdvance(number) + 12, 20);
         const int h = metrics.height() + 2;
-        const QRect badge(option.rect.right() - 8 - w, option.rect.center().y() - h / 2 + 1, w, h);
+        const QRect badge(option.rect.right() - rowMargin - rowPadding - w + 4, option.rect.center().y() - h / 2 + 1, w, h);
         QPainterPath capsule;
         capsule.addRoundedRect(QRectF(badge), h / 2.0, h / 2.0);
-        const bool selected = option.state & QStyle::State_Selected;
         QColor fill = option.palette.color(selected ? QPalette::HighlightedText : QPalette::WindowText);
         fill.setAlphaF(0.14);
         painter->fillPath(capsule, fill);
         painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::WindowText));
-        painter->drawText(badge, Qt::AlignCenter, text);
+        painter->drawText(badge, Qt::AlignCenter, number);
         painter->restore();
     }
 };
@@ -114,6 +141,7 @@ Sidebar::Sidebar(AppModel *model, QWidget *parent)
         icon.addPixmap(Icons::icon(section.symbol(), Qt::white, 36).pixmap(36, 36), QIcon::Selected);
         auto *item = new QListWidgetItem(icon, section.title(), m_list);
         item->setData(SectionRole, int(AppSection::Case(section)));
+        item->setData(SymbolRole, section.symbol());
         item->setData(Qt::AccessibleDescriptionRole, accessibilityHint(section));
     }
     int height = 2 * m_list->frameWidth();
@@ -133,12 +161,14 @@ Sidebar::Sidebar(AppModel *model, QWidget *parent)
     });
 
     m_shareLinks->setObjectName(QStringLiteral("shareLinks"));
-    m_shareLayout->setContentsMargins(0, 10, 0, 0);
+    // Share rows stand in from the edge as far as the section highlights; their
+    // dots and the header start where the section icons do.
+    m_shareLayout->setContentsMargins(rowMargin, 10, rowMargin, 0);
     m_shareLayout->setSpacing(2);
     auto *header = new QLabel(QStringLiteral("Share links"), m_shareLinks);
     header->setObjectName(QStringLiteral("shareLinksHeader"));
     header->setFont(Style::weighted(Style::caption(), QFont::DemiBold));
-    header->setContentsMargins(rowInset(m_list), 0, 0, 0);
+    header->setContentsMargins(rowPadding, 0, 0, 0);
     Style::setForeground(header, Style::secondaryText(this));
     m_shareLayout->addWidget(header);
     layout->addWidget(m_shareLinks);
@@ -276,6 +306,6 @@ void Sidebar::updateShareLinks(const QList<ShareLink> &links)
     for (const ShareLink &link : links)
         ids.append(link.type.id);
     m_shareRows.sync(
-        ids, [this](qsizetype) { return new ShareLinkRow(m_model, rowInset(m_list), m_shareLinks); },
+        ids, [this](qsizetype) { return new ShareLinkRow(m_model, rowPadding, m_shareLinks); },
         [&links](QWidget *row, qsizetype i) { static_cast<ShareLinkRow *>(row)->display(links.at(i)); });
 }

@@ -108,6 +108,7 @@ OnboardingView::OnboardingView(AppModel *model, const SettingsServices &services
     m_next = new QPushButton(this);
     m_next->setObjectName(QStringLiteral("continue"));
     m_next->setDefault(true);
+    Style::makeProminent(m_next);
     connect(m_next, &QPushButton::clicked, this, &OnboardingView::advance);
     footer->addWidget(m_next);
     layout->addLayout(footer);

@@ -65,6 +65,7 @@ NewPollSheet::NewPollSheet(AppModel *model, QWidget *parent)
     m_create->setObjectName(QStringLiteral("createPoll"));
     // Return presses it through the dialog, and only while it is enabled.
     m_create->setDefault(true);
+    Style::makeProminent(m_create);
     buttons->addWidget(m_create);
     stack->addLayout(buttons);
 

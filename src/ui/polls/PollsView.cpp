@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "ui/components/AdaptiveGrid.h"
+#include "ui/components/Confirmation.h"
 #include "ui/components/EmptyState.h"
 #include "ui/components/Icons.h"
 #include "ui/components/PageScroll.h"
@@ -43,13 +44,7 @@ PollsView::PollsView(AppModel *model, CommandRegistry *commands, QWidget *parent
     header->addWidget(intro, 1);
     auto *newPoll = new QPushButton(Icons::icon(QStringLiteral("plus"), Qt::white), QStringLiteral("New Poll"), column);
     newPoll->setObjectName(QStringLiteral("newPollButton"));
-    newPoll->setCursor(Qt::PointingHandCursor);
-    newPoll->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 6px;"
-                                          " padding: 5px 12px; font-weight: 600; }"
-                                          "QPushButton:hover { background: %2; }"
-                                          "QPushButton:pressed { background: %3; }")
-                               .arg(Style::blue().name(), Style::blue().lighter(110).name(),
-                                    Style::blue().darker(112).name()));
+    Style::makeProminent(newPoll);
     if (commands) {
         // The menu's action holds Ctrl+Shift+N; the button only shows it.
         CommandRegistry::attach(newPoll, commands->action(Command::newPoll));
@@ -138,19 +133,13 @@ void PollsView::askToDelete(const Poll &poll)
     if (m_confirmation)
         return;
     m_confirmDelete = poll;
-    auto *box = new QMessageBox(this);
+    QMessageBox *box = Confirmation::make({QStringLiteral("Delete Poll"), PollsLogic::deleteQuestion(poll.title),
+                                           QStringLiteral("The poll link stops working."), QStringLiteral("Delete Poll"),
+                                           QStringLiteral("Keep Poll")},
+                                          this);
     box->setObjectName(QStringLiteral("deletePollConfirmation"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setIcon(QMessageBox::Warning);
-    box->setTextFormat(Qt::PlainText);
-    box->setWindowTitle(QStringLiteral("Delete Poll"));
-    box->setText(PollsLogic::deleteQuestion(poll.title));
-    box->setInformativeText(QStringLiteral("The poll link stops working."));
-    QPushButton *confirm = box->addButton(QStringLiteral("Delete Poll"), QMessageBox::DestructiveRole);
+    QPushButton *confirm = Confirmation::destroyButton(box);
     confirm->setObjectName(QStringLiteral("confirmDeletePoll"));
-    QPushButton *cancel = box->addButton(QMessageBox::Cancel);
-    box->setDefaultButton(cancel);
-    box->setEscapeButton(cancel);
     connect(box, &QMessageBox::finished, this, [this, box, confirm] {
         const std::optional<Poll> poll = m_confirmDelete;
         m_confirmDelete.reset();

@@ -157,6 +157,7 @@ QuickShareView::QuickShareView(AppModel *model, QWidget *parent)
     m_copyTimes = new QPushButton(QStringLiteral("Copy Times"), this);
     m_copyTimes->setObjectName(QStringLiteral("copyTimes"));
     m_copyTimes->setDefault(true);
+    Style::makeProminent(m_copyTimes);
     m_copyTimes->setToolTip(QKeySequence(Qt::CTRL | Qt::Key_C).toString(QKeySequence::NativeText));
     buttons->addWidget(m_copyTimes);
     layout->addLayout(buttons);

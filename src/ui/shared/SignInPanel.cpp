@@ -143,12 +143,7 @@ QWidget *SignInPanel::makeStartFace()
     m_signIn->setObjectName(QStringLiteral("signInButton"));
     m_signIn->setMinimumHeight(36);
     m_signIn->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_signIn->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 7px;"
-                                           " padding: 6px 14px; font-weight: 600; }"
-                                           "QPushButton:hover { background: %2; }"
-                                           "QPushButton:disabled { background: %3; }")
-                                .arg(Style::blue().name(), Style::blue().lighter(110).name(),
-                                     Style::withAlpha(Style::blue(), 0.45).name(QColor::HexArgb)));
+    Style::makeProminent(m_signIn);
     connect(m_signIn, &QPushButton::clicked, this, &SignInPanel::startSignIn);
     layout->addWidget(m_signIn);
     auto *hint = new QLabel(QStringLiteral("Opens your browser. Sign in with Google and approve this computer. "

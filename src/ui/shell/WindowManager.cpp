@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "ui/about/AboutView.h"
+#include "ui/components/FocusRing.h"
 #include "ui/components/ViewRefresh.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/onboarding/OnboardingView.h"
@@ -51,6 +52,7 @@ WindowManager::WindowManager(AppModel *model, QObject *parent)
     , m_commands(new CommandRegistry(model, this, this))
 {
     connect(this, &WindowManager::mainAppeared, this, &setApplicationIcon);
+    FocusRing::install();
     setFactory(QStringLiteral("main"), [](WindowManager &manager) -> QWidget * {
         auto *window = new MainWindow(manager.model(), &manager);
         window->setWindowTitle(QStringLiteral("Brindaro"));

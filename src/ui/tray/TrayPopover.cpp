@@ -172,10 +172,7 @@ QWidget *TrayPopover::makeContent()
     shareButton->setObjectName(QStringLiteral("popoverShare"));
     shareButton->setMinimumHeight(36);
     // The popover's one prominent button, spanning its width.
-    shareButton->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                              " border-radius: 7px; padding: 6px 14px; font-weight: 600; }"
-                                              "QPushButton:hover { background: %2; }")
-                                   .arg(Style::blue().name(), Style::blue().lighter(110).name()));
+    Style::makeProminent(shareButton);
     shareButton->setToolTip(share->toolTip());
     connect(shareButton, &QPushButton::clicked, share, &QAction::trigger);
     connect(share, &QAction::triggered, this, &QWidget::hide);

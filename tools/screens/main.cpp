@@ -1,0 +1,218 @@
+// Saves a PNG of every page and window of the app, on the demo data of the
+// loopback fake service, at the default and the minimum window size, in a
+// light and a dark palette.
+//
+//   brindaro-screens <folder>      (run with QT_QPA_PLATFORM=offscreen)
+#include "support/FakeService.h"
+#include "support/ModelHarness.h"
+#include "ui/bookings/BookingDetail.h"
+#include "ui/bookings/BookingsView.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "ui/polls/PollCard.h"
+#include "ui/polls/PollsView.h"
+#include "ui/shell/CommandRegistry.h"
+#include "ui/shell/WindowManager.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QTextStream>
+
+namespace {
+
+QString g_folder;
+QString g_theme;
+
+void settle(int ms = 250)
+{
+    QTest::qWait(ms);
+}
+
+void save(QWidget *widget, const QString &name)
+{
+    settle();
+    const QString path = g_folder + QLatin1Char('/') + g_theme + QLatin1Char('-') + name + QStringLiteral(".png");
+    widget->grab().save(path);
+    QTextStream(stdout) << path << Qt::endl;
+}
+
+QPalette darkPalette()
+{
+    QPalette p;
+    const QColor window(0x2b, 0x2b, 0x2e), base(0x1e, 0x1e, 0x20), text(0xee, 0xee, 0xee);
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::AlternateBase, window);
+    p.setColor(QPalette::ToolTipBase, base);
+    p.setColor(QPalette::ToolTipText, text);
+    p.setColor(QPalette::PlaceholderText, QColor(0x8a, 0x8a, 0x8e));
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3d));
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::BrightText, Qt::red);
+    p.setColor(QPalette::Light, QColor(0x4a, 0x4a, 0x4e));
+    p.setColor(QPalette::Midlight, QColor(0x40, 0x40, 0x44));
+    p.setColor(QPalette::Mid, QColor(0x30, 0x30, 0x33));
+    p.setColor(QPalette::Dark, QColor(0x1a, 0x1a, 0x1c));
+    p.setColor(QPalette::Shadow, Qt::black);
+    p.setColor(QPalette::Highlight, QColor(0x0a, 0x84, 0xff));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::Link, QColor(0x40, 0x9c, 0xff));
+    p.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x80, 0x80));
+    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x80));
+    return p;
+}
+
+const QList<QSize> sizes = {QSize(1180, 760), QSize(940, 620)};
+
+QString sized(const QString &name, QSize size)
+{
+    return name + QStringLiteral("-%1x%2").arg(size.width()).arg(size.height());
+}
+
+void shootWindow(QWidget *window, const QString &name)
+{
+    for (const QSize size : sizes) {
+        window->resize(size);
+        save(window, sized(name, size));
+    }
+}
+
+void shootDialog(QWidget *dialog, const QString &name)
+{
+    if (!QTest::qWaitFor([dialog] { return dialog->isVisible(); }))
+        return;
+    dialog->adjustSize();
+    save(dialog, name);
+}
+
+bool shootTheme(const QUrl &server, const QString &token)
+{
+    ModelHarness h;
+    h.tokens = std::make_shared<InMemoryTokenStore>(token);
+    AppModel::Services services = h.services();
+    services.transports = TransportFactory::system();
+    services.clock = Clock::system();
+    services.settings->setValue(QStringLiteral("serverURL"), server.toString());
+    AppModel model(services);
+    ModelTest::run(model.refresh(false));
+    if (model.snapshot().upcoming.isEmpty() && model.snapshot().polls.isEmpty())
+        return false;
+
+    WindowManager windows(&model);
+    auto *main = qobject_cast<MainWindow *>(windows.open(QStringLiteral("main")));
+    if (!QTest::qWaitFor([&model] { return !model.loading(); }, 10000))
+        return false;
+    for (const AppSection section : AppSection::allCases()) {
+        model.setSection(section);
+        QTest::qWait(100);
+        shootWindow(main, QStringLiteral("main-") + section.rawValue());
+    }
+
+    // A booking picked, then its cancel confirmation.
+    model.setSection(AppSection::bookings);
+    if (!model.snapshot().upcoming.isEmpty()) {
+        model.setSelectedBooking(model.snapshot().upcoming.first().id);
+        shootWindow(main, QStringLiteral("main-bookings-detail"));
+        if (auto *cancel = main->findChild<QAbstractButton *>(QStringLiteral("cancelButton")); cancel && cancel->isEnabled()) {
+            cancel->click();
+            if (auto *box = main->findChild<QMessageBox *>()) {
+                shootDialog(box, QStringLiteral("confirm-cancel-booking"));
+                box->reject();
+            }
+        }
+    }
+
+    // The event type editor with a question added.
+    model.setSection(AppSection::types);
+    main->resize(sizes.last());
+    settle();
+    QWidget *types = main->currentPage();
+    if (auto *field = types->findChild<QLineEdit *>(QStringLiteral("questionField"))) {
+        field->setText(QStringLiteral("Anything we should prepare?"));
+        if (auto *add = types->findChild<QAbstractButton *>(QStringLiteral("addQuestion")))
+            add->click();
+        save(main, sized(QStringLiteral("main-types-question"), sizes.last()));
+    }
+
+    // Delete Poll's confirmation, and the new poll sheet.
+    model.setSection(AppSection::polls);
+    QTest::qWait(100);
+    if (auto *page = qobject_cast<PollsView *>(main->currentPage()); page && !page->cards().isEmpty()) {
+        Q_EMIT page->cards().first()->deleteRequested();
+        if (QMessageBox *box = page->confirmation()) {
+            shootDialog(box, QStringLiteral("confirm-delete-poll"));
+            box->reject();
+        }
+    }
+    main->resize(sizes.first());
+    windows.commands()->action(Command::newPoll)->trigger();
+    if (QDialog *sheet = main->newPollSheet()) {
+        save(sheet, QStringLiteral("sheet-new-poll"));
+        sheet->reject();
+    }
+
+    // The command palette over the today page.
+    model.setSection(AppSection::today);
+    windows.commands()->action(Command::palette)->trigger();
+    shootWindow(main, QStringLiteral("main-palette"));
+    windows.commands()->action(Command::palette)->trigger();
+
+    for (const QString &id : {QStringLiteral("share"), QStringLiteral("onboarding"), QStringLiteral("about")}) {
+        QWidget *window = windows.open(id);
+        if (!window)
+            continue;
+        if (id == QLatin1String("about")) {
+            save(window, QStringLiteral("window-about"));
+        } else {
+            shootWindow(window, QStringLiteral("window-") + id);
+        }
+        window->close();
+    }
+
+    if (QWidget *settings = windows.open(QStringLiteral("settings"))) {
+        for (QAbstractButton *tab : settings->findChildren<QAbstractButton *>()) {
+            if (!tab->objectName().startsWith(QLatin1String("tab:")))
+                continue;
+            tab->click();
+            save(settings, QStringLiteral("window-settings-") + tab->objectName().mid(4).toLower());
+        }
+        settings->close();
+    }
+    main->close();
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QStandardPaths::setTestModeEnabled(true);
+    const QStringList args = app.arguments();
+    g_folder = args.size() > 1 ? args.at(1) : QStringLiteral("screens");
+    QDir().mkpath(g_folder);
+
+    FakeService service;
+    if (!service.start()) {
+        QTextStream(stderr) << "The fake service did not start.\n";
+        return 1;
+    }
+    const QPalette light = QApplication::palette();
+    for (const QString &theme : {QStringLiteral("light"), QStringLiteral("dark")}) {
+        g_theme = theme;
+        QApplication::setPalette(theme == QLatin1String("dark") ? darkPalette() : light);
+        if (!shootTheme(service.baseUrl(), service.token())) {
+            QTextStream(stderr) << "No data came from the fake service.\n";
+            return 1;
+        }
+    }
+    return 0;
+}
