@@ -93,7 +93,7 @@ private Q_SLOTS:
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QSize>("minimum");
         QTest::addColumn<bool>("fixed");
-        QTest::newRow("main") << "main" << "Brindaro" << QSize(1180, 760) << QSize(940, 620) << false;
+        QTest::newRow("main") << "main" << "Today" << QSize(1180, 760) << QSize(940, 620) << false;
         QTest::newRow("share") << "share" << "Share Times" << QSize(560, 560) << QSize(520, 480) << false;
         QTest::newRow("onboarding") << "onboarding" << "Welcome to Brindaro" << QSize(540, 470) << QSize(540, 470) << true;
         QTest::newRow("about") << "about" << "About Brindaro" << QSize() << QSize() << true;
