@@ -1,6 +1,7 @@
 #include "ui/tray/TrayController.h"
 
 #include "app/AppModel.h"
+#include "app/services/TrayHost.h"
 #include "ui/shell/AppIcon.h"
 #include "ui/shell/CommandRegistry.h"
 #include "ui/shell/WindowManager.h"
@@ -8,6 +9,7 @@
 #include "ui/tray/TrayPopover.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMenu>
@@ -34,31 +36,40 @@ TrayController::TrayController(AppModel *model, WindowManager *windows, bool wit
     m_menu->addSeparator();
     m_menu->addAction(commands->action(Command::quit));
 
-    if (withIcon) {
-        m_icon = new QSystemTrayIcon(AppIcon::icon(), this);
-        m_icon->setContextMenu(m_menu);
-        connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-            if (reason == QSystemTrayIcon::Trigger)
-                togglePopover();
-        });
-    }
-
     connect(model, &AppModel::changed, this, &TrayController::update);
     connect(model, &AppModel::menuBarShowsNextChanged, this, &TrayController::update);
     update();
+    if (withIcon)
+        showIcon();
+}
+
+void TrayController::followHost(TrayHost *host)
+{
+    if (host->isPresent())
+        showIcon();
+    else
+        connect(host, &TrayHost::appeared, this, &TrayController::showIcon, Qt::SingleShotConnection);
+}
+
+void TrayController::showIcon()
+{
     if (m_icon)
-        m_icon->show();
+        return;
+    m_icon = new QSystemTrayIcon(AppIcon::icon(), this);
+    m_icon->setContextMenu(m_menu);
+    connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            togglePopover();
+    });
+    m_icon->setToolTip(toolTip());
+    m_icon->show();
+    QApplication::setQuitOnLastWindowClosed(false);
 }
 
 TrayController::~TrayController()
 {
     delete m_popover.data();
     delete m_menu;
-}
-
-bool TrayController::trayAvailable()
-{
-    return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 QString TrayController::toolTip() const
