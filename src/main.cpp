@@ -4,6 +4,7 @@
 #include "app/services/Notifier.h"
 #include "app/services/QuitSignals.h"
 #include "app/services/SingleInstance.h"
+#include "app/services/TrayHost.h"
 #include "app/services/Updater.h"
 #include "core/BuildInfo.h"
 #include "core/api/NetworkTransport.h"
@@ -115,13 +116,15 @@ int main(int argc, char **argv)
     QObject::connect(&instance, &SingleInstance::activateRequested, &delegate, &AppDelegate::activate);
     QObject::connect(&instance, &SingleInstance::shareRequested, &delegate, &AppDelegate::share);
     // The tray and the global key come right after the main window's first
-    // frame; until then, closing the last window quits as it does without a tray.
+    // frame. Until a tray host is there (it may start after Brindaro, as at
+    // login), closing the last window quits as it does without a tray.
+    TrayHost trayHost(QDBusConnection::sessionBus());
     std::unique_ptr<TrayController> tray;
     QObject::connect(&windows, &WindowManager::mainAppeared, &app, [&] {
         if (tray)
             return;
-        tray = std::make_unique<TrayController>(&model, &windows, TrayController::trayAvailable());
-        QApplication::setQuitOnLastWindowClosed(!tray->icon());
+        tray = std::make_unique<TrayController>(&model, &windows, false);
+        tray->followHost(&trayHost);
         delegate.finishLaunching(notifier.get(), AppDelegate::systemHotKey());
     });
 

@@ -131,6 +131,18 @@ private Q_SLOTS:
         QTest::newRow("ties: service order") << QList<Slot>{at(5, 9, 0, 1), at(4, 9, 0, 1)}
                                              << QList<Slot>{at(5, 9, 0, 1), at(4, 9, 0, 1)};
         QTest::newRow("nothing") << QList<Slot>{} << QList<Slot>{};
+        // Only what shows as chips: the earliest seven days, twelve a day.
+        QList<Slot> nineDays;
+        for (int day = 4; day <= 12; ++day)
+            nineDays.append(at(day, 9, 0, day));
+        QTest::newRow("eighth and ninth day not shown")
+            << nineDays << QList<Slot>{at(10, 9, 0, 10), at(9, 9, 0, 9), at(8, 9, 0, 8)};
+        QList<Slot> crowded;
+        for (int hour = 8; hour < 21; ++hour)
+            crowded.append(at(4, hour, 0, hour == 20 ? 99 : 1));
+        QTest::newRow("a day's 13th start not shown") << crowded << QList<Slot>{at(4, 8, 0, 1)};
+        QTest::newRow("out of order: the shown twelve by start")
+            << (QList<Slot>{at(4, 20, 0, 99)} + crowded.mid(0, 12)) << QList<Slot>{at(4, 8, 0, 1)};
     }
     void suggestBest()
     {

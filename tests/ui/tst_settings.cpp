@@ -48,16 +48,6 @@ struct FakeLoginItem {
     }
 };
 
-class RecordingLauncher : public ProgramLauncher {
-public:
-    bool start(const Command &command) override
-    {
-        started.append(command);
-        return true;
-    }
-    QList<Command> started;
-};
-
 // Ann's own calendar is primary; Team is read-only; the third has no title.
 QByteArray googleWithCalendars()
 {
@@ -102,16 +92,13 @@ class TestSettings : public QObject {
     std::unique_ptr<ModelHarness> h;
     std::unique_ptr<AppModel> model;
     FakeLoginItem login;
-    std::shared_ptr<RecordingLauncher> launcher;
 
     SettingsServices services()
     {
         SettingsServices s;
         s.notifications = h->notifications.get();
         s.loginItem = login.access();
-        s.launcher = launcher;
         s.defaults = h->settings;
-        s.currentDesktop = QStringLiteral("GNOME");
         return s;
     }
 
@@ -134,7 +121,6 @@ private Q_SLOTS:
         h = std::make_unique<ModelHarness>();
         model = h->make();
         login = FakeLoginItem();
-        launcher = std::make_shared<RecordingLauncher>();
     }
     void cleanup()
     {
@@ -367,16 +353,18 @@ private Q_SLOTS:
         pane.show();
         QTRY_VERIFY(sectionShown(&pane, QStringLiteral("warningSection")));
 
-        auto *enable = child<QPushButton>(&pane, QStringLiteral("enableNotifications"));
-        enable->click();
-        QTRY_COMPARE(launcher->started.size(), 1);
-        QCOMPARE(launcher->started.first(), *ProgramLauncher::notificationSettings(QStringLiteral("GNOME")));
-        QVERIFY(sectionShown(&pane, QStringLiteral("warningSection")));
+        // It says what is missing, and offers no button that could not help.
+        QCOMPARE(child<QLabel>(&pane, QStringLiteral("noServiceText"))->text(),
+                 QStringLiteral("No notification service is running on this desktop, so Brindaro can't show "
+                                "notifications or meeting reminders."));
+        QVERIFY(pane.findChildren<QPushButton *>().isEmpty());
+        saveScreenshot(&pane, QStringLiteral("settings-notifications-no-service"));
 
+        // A service started since: the next appearance of the pane finds it.
         h->notifications->allowed = true;
-        enable->click();
+        pane.hide();
+        pane.show();
         QTRY_VERIFY(!sectionShown(&pane, QStringLiteral("warningSection")));
-        QCOMPARE(launcher->started.size(), 1);
     }
 
     void signOutAsksFirst()
@@ -477,9 +465,30 @@ private Q_SLOTS:
 
         automatic->click();
         QVERIFY(updater.automatic());
+        QVERIFY(child<QLabel>(&pane, QStringLiteral("updateNote"))->text().contains(QStringLiteral("release feed")));
+    }
 
-        UpdateSettings none(nullptr);
-        QVERIFY(!child<QPushButton>(&none, QStringLiteral("checkForUpdates"))->isEnabled());
+    void updatesPaneWithoutAFeed()
+    {
+        // A build without a feed: updates come with the system's; no check, no switch.
+        Updater::Options options;
+        options.currentVersion = QStringLiteral("2.0");
+        Updater updater(std::make_shared<ScriptedTransport>(), h->settings, Clock::system(), options);
+        // Left from a build that had a feed.
+        h->settings->setValue(QStringLiteral("lastUpdateCheck"), QDateTime::currentDateTimeUtc().addDays(-1));
+        for (Updater *shown : {&updater, static_cast<Updater *>(nullptr)}) {
+            UpdateSettings pane(shown);
+            pane.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&pane));
+            QCOMPARE(child<QLabel>(&pane, QStringLiteral("versionValue"))->text(), QStringLiteral("2.0 (200)"));
+            QVERIFY(!child<QPushButton>(&pane, QStringLiteral("checkForUpdates"))->isVisible());
+            QVERIFY(!child<QCheckBox>(&pane, QStringLiteral("automaticSwitch"))->isVisible());
+            QVERIFY(!child<QLabel>(&pane, QStringLiteral("lastChecked"))->isVisible());
+            QCOMPARE(child<QLabel>(&pane, QStringLiteral("updateNote"))->text(),
+                     QStringLiteral("Updates to Brindaro come with your system's software updates."));
+            if (shown)
+                saveScreenshot(&pane, QStringLiteral("settings-updates-from-system"));
+        }
     }
 };
 

@@ -1,7 +1,6 @@
 // The settings panes' decisions: calendar keys and busy lists, the booking
 // calendar's choices, the account pane's sections and addresses, version and
 // last-check texts, and the desktop's notification settings.
-#include "ui/settings/ProgramLauncher.h"
 #include "ui/settings/SettingsLogic.h"
 
 #include <QtTest>
@@ -256,24 +255,6 @@ private Q_SLOTS:
         const QDateTime now(QDate(2025, 3, 4), QTime(10, 0), Qt::UTC);
         QCOMPARE(lastCheckedText(now.addSecs(-secondsAgo), now, QLocale(QLocale::English, QLocale::UnitedStates)),
                  text);
-    }
-
-    void notificationSettingsByDesktop_data()
-    {
-        QTest::addColumn<QString>("desktop");
-        QTest::addColumn<QString>("program");
-        QTest::newRow("GNOME behind a vendor name") << "ubuntu:GNOME" << "gnome-control-center";
-        QTest::newRow("KDE") << "KDE" << "systemsettings";
-        QTest::newRow("Xfce") << "XFCE" << "xfce4-notifyd-config";
-        QTest::newRow("unknown") << "Sway" << "";
-        QTest::newRow("none") << "" << "";
-    }
-    void notificationSettingsByDesktop()
-    {
-        QFETCH(QString, desktop);
-        QFETCH(QString, program);
-        const auto command = ProgramLauncher::notificationSettings(desktop);
-        QCOMPARE(command ? command->program : QString(), program);
     }
 };
 

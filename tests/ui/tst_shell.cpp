@@ -7,6 +7,7 @@
 #include "ui/quickshare/QuickShareState.h"
 #include "ui/quickshare/QuickShareView.h"
 #include "ui/shell/AppDelegate.h"
+#include "ui/shell/AppMenus.h"
 #include "ui/shell/CommandRegistry.h"
 #include "ui/shell/WindowManager.h"
 
@@ -24,8 +25,10 @@ const QString Meet = QStringLiteral("https://meet.example.com/abc");
 QStringList titles(const QMenu *menu)
 {
     QStringList list;
-    for (QAction *action : menu->actions())
-        list.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    for (QAction *action : menu->actions()) {
+        if (action->isVisible())
+            list.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    }
     return list;
 }
 } // namespace
@@ -90,7 +93,7 @@ private Q_SLOTS:
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QSize>("minimum");
         QTest::addColumn<bool>("fixed");
-        QTest::newRow("main") << "main" << "Brindaro" << QSize(1180, 760) << QSize(940, 620) << false;
+        QTest::newRow("main") << "main" << "Today" << QSize(1180, 760) << QSize(940, 620) << false;
         QTest::newRow("share") << "share" << "Share Times" << QSize(560, 560) << QSize(520, 480) << false;
         QTest::newRow("onboarding") << "onboarding" << "Welcome to Brindaro" << QSize(540, 470) << QSize(540, 470) << true;
         QTest::newRow("about") << "about" << "About Brindaro" << QSize() << QSize() << true;
@@ -319,7 +322,7 @@ private Q_SLOTS:
                               "Command Palette\u2026", "Join Next Meeting"}));
         QCOMPARE(titles(main->findChild<QMenu *>(QStringLiteral("helpMenu"))),
                  (QStringList{"Welcome Guide", CommandRegistry::makerCredit(), CommandRegistry::makerSiteTitle(), "-",
-                              "Check for Updates\u2026", "About Brindaro"}));
+                              AppMenus::updatesFromSystem(), "About Brindaro"}));
         QVERIFY(CommandRegistry::makerCredit().startsWith(QStringLiteral("Made by ")));
         QVERIFY(CommandRegistry::makerSiteTitle().startsWith(QStringLiteral("Visit ")));
 
@@ -357,6 +360,7 @@ private Q_SLOTS:
 
     void checkForUpdatesFollowsTheUpdater()
     {
+        h->settings->setValue(QStringLiteral("onboarded.v2"), true);
         QAction *check = windows->commands()->action(Command::checkForUpdates);
         QVERIFY(!check->isEnabled());
         Updater::Options off;
@@ -364,12 +368,19 @@ private Q_SLOTS:
         Updater without(h->transport, h->settings, h->clock, off);
         windows->commands()->setUpdater(&without);
         QVERIFY(!check->isEnabled());
+        // Without a feed the Help menu offers no check and says where updates come from.
+        QMenu *help = openMain()->findChild<QMenu *>(QStringLiteral("helpMenu"));
+        QVERIFY(!titles(help).contains(check->text()));
+        QVERIFY(titles(help).contains(AppMenus::updatesFromSystem()));
+        QVERIFY(!help->findChild<QAction *>(QStringLiteral("updatesFromSystem"))->isEnabled());
 
         Updater::Options on = off;
         on.feed = QUrl(QStringLiteral("https://updates.example.com/feed.json"));
         Updater updater(h->transport, h->settings, h->clock, on);
         windows->commands()->setUpdater(&updater);
         QVERIFY(check->isEnabled());
+        QVERIFY(titles(help).contains(QStringLiteral("Check for Updates\u2026")));
+        QVERIFY(!titles(help).contains(AppMenus::updatesFromSystem()));
         h->transport->hold("GET", QStringLiteral("feed.json"), ScriptedTransport::Reply::json(200, "{}"));
         check->trigger();
         // While the check runs, another cannot start.

@@ -1,4 +1,7 @@
 // The tray: the next meeting's title in the tooltip and menu, and the popover's parts.
+#include "app/services/PrivateBus.h"
+#include "app/services/TrayHost.h"
+#include "support/FakeTrayWatcher.h"
 #include "support/ModelHarness.h"
 #include "support/Screenshot.h"
 #include "ui/mainwindow/MainWindow.h"
@@ -13,9 +16,11 @@
 #include "ui/tray/TrayPopover.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSystemTrayIcon>
 #include <QToolButton>
 #include <QtTest>
 
@@ -292,6 +297,48 @@ private Q_SLOTS:
                  QStringLiteral("Quit"));
         QCOMPARE(tray.popover()->findChild<QToolButton *>(QStringLiteral("popoverSettings"))->accessibleName(),
                  QStringLiteral("Settings"));
+    }
+
+    void iconComesWithATrayHostStartingLater()
+    {
+        // As at login: Brindaro first, the tray host after it.
+        PrivateBus bus;
+        QVERIFY(bus.isValid());
+        TrayHost host(bus.connect());
+        QApplication::setQuitOnLastWindowClosed(true);
+        TrayController tray(model.get(), windows.get(), false);
+        tray.followHost(&host);
+        QVERIFY(!tray.icon());
+
+        FakeTrayWatcher watcher;
+        QVERIFY(watcher.start(bus.connect()));
+        QTRY_VERIFY(tray.icon());
+        QVERIFY(tray.icon()->isVisible());
+        QCOMPARE(tray.icon()->contextMenu(), tray.menu());
+        // From now on a closed window leaves Brindaro in the tray.
+        QVERIFY(!QApplication::quitOnLastWindowClosed());
+        QApplication::setQuitOnLastWindowClosed(true);
+    }
+
+    void popoverSignInStartsAfreshAfterASignOut()
+    {
+        model->signOut();
+        TrayController tray(model.get(), windows.get(), false);
+        tray.togglePopover();
+        QPointer<SignInPanel> first = tray.popover()->findChild<SignInPanel *>();
+        QVERIFY(first);
+        // Signed in, as the panel's own exchange ends.
+        h->tokens->store(QStringLiteral("tok"), model->baseURL());
+        load({});
+        // The panel that did it goes: it would still say "Signed in".
+        QTRY_VERIFY(!first);
+        QVERIFY(shows(tray.popover(), QStringLiteral("popoverContent")));
+
+        model->signOut();
+        QTRY_VERIFY(shows(tray.popover(), QStringLiteral("popoverSignIn")));
+        auto *second = tray.popover()->findChild<SignInPanel *>();
+        QVERIFY(second);
+        QVERIFY(shows(second, QStringLiteral("signInStartFace")));
     }
 
     void popoverShareKeyOpensShare()

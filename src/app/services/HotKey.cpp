@@ -4,8 +4,10 @@
 #include <QMetaObject>
 
 #include <xcb/xcb.h>
+#include <xkbcommon/xkbcommon-x11.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -58,6 +60,40 @@ quint16 modifierFor(xcb_connection_t *c, xcb_keycode_t keycode, quint16 fallback
     return fallback;
 }
 
+// The XKB name of the key that types `key` on a US layout ("AC02" for S).
+QByteArray usKeyName(int key)
+{
+    static const char *const rows[][2] = {{"QWERTYUIOP", "AD"}, {"ASDFGHJKL", "AC"}, {"ZXCVBNM", "AB"},
+                                          {"1234567890", "AE"}};
+    for (const auto &row : rows) {
+        if (const char *at = std::strchr(row[0], key))
+            return QByteArray(row[1]) + QByteArray::number(at - row[0] + 1).rightJustified(2, '0');
+    }
+    return {};
+}
+
+// The key code of the key so named in the server's keyboard map, or 0.
+xcb_keycode_t keycodeByName(xcb_connection_t *c, const QByteArray &name)
+{
+    if (name.isEmpty()
+        || !xkb_x11_setup_xkb_extension(c, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+                                        XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr))
+        return 0;
+    const int32_t device = xkb_x11_get_core_keyboard_device_id(c);
+    if (device < 0)
+        return 0;
+    const std::unique_ptr<xkb_context, decltype(&xkb_context_unref)> context(xkb_context_new(XKB_CONTEXT_NO_FLAGS),
+                                                                              &xkb_context_unref);
+    if (!context)
+        return 0;
+    const std::unique_ptr<xkb_keymap, decltype(&xkb_keymap_unref)> keymap(
+        xkb_x11_keymap_new_from_device(context.get(), c, device, XKB_KEYMAP_COMPILE_NO_FLAGS), &xkb_keymap_unref);
+    if (!keymap)
+        return 0;
+    const xkb_keycode_t code = xkb_keymap_key_by_name(keymap.get(), name.constData());
+    return code == XKB_KEYCODE_INVALID || code > 255 ? 0 : xcb_keycode_t(code);
+}
+
 } // namespace
 
 HotKey::HotKey(QKeyCombination combination, std::function<void()> action) : m_action(std::move(action))
@@ -76,11 +112,9 @@ void HotKey::registerGrab(QKeyCombination combination)
     if (!screen)
         return;
 
-    // Latin-1 keys map to their lower-case keysym.
     const int key = combination.key();
     if (key < 0x20 || key > 0xff)
         return;
-    const xcb_keysym_t sym = QChar(key).toLower().unicode();
 
     KeyMap map;
     map.first = setup->min_keycode;
@@ -91,7 +125,12 @@ void HotKey::registerGrab(QKeyCombination combination)
     map.perCode = map.reply->keysyms_per_keycode;
     if (map.perCode <= 0)
         return;
-    const xcb_keycode_t keycode = map.keycodeFor(sym);
+    // Letters and digits by their place on the keyboard, so that a layout
+    // without Latin letters still has the key; other keys by their Latin-1
+    // keysym (lower case).
+    xcb_keycode_t keycode = keycodeByName(c, usKeyName(key));
+    if (!keycode)
+        keycode = map.keycodeFor(QChar(key).toLower().unicode());
     if (!keycode)
         return;
 

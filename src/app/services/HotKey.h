@@ -13,7 +13,9 @@ struct xcb_connection_t;
 // client holds the combination, it silently does nothing.
 class HotKey : public QAbstractNativeEventFilter {
 public:
-    // `key` is a Latin-1 key (Qt::Key_S) with Ctrl, Alt, Meta (Super) and Shift modifiers.
+    // `key` is a Latin-1 key (Qt::Key_S) with Ctrl, Alt, Meta (Super) and Shift
+    // modifiers. A letter or digit is the key in its place on a US keyboard,
+    // whatever the layout.
     HotKey(QKeyCombination combination, std::function<void()> action);
     ~HotKey() override;
 

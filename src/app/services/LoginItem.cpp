@@ -24,15 +24,20 @@ QString quotedExec(const QString &path)
     return u'"' + escaped + u'"';
 }
 
-QString entryText()
+// Both switches are written: desktops read either one, and an entry here with
+// them off also masks a system-wide entry of the same name.
+QString entryText(bool enabled)
 {
+    const QString on = enabled ? QStringLiteral("true") : QStringLiteral("false");
+    const QString hidden = enabled ? QStringLiteral("false") : QStringLiteral("true");
     return QStringLiteral("[Desktop Entry]\n"
                           "Type=Application\n"
                           "Name=Brindaro\n"
                           "Exec=%1\n"
                           "Terminal=false\n"
-                          "X-GNOME-Autostart-enabled=true\n")
-        .arg(quotedExec(QCoreApplication::applicationFilePath()));
+                          "Hidden=%2\n"
+                          "X-GNOME-Autostart-enabled=%3\n")
+        .arg(quotedExec(QCoreApplication::applicationFilePath()), hidden, on);
 }
 
 } // namespace
@@ -63,9 +68,13 @@ bool LoginItem::isEnabled()
         if (!inEntry)
             continue;
         const qsizetype eq = line.indexOf(u'=');
-        if (eq < 0 || line.left(eq).trimmed() != QLatin1String("Hidden"))
+        if (eq < 0)
             continue;
-        if (line.mid(eq + 1).trimmed() == QLatin1String("true"))
+        const QString key = line.left(eq).trimmed();
+        const QString value = line.mid(eq + 1).trimmed();
+        if (key == QLatin1String("Hidden") && value == QLatin1String("true"))
+            return false;
+        if (key == QLatin1String("X-GNOME-Autostart-enabled") && value == QLatin1String("false"))
             return false;
     }
     return true;
@@ -76,14 +85,6 @@ bool LoginItem::needsApproval() { return false; }
 void LoginItem::set(bool enabled)
 {
     const QString path = filePath();
-    if (!enabled) {
-        QFile file(path);
-        if (file.exists() && !file.remove())
-            throw Error(QCoreApplication::translate("LoginItem", "Couldn't remove %1: %2")
-                            .arg(QDir::toNativeSeparators(path), file.errorString()));
-        return;
-    }
-
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir())
         throw Error(QCoreApplication::translate("LoginItem", "Couldn't create the folder %1.")
@@ -94,7 +95,7 @@ void LoginItem::set(bool enabled)
         throw Error(QCoreApplication::translate("LoginItem", "Couldn't write %1: %2")
                         .arg(QDir::toNativeSeparators(path), file.errorString()));
     }
-    file.write(entryText().toUtf8());
+    file.write(entryText(enabled).toUtf8());
     if (!file.commit())
         throw Error(QCoreApplication::translate("LoginItem", "Couldn't write %1: %2")
                         .arg(QDir::toNativeSeparators(path), file.errorString()));

@@ -24,13 +24,14 @@ private:
 // The autostart entry's path.
 QString filePath();
 
-// True when the entry exists and is not hidden.
+// True when the entry exists and neither Hidden=true nor
+// X-GNOME-Autostart-enabled=false switches it off.
 bool isEnabled();
 
 // Autostart needs no approval on Linux.
 bool needsApproval();
 
-// Writes (atomically) or removes the entry. Throws LoginItem::Error.
+// Writes the entry (atomically) with both switches set. Throws LoginItem::Error.
 void set(bool enabled);
 
 } // namespace LoginItem

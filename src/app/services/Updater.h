@@ -43,6 +43,9 @@ public:
             QObject *parent = nullptr);
     ~Updater() override;
 
+    // False for a build without a release feed: its updates come with the
+    // system's packages.
+    bool hasFeed() const { return !m_options.feed.isEmpty(); }
     // False while no feed is configured or a check runs.
     bool canCheck() const;
     bool automatic() const;

@@ -63,9 +63,33 @@ Toggle toggle(const QList<Slot> &picked, const Slot &slot)
     return result;
 }
 
+QList<Slot> shownChips(const QList<Slot> &slots, const QTimeZone &zone)
+{
+    QMap<QDate, QList<qsizetype>> groups;
+    for (qsizetype i = 0; i < slots.size(); ++i)
+        groups[dayOf(slots[i], zone)].append(i);
+    // The same choice as byDay and the view's cut, kept by position so that
+    // equal slots and the service's order survive.
+    QList<bool> shown(slots.size(), false);
+    int dayCount = 0;
+    for (auto it = groups.begin(); it != groups.end() && dayCount < maxDays; ++it, ++dayCount) {
+        QList<qsizetype> byStart = it.value();
+        std::stable_sort(byStart.begin(), byStart.end(),
+                         [&slots](qsizetype a, qsizetype b) { return slots[a].start < slots[b].start; });
+        for (qsizetype i : byStart.mid(0, chipsPerDay))
+            shown[i] = true;
+    }
+    QList<Slot> result;
+    for (qsizetype i = 0; i < slots.size(); ++i) {
+        if (shown[i])
+            result.append(slots[i]);
+    }
+    return result;
+}
+
 QList<Slot> suggestBest(const QList<Slot> &slots, const QTimeZone &zone)
 {
-    QList<Slot> ranked = slots;
+    QList<Slot> ranked = shownChips(slots, zone);
     std::stable_sort(ranked.begin(), ranked.end(), [](const Slot &a, const Slot &b) { return a.score > b.score; });
     QList<Slot> taken;
     QSet<QDate> days;

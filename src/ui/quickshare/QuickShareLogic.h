@@ -43,7 +43,12 @@ struct Toggle {
 };
 Toggle toggle(const QList<Slot> &picked, const Slot &slot);
 
-// The best slot of up to three different days, highest score first.
+// The slots that show as chips (the first `chipsPerDay` of each of the
+// `maxDays` days), in the order of `slots`.
+QList<Slot> shownChips(const QList<Slot> &slots, const QTimeZone &zone);
+
+// The best shown chip of up to three different days, highest score first:
+// a pick the host cannot see could not be unpicked either.
 QList<Slot> suggestBest(const QList<Slot> &slots, const QTimeZone &zone);
 
 // The link of a successful answer: the service's link when it sent one (even

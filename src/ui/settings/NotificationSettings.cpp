@@ -11,7 +11,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -32,15 +31,17 @@ NotificationSettings::NotificationSettings(AppModel *model, const SettingsServic
     auto *bell = new QLabel(card);
     Icons::markDecorative(bell);
     Icons::apply(bell, QStringLiteral("bell.slash"), Style::body().pointSizeF() + 2, Style::orange());
-    auto *text = new QLabel(QStringLiteral("Notifications are off for Brindaro."), card);
+    // Notifications here are allowed whenever a notification service answers:
+    // the one thing that can be missing is the service itself, which nothing
+    // in Brindaro can switch on.
+    auto *text = new QLabel(QStringLiteral("No notification service is running on this desktop, so Brindaro "
+                                           "can't show notifications or meeting reminders."),
+                            card);
+    text->setObjectName(QStringLiteral("noServiceText"));
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
-    auto *enable = new QPushButton(QStringLiteral("Enable…"), card);
-    enable->setObjectName(QStringLiteral("enableNotifications"));
-    connect(enable, &QPushButton::clicked, this, &NotificationSettings::enableNotifications);
     warningRow->addWidget(bell);
     warningRow->addWidget(text, 1);
-    warningRow->addWidget(enable);
     warning->addLayout(warningRow);
     m_form->section(QStringLiteral("warningSection"))->hide();
 
@@ -116,29 +117,6 @@ QCoro::Task<void> NotificationSettings::checkAuthorization()
     const bool allowed = co_await center->authorized();
     if (run.current())
         setAuthorized(allowed);
-}
-
-void NotificationSettings::enableNotifications()
-{
-    askAgain(this, m_services.notifications, m_services.launcher, m_services.currentDesktop);
-}
-
-QCoro::Task<void> NotificationSettings::askAgain(QPointer<NotificationSettings> pane,
-                                                 QPointer<NotificationCenter> center,
-                                                 std::shared_ptr<ProgramLauncher> launcher, QString currentDesktop)
-{
-    bool allowed = false;
-    if (center) {
-        const bool answer = co_await center->requestAuthorization();
-        allowed = answer;
-    }
-    if (pane)
-        pane->setAuthorized(allowed);
-    if (allowed || !launcher)
-        co_return;
-    // The desktop's own settings, by a fixed command; a desktop without known ones gets nothing.
-    if (const auto command = ProgramLauncher::notificationSettings(currentDesktop))
-        launcher->start(*command);
 }
 
 void NotificationSettings::setAuthorized(bool authorized)

@@ -22,8 +22,6 @@ public:
     ~NotificationSettings() override;
 
     bool authorized() const { return m_authorized; }
-    // "Enable…": asks again and, still refused, starts the desktop's notification settings.
-    void enableNotifications();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -31,8 +29,6 @@ protected:
 
 private:
     QCoro::Task<void> checkAuthorization();
-    static QCoro::Task<void> askAgain(QPointer<NotificationSettings> pane, QPointer<NotificationCenter> center,
-                                      std::shared_ptr<ProgramLauncher> launcher, QString currentDesktop);
     void setAuthorized(bool authorized);
     void showModel();
 

@@ -3,7 +3,6 @@
 #include "app/services/NotificationCenter.h"
 #include "app/services/Updater.h"
 #include "ui/settings/LoginItemAccess.h"
-#include "ui/settings/ProgramLauncher.h"
 
 #include <QPointer>
 #include <QSettings>
@@ -12,14 +11,11 @@
 
 // What the settings and onboarding windows use beyond the model.
 struct SettingsServices {
-    // None: the Updates pane offers no check.
+    // None, or one without a feed: the Updates pane offers no check.
     QPointer<Updater> updater;
     // None: nothing is asked, and no warning shows.
     QPointer<NotificationCenter> notifications;
     LoginItemAccess loginItem = LoginItemAccess::system();
-    std::shared_ptr<ProgramLauncher> launcher = ProgramLauncher::system();
     // Where "onboarded.v2" lives; none: the application's QSettings().
     std::shared_ptr<QSettings> defaults;
-    // The desktop's name list, for its notification settings.
-    QString currentDesktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
 };

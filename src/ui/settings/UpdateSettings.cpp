@@ -61,11 +61,17 @@ UpdateSettings::UpdateSettings(Updater *updater, QWidget *parent)
     checkRow->addWidget(m_lastCheck);
     rows->addLayout(checkRow);
 
+    // A build without a release feed is updated with the system's packages:
+    // no check to offer, and no switch that would do nothing.
+    const bool offered = updater && updater->hasFeed();
+    m_automatic->setVisible(offered);
+    m_check->setVisible(offered);
     QVBoxLayout *about = form->addSection(QStringLiteral("updateNoteSection"));
     about->addWidget(SettingsForm::caption(
         QStringLiteral("updateNote"),
-        QStringLiteral("Brindaro looks for a newer version in its release feed and opens the download page for you. "
-                       "It never downloads or installs anything by itself."),
+        offered ? QStringLiteral("Brindaro looks for a newer version in its release feed and opens the download page "
+                                 "for you. It never downloads or installs anything by itself.")
+                : QStringLiteral("Updates to Brindaro come with your system's software updates."),
         QColor(), about->parentWidget()));
 
     if (updater) {
@@ -91,7 +97,7 @@ void UpdateSettings::showUpdater()
         const QSignalBlocker blocker(m_automatic);
         m_automatic->setChecked(m_updater && m_updater->automatic());
     }
-    const std::optional<QDateTime> last = m_updater ? m_updater->lastCheck() : std::nullopt;
+    const std::optional<QDateTime> last = m_updater && m_updater->hasFeed() ? m_updater->lastCheck() : std::nullopt;
     const QString text = last ? SettingsLogic::lastCheckedText(*last, QDateTime::currentDateTimeUtc()) : QString();
     if (m_lastCheck->text() != text)
         m_lastCheck->setText(text);

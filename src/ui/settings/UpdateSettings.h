@@ -11,7 +11,8 @@ class QPushButton;
 class Updater;
 
 // The Updates pane: the version, automatic checks, a check on demand and
-// when the last one was.
+// when the last one was; without a release feed, the version and where
+// updates come from.
 class UpdateSettings : public QWidget {
     Q_OBJECT
 public:

@@ -2,8 +2,15 @@
 
 #include "ui/shell/CommandRegistry.h"
 
+#include <QAction>
+
 #include <QMenu>
 #include <QMenuBar>
+
+QString AppMenus::updatesFromSystem()
+{
+    return QStringLiteral("Updates come with your system's software updates");
+}
 
 void AppMenus::fill(QMenuBar *bar, const CommandRegistry &commands)
 {
@@ -30,6 +37,14 @@ void AppMenus::fill(QMenuBar *bar, const CommandRegistry &commands)
     help->addAction(commands.action(Command::makerCredit));
     help->addAction(commands.action(Command::makerSite));
     help->addSeparator();
-    help->addAction(commands.action(Command::checkForUpdates));
+    QAction *check = commands.action(Command::checkForUpdates);
+    help->addAction(check);
+    // Where the check is hidden, the menu says where updates come from instead.
+    QAction *fromSystem = help->addAction(AppMenus::updatesFromSystem());
+    fromSystem->setObjectName(QStringLiteral("updatesFromSystem"));
+    fromSystem->setEnabled(false);
+    fromSystem->setVisible(!check->isVisible());
+    QObject::connect(check, &QAction::visibleChanged, fromSystem,
+                     [check, fromSystem] { fromSystem->setVisible(!check->isVisible()); });
     help->addAction(commands.action(Command::about));
 }

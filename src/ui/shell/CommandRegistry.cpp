@@ -165,6 +165,7 @@ CommandRegistry::CommandRegistry(AppModel *model, WindowManager *windows, QObjec
             m_updater->check();
     });
     action(Command::checkForUpdates)->setEnabled(false);
+    action(Command::checkForUpdates)->setVisible(false);
 
     for (Command command : allCommands()) {
         if (isClaimed(command)) {
@@ -302,6 +303,7 @@ void CommandRegistry::setUpdater(Updater *updater)
     disconnect(m_updaterConnection);
     m_updater = updater;
     QAction *check = action(Command::checkForUpdates);
+    check->setVisible(updater && updater->hasFeed());
     check->setEnabled(updater && updater->canCheck());
     if (updater)
         m_updaterConnection = connect(updater, &Updater::canCheckChanged, check, &QAction::setEnabled);

@@ -86,7 +86,8 @@ public:
     void install(QWidget *window) const;
     QList<QAction *> windowActions() const;
 
-    // "Check for Updates…" follows and runs this updater; without one it stays off.
+    // "Check for Updates…" follows and runs this updater; without one, or
+    // without a release feed, it is hidden.
     void setUpdater(Updater *updater);
 
     // "Made by " and the maker's name.

@@ -54,8 +54,8 @@ WindowManager::WindowManager(AppModel *model, QObject *parent)
     connect(this, &WindowManager::mainAppeared, this, &setApplicationIcon);
     FocusRing::install();
     setFactory(QStringLiteral("main"), [](WindowManager &manager) -> QWidget * {
+        // Titled by its section from the start; the desktop adds " — Brindaro".
         auto *window = new MainWindow(manager.model(), &manager);
-        window->setWindowTitle(QStringLiteral("Brindaro"));
         window->resize(1180, 760);
         window->buildMenuBar();
         window->setNewPollContent([](AppModel *model, QWidget *sheet) -> QWidget * {

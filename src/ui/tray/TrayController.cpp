@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "ui/components/ServiceText.h"
+#include "app/services/TrayHost.h"
 #include "ui/shell/AppIcon.h"
 #include "ui/shell/CommandRegistry.h"
 #include "ui/shell/WindowManager.h"
@@ -9,6 +10,7 @@
 #include "ui/tray/TrayPopover.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMenu>
@@ -35,33 +37,42 @@ TrayController::TrayController(AppModel *model, WindowManager *windows, bool wit
     m_menu->addSeparator();
     m_menu->addAction(commands->action(Command::quit));
 
-    if (withIcon) {
-        m_icon = new QSystemTrayIcon(AppIcon::icon(), this);
-        m_icon->setContextMenu(m_menu);
-        connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-            if (reason == QSystemTrayIcon::Trigger)
-                togglePopover();
-        });
-    }
-
     // The title reads the next booking, the minute and the setting.
     connect(model, &AppModel::snapshotChanged, this, &TrayController::update);
     connect(model, &AppModel::ticked, this, &TrayController::update);
     connect(model, &AppModel::menuBarShowsNextChanged, this, &TrayController::update);
     update();
+    if (withIcon)
+        showIcon();
+}
+
+void TrayController::followHost(TrayHost *host)
+{
+    if (host->isPresent())
+        showIcon();
+    else
+        connect(host, &TrayHost::appeared, this, &TrayController::showIcon, Qt::SingleShotConnection);
+}
+
+void TrayController::showIcon()
+{
     if (m_icon)
-        m_icon->show();
+        return;
+    m_icon = new QSystemTrayIcon(AppIcon::icon(), this);
+    m_icon->setContextMenu(m_menu);
+    connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            togglePopover();
+    });
+    m_icon->setToolTip(ServiceText::toolTip(toolTip()));
+    m_icon->show();
+    QApplication::setQuitOnLastWindowClosed(false);
 }
 
 TrayController::~TrayController()
 {
     delete m_popover.data();
     delete m_menu;
-}
-
-bool TrayController::trayAvailable()
-{
-    return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 QString TrayController::toolTip() const

@@ -11,6 +11,7 @@ class CommandRegistry;
 class QAction;
 class QMenu;
 class QSystemTrayIcon;
+class TrayHost;
 class TrayPopover;
 class WindowManager;
 
@@ -23,8 +24,11 @@ public:
     TrayController(AppModel *model, WindowManager *windows, bool withIcon, QObject *parent = nullptr);
     ~TrayController() override;
 
-    // A tray host is there to show an icon.
-    static bool trayAvailable();
+    // Shows the icon as soon as `host` finds a tray, now or later.
+    void followHost(TrayHost *host);
+    // Shows the icon (once); from then on closing the last window leaves
+    // Brindaro running in the tray.
+    void showIcon();
 
     std::optional<QString> title() const { return m_title; }
     QString toolTip() const;

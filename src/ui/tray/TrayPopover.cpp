@@ -249,9 +249,12 @@ void TrayPopover::refresh()
         m_signIn = new SignInPanel(m_model, this);
         m_signIn->setObjectName(QStringLiteral("popoverSignIn"));
         static_cast<QVBoxLayout *>(layout())->insertWidget(1, m_signIn);
+    } else if (!parts.signIn && m_signIn) {
+        // Done with: a sign-out later gets a fresh panel, not one still saying "Signed in".
+        m_signIn->hide();
+        m_signIn->deleteLater();
+        m_signIn = nullptr;
     }
-    if (m_signIn)
-        m_signIn->setVisible(parts.signIn);
     m_content->setVisible(!parts.signIn);
     if (parts.signIn) {
         if (isVisible())

@@ -129,6 +129,33 @@ private Q_SLOTS:
         QVERIFY(press(QStringLiteral("ctrl+alt+super+s")));
         QTRY_COMPARE(runs, 1);
     }
+
+    void keyInTheUsSPlaceWhateverTheLayout_data()
+    {
+        QTest::addColumn<QStringList>("layout");
+        QTest::addColumn<QString>("keys");
+        // Cyrillic yeru sits where S is on a US keyboard, and the layout has no Latin s.
+        QTest::newRow("russian") << QStringList{"ru"} << "ctrl+alt+super+Cyrillic_yeru";
+        // Dvorak types o there, and has its s elsewhere.
+        QTest::newRow("dvorak") << QStringList{"-layout", "us", "-variant", "dvorak"} << "ctrl+alt+super+o";
+    }
+    void keyInTheUsSPlaceWhateverTheLayout()
+    {
+        QFETCH(QStringList, layout);
+        QFETCH(QString, keys);
+        if (QStandardPaths::findExecutable(QStringLiteral("setxkbmap")).isEmpty())
+            QSKIP("setxkbmap is missing");
+        const auto setLayout = [](const QStringList &arguments) {
+            return QProcess::execute(QStringLiteral("setxkbmap"), arguments) == 0;
+        };
+        QVERIFY(setLayout(layout));
+        const auto restore = qScopeGuard([&] { setLayout({QStringLiteral("us")}); });
+        int runs = 0;
+        HotKey hotKey(m_combo, [&] { ++runs; });
+        QVERIFY(hotKey.isRegistered());
+        QVERIFY(press(keys));
+        QTRY_COMPARE(runs, 1);
+    }
 };
 
 QTEST_MAIN(TestHotKey)

@@ -30,30 +30,39 @@ private Q_SLOTS:
         QVERIFY(!LoginItem::needsApproval());
     }
 
-    void enableWritesEntryAndDisableRemovesIt()
+    void switchWritesBothKeys()
     {
         QVERIFY(!LoginItem::isEnabled());
+        const auto read = [] {
+            QFile f(LoginItem::filePath());
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
         LoginItem::set(true);
         QVERIFY(LoginItem::isEnabled());
-        QFile f(LoginItem::filePath());
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QByteArray text = f.readAll();
+        QByteArray text = read();
         QVERIFY(text.startsWith("[Desktop Entry]\n"));
         QVERIFY(text.contains("\nType=Application\n"));
         QVERIFY(text.contains("\nExec=\"" + QCoreApplication::applicationFilePath().toUtf8() + "\"\n"));
-        f.close();
+        QVERIFY(text.contains("\nHidden=false\n"));
+        QVERIFY(text.contains("\nX-GNOME-Autostart-enabled=true\n"));
 
         LoginItem::set(true); // again: still one well-formed file
         QVERIFY(LoginItem::isEnabled());
         QCOMPARE(QDir(autostartDir()).entryList(QDir::Files), QStringList{QStringLiteral("brindaro.desktop")});
 
+        // Off is an entry saying so, which also masks a system-wide one.
         LoginItem::set(false);
         QVERIFY(!LoginItem::isEnabled());
-        QVERIFY(!QFile::exists(LoginItem::filePath()));
-        LoginItem::set(false); // nothing to remove is no failure
+        text = read();
+        QVERIFY(text.contains("\nHidden=true\n"));
+        QVERIFY(text.contains("\nX-GNOME-Autostart-enabled=false\n"));
+        LoginItem::set(false);
+        QVERIFY(!LoginItem::isEnabled());
+        LoginItem::set(true);
+        QVERIFY(LoginItem::isEnabled());
     }
 
-    void hiddenEntryIsOff_data()
+    void eitherSwitchTurnsItOff_data()
     {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<bool>("enabled");
@@ -61,8 +70,12 @@ private Q_SLOTS:
         QTest::newRow("hidden spaced") << QByteArray("[Desktop Entry]\nHidden = true\n") << false;
         QTest::newRow("not hidden") << QByteArray("[Desktop Entry]\nHidden=false\n") << true;
         QTest::newRow("hidden in other group") << QByteArray("[Desktop Entry]\nType=Application\n[Desktop Action x]\nHidden=true\n") << true;
+        QTest::newRow("gnome switch off") << QByteArray("[Desktop Entry]\nType=Application\nX-GNOME-Autostart-enabled=false\n") << false;
+        QTest::newRow("gnome switch off, spaced") << QByteArray("[Desktop Entry]\nX-GNOME-Autostart-enabled = false\n") << false;
+        QTest::newRow("gnome switch on") << QByteArray("[Desktop Entry]\nHidden=false\nX-GNOME-Autostart-enabled=true\n") << true;
+        QTest::newRow("gnome switch on, hidden") << QByteArray("[Desktop Entry]\nHidden=true\nX-GNOME-Autostart-enabled=true\n") << false;
     }
-    void hiddenEntryIsOff()
+    void eitherSwitchTurnsItOff()
     {
         QFETCH(QByteArray, text);
         QFETCH(bool, enabled);
