@@ -6,6 +6,7 @@
 #include "core/logic/ChangeTracker.h"
 #include "core/logic/Insights.h"
 #include "core/logic/SnapshotCache.h"
+#include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,11 +54,7 @@ class TestAppModel : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        QStandardPaths::setTestModeEnabled(true);
-    }
+    void initTestCase() { TestEnvironment::fix(); }
 
     // MARK: sections
 
