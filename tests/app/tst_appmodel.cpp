@@ -54,7 +54,11 @@ class TestAppModel : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { TestEnvironment::fix(); }
+    void initTestCase()
+    {
+        TestEnvironment::fix();
+        QStandardPaths::setTestModeEnabled(true);
+    }
 
     // MARK: sections
 
