@@ -6,6 +6,7 @@
 #include "core/logic/ChangeTracker.h"
 #include "core/logic/Insights.h"
 #include "core/logic/SnapshotCache.h"
+#include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,7 +56,7 @@ class TestAppModel : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        TestEnvironment::fix();
         QStandardPaths::setTestModeEnabled(true);
     }
 

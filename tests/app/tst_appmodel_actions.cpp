@@ -2,6 +2,7 @@
 
 #include "core/logic/ChangeTracker.h"
 #include "core/logic/SnapshotCache.h"
+#include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -33,7 +34,7 @@ class TestAppModelActions : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void initTestCase() { TestEnvironment::fix(); }
 
     // MARK: toasts
 

@@ -5,6 +5,7 @@
 
 #include "app/SnapshotQueries.h"
 #include "core/logic/SnapshotCache.h"
+#include "support/TestEnvironment.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -41,11 +42,7 @@ class TestAppModelSnapshot : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        qputenv("TZ", "UTC");
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
+    void initTestCase() { TestEnvironment::fix(); }
 
     void readsMatchThePlainQueriesAsTheClockMoves_data()
     {

@@ -2,6 +2,7 @@
 
 #include "PrivateBus.h"
 #include "support/TestClock.h"
+#include "support/TestEnvironment.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnectionInterface>
@@ -96,10 +97,7 @@ private:
     std::unique_ptr<Notifier> m_notifier;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
-    }
+    void initTestCase() { TestEnvironment::fix(); }
 
     void init()
     {

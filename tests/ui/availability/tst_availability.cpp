@@ -1,0 +1,355 @@
+// The availability page as a person uses it: real mouse input on the grid offscreen.
+#include "support/ModelTestCase.h"
+#include "ui/availability/AvailabilityView.h"
+#include "ui/availability/Block.h"
+#include "ui/availability/BlockAccessible.h"
+#include "ui/availability/DayColumn.h"
+#include "ui/availability/RulesForm.h"
+#include "ui/availability/WeekGrid.h"
+#include "ui/components/EmptyState.h"
+#include "ui/components/SkeletonList.h"
+#include "ui/shell/CommandRegistry.h"
+#include "ui/shell/WindowManager.h"
+
+#include <QAccessible>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+using AvailabilityLogic::yFor;
+
+namespace {
+
+HostSettings week()
+{
+    HostSettings s = ModelHarness::hostSettings();
+    s.timezone = QStringLiteral("Europe/Berlin");
+    s.availability = {DayAvailability(3, {TimeRange(540, 1020)}), DayAvailability(4, {TimeRange(540, 720)}),
+                      DayAvailability(7, {TimeRange(600, 660)})};
+    s.focusBlocks = {FocusBlock(QStringLiteral("f1"), 3, TimeRange(780, 840), QStringLiteral("Focus"))};
+    s.minNoticeMinutes = 105;
+    return s;
+}
+
+QPoint at(const DayColumn *column, qint64 minute)
+{
+    return QPoint(column->width() / 2, int(yFor(minute)));
+}
+
+} // namespace
+
+class TestAvailability : public ModelTestCase {
+    Q_OBJECT
+
+    std::unique_ptr<AvailabilityView> page;
+
+    void load(const HostSettings &s = week(), bool answerSaves = true)
+    {
+        h->scriptRefresh({}, {}, s);
+        h->scriptEmptyChanges();
+        if (answerSaves)
+            h->transport->respondAlways("PUT", QStringLiteral("sync/settings"), 200, ModelHarness::json(s.toJson()));
+        ModelTest::run(model->refresh(false));
+        QTRY_VERIFY(model->draftSettings().has_value());
+    }
+
+    void open(CommandRegistry *commands = nullptr)
+    {
+        page = std::make_unique<AvailabilityView>(model.get(), commands);
+        page->resize(1180, 1400);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    }
+
+    DayColumn *column(qint64 weekday) const { return page->findChild<WeekGrid *>()->column(weekday); }
+    QList<TimeRange> ranges(qint64 weekday) const
+    {
+        return AvailabilityLogic::rangesOf(*model->draftSettings(), weekday);
+    }
+
+    // Real routing through the window: what lies under the point gets the event.
+    QPoint inWindow(QWidget *w, QPoint p) const { return w->mapTo(page.get(), p); }
+    void press(QWidget *w, QPoint p) { QTest::mousePress(page->windowHandle(), Qt::LeftButton, {}, inWindow(w, p)); }
+    void move(QWidget *w, QPoint p) { QTest::mouseMove(page->windowHandle(), inWindow(w, p)); }
+    void release(QWidget *w, QPoint p)
+    {
+        QTest::mouseRelease(page->windowHandle(), Qt::LeftButton, {}, inWindow(w, p));
+    }
+    void drag(QWidget *w, QPoint from, QPoint to)
+    {
+        press(w, from);
+        move(w, from + QPoint(0, (to.y() - from.y()) / 2));
+        move(w, to);
+        release(w, to);
+    }
+
+protected:
+    void tearDown() override { page.reset(); }
+
+private Q_SLOTS:
+    void threeStates()
+    {
+        open();
+        auto *placeholder = page->findChild<SkeletonList *>(QStringLiteral("availabilityPlaceholder"));
+        auto *signedOut = page->findChild<EmptyState *>(QStringLiteral("availabilitySignedOut"));
+        auto *editor = page->findChild<QWidget *>(QStringLiteral("availabilityEditor"));
+        QCOMPARE(placeholder->rows(), 5);
+        QVERIFY(placeholder->isVisible() && !signedOut->isVisible() && !editor->isVisible());
+        load();
+        QTRY_VERIFY(editor->isVisible());
+        QVERIFY(!placeholder->isVisible() && !signedOut->isVisible());
+        QCOMPARE(page->findChild<QLabel *>(QStringLiteral("weeklyTotal"))->text(),
+                 QStringLiteral("12 h/week bookable \u00b7 1 focus block"));
+        model->signOut();
+        QTRY_VERIFY(signedOut->isVisible());
+        QVERIFY(!editor->isVisible() && !placeholder->isVisible());
+    }
+
+    void dragOnEmptySpaceCreates()
+    {
+        load();
+        open();
+        DayColumn *thu = column(5);
+        drag(thu, QPoint(20, int(yFor(610))), QPoint(24, int(yFor(710))));
+        QTRY_COMPARE(ranges(5), QList<TimeRange>{TimeRange(615, 705)});
+        QVERIFY(!thu->creating());
+        // A press that barely moves draws nothing.
+        drag(thu, at(thu, 900), at(thu, 900) + QPoint(0, 2));
+        QCOMPARE(ranges(5), QList<TimeRange>{TimeRange(615, 705)});
+    }
+
+    void dragPassesThroughBlocksThatAreNotEditable()
+    {
+        load();
+        open();
+        DayColumn *tue = column(3);
+        QTRY_COMPARE(tue->blocks().size(), 2);
+        // Hours mode: the focus block takes no input; the drag adds hours under it.
+        drag(tue, at(tue, 1200), at(tue, 1260));
+        QTRY_COMPARE(ranges(3), (QList<TimeRange>{TimeRange(540, 1020), TimeRange(1200, 1260)}));
+        // A press on the focus block reaches the hours beneath it.
+        drag(tue, at(tue, 800), at(tue, 860));
+        QTRY_COMPARE(ranges(3), (QList<TimeRange>{TimeRange(600, 1080), TimeRange(1200, 1260)}));
+
+        // Focus mode: the hours take no input; the drag makes a focus block.
+        page->findChild<QPushButton *>(QStringLiteral("modeFocus"))->click();
+        QCOMPARE(page->findChild<QLabel *>(QStringLiteral("modeCaption"))->text(),
+                 QStringLiteral("Focus blocks are never offered to guests, even inside your working hours."));
+        drag(tue, at(tue, 600), at(tue, 660));
+        QTRY_COMPARE(model->draftSettings()->focusBlocks.size(), 2);
+        const FocusBlock made = model->draftSettings()->focusBlocks.last();
+        QCOMPARE(made.range, TimeRange(600, 660));
+        QCOMPARE(made.label, QStringLiteral("Focus"));
+        QCOMPARE(made.weekday, 3);
+        QVERIFY(!QUuid::fromString(made.id).isNull());
+        QCOMPARE(ranges(3), (QList<TimeRange>{TimeRange(600, 1080), TimeRange(1200, 1260)}));
+    }
+
+    void moveAndResizeCommitOnRelease()
+    {
+        load();
+        open();
+        DayColumn *tue = column(3);
+        QTRY_VERIFY(tue->blocks().size() == 2);
+        Block *hours = tue->blocks().first();
+        QCOMPARE(hours->range(), TimeRange(540, 1020));
+        // Down by 8 hours: stops with its end at midnight. Nothing is written before release.
+        const QPoint grab = at(tue, 600);
+        press(tue, grab);
+        move(tue, grab + QPoint(0, int(4 * AvailabilityLogic::hourHeight)));
+        move(tue, grab + QPoint(0, int(8 * AvailabilityLogic::hourHeight) + 1));
+        QCOMPARE(hours->preview(), TimeRange(960, 1440));
+        QCOMPARE(hours->borderWidth(), 2);
+        QCOMPARE(ranges(3), QList<TimeRange>{TimeRange(540, 1020)});
+        release(tue, grab + QPoint(0, int(8 * AvailabilityLogic::hourHeight) + 1));
+        QTRY_COMPARE(ranges(3), QList<TimeRange>{TimeRange(960, 1440)});
+
+        // Bottom handle of Wednesday's 9:00–12:00 dragged far up leaves 15 minutes.
+        DayColumn *wed = column(4);
+        Block *morning = wed->blocks().first();
+        const QPoint bottom = morning->mapTo(wed, QPoint(morning->width() / 2, morning->height() - 3));
+        drag(wed, bottom, QPoint(bottom.x(), 0));
+        QTRY_COMPARE(ranges(4), QList<TimeRange>{TimeRange(540, 555)});
+    }
+
+    void refreshDuringDragKeepsTheDrag()
+    {
+        load();
+        open();
+        DayColumn *tue = column(3);
+        QTRY_VERIFY(tue->blocks().size() == 2);
+        Block *hours = tue->blocks().first();
+        const QPoint grab = at(tue, 600);
+        press(tue, grab);
+        move(tue, grab + QPoint(0, 40));
+        move(tue, grab + QPoint(0, 76));
+        QCOMPARE(hours->preview(), TimeRange(660, 1140));
+        // A refresh elsewhere in the week: the dragged block stays, with its drag.
+        model->editSettings([](HostSettings &s) {
+            s.availability = AvailabilityMath::set(s.availability, 6, {TimeRange(600, 700)});
+        });
+        QTRY_COMPARE(column(6)->blocks().size(), 1);
+        QCOMPARE(tue->blocks().first(), hours);
+        QCOMPARE(hours->preview(), TimeRange(660, 1140));
+        release(tue, grab + QPoint(0, 76));
+        QTRY_COMPARE(ranges(3), QList<TimeRange>{TimeRange(660, 1140)});
+        QCOMPARE(ranges(6), QList<TimeRange>{TimeRange(600, 700)});
+
+        // A refresh that takes the dragged block away ends its drag without a crash or an edit.
+        QTRY_VERIFY(tue->blocks().size() == 2);
+        const QPoint again = at(tue, 700);
+        press(tue, again);
+        move(tue, again + QPoint(0, 76));
+        model->editSettings([](HostSettings &s) { s.availability = AvailabilityMath::set(s.availability, 3, {}); });
+        QTRY_COMPARE(tue->blocks().size(), 1);
+        move(tue, again + QPoint(0, 120));
+        release(tue, again + QPoint(0, 120));
+        QCoreApplication::processEvents();
+        QCOMPARE(ranges(3), QList<TimeRange>{});
+    }
+
+    void accessibilityActions()
+    {
+        load();
+        open();
+        DayColumn *tue = column(3);
+        QTRY_VERIFY(tue->blocks().size() == 2);
+        QCOMPARE(tue->accessibleName(), QStringLiteral("Tuesday"));
+        Block *focus = tue->blocks().last();
+        QCOMPARE(focus->accessibleName(), QStringLiteral("Tue focus block Focus 1 PM to 2 PM"));
+        QVERIFY(!focus->isEditable());
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(focus);
+        QVERIFY(a && a->actionInterface());
+        QCOMPARE(a->role(), QAccessible::Button);
+        QCOMPARE(a->actionInterface()->actionNames(),
+                 (QStringList{QStringLiteral("Delete"), QStringLiteral("Extend 30 minutes"),
+                              QStringLiteral("Shorten 30 minutes")}));
+        // Present even on a block that is not editable.
+        a->actionInterface()->doAction(BlockAccessible::extendAction());
+        QTRY_COMPARE(model->draftSettings()->focusBlocks.first().range, TimeRange(780, 870));
+
+        Block *hours = tue->blocks().first();
+        QCOMPARE(hours->accessibleName(), QStringLiteral("Tue available 9 AM to 5 PM"));
+        QAccessible::queryAccessibleInterface(hours)->actionInterface()->doAction(BlockAccessible::deleteAction());
+        // Tuesday's only range: the day goes, and so does its block.
+        QTRY_VERIFY(std::none_of(model->draftSettings()->availability.cbegin(),
+                                 model->draftSettings()->availability.cend(),
+                                 [](const DayAvailability &d) { return d.weekday == 3; }));
+        QTRY_COMPARE(tue->blocks().size(), 1);
+    }
+
+    void sentenceAppliesWithCtrlReturn()
+    {
+        load();
+        WindowManager windows(model.get());
+        CommandRegistry commands(model.get(), &windows);
+        open(&commands);
+        commands.install(page.get());
+        auto *field = page->findChild<QLineEdit *>(QStringLiteral("sentenceField"));
+        auto *apply = page->findChild<QPushButton *>(QStringLiteral("applySentence"));
+        auto *preview = page->findChild<QLabel *>(QStringLiteral("sentencePreview"));
+        QCOMPARE(field->placeholderText(),
+                 QStringLiteral("Describe your hours, e.g. \u201cweekdays 9-5, fri 9am-1pm\u201d"));
+        QVERIFY(!apply->isEnabled() && !preview->isVisible());
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("sat 9-10"));
+        QVERIFY(apply->isEnabled());
+        QCOMPARE(preview->text(), QStringLiteral("Will set Sat 9 AM\u201310 AM"));
+        QCOMPARE(ranges(7), QList<TimeRange>{TimeRange(600, 660)}); // nothing written while typing
+        QTest::keyClick(field, Qt::Key_Return, Qt::ControlModifier);
+        QTRY_COMPARE(ranges(7), QList<TimeRange>{TimeRange(540, 600)});
+        QCOMPARE(ranges(3), QList<TimeRange>{TimeRange(540, 1020)});
+        QVERIFY(field->text().isEmpty());
+        QVERIFY(!preview->isVisible() && !apply->isEnabled());
+        // Confirmed once the service has taken the save, not before.
+        QVERIFY(!model->banner());
+        QTRY_VERIFY(model->banner());
+        QCOMPARE(model->banner()->message, QStringLiteral("Availability updated"));
+
+        // Return in the field applies too; while nothing parses it does nothing.
+        QTest::keyClicks(field, QStringLiteral("weekdays 9-5, fri 9am-1pm"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_COMPARE(ranges(6), QList<TimeRange>{TimeRange(540, 1020)});
+        QCOMPARE(ranges(2), QList<TimeRange>{TimeRange(540, 1020)});
+        const HostSettings before = *model->draftSettings();
+        QTest::keyClicks(field, QStringLiteral("whenever"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(*model->draftSettings(), before);
+
+        // Hidden, the page's button no longer takes Ctrl+Return.
+        page->hide();
+        QVERIFY(!commands.action(Command::applySentence)->isEnabled());
+    }
+
+    void rules()
+    {
+        HostSettings s = week();
+        s.timezone = QStringLiteral("Mars/Olympus_Mons");
+        load(s);
+        open();
+        auto *rules = page->findChild<RulesForm *>();
+        auto *zone = rules->findChild<QComboBox *>(QStringLiteral("timezonePicker"));
+        auto *notice = rules->findChild<QLabel *>(QStringLiteral("noticeLabel"));
+        // A zone this computer does not list shows as itself, selected; it is not written back,
+        // not even when picked again.
+        QCOMPARE(zone->currentText(), QStringLiteral("Mars/Olympus Mons"));
+        QCOMPARE(zone->currentData().toString(), QStringLiteral("Mars/Olympus_Mons"));
+        QSignalSpy edits(model.get(), &AppModel::draftSettingsChanged);
+        Q_EMIT zone->activated(zone->currentIndex());
+        QCOMPARE(edits.count(), 0);
+        QCOMPARE(model->draftSettings()->timezone, QStringLiteral("Mars/Olympus_Mons"));
+        QCOMPARE(notice->text(), QStringLiteral("Minimum notice: 1 h 45 min"));
+        QCOMPARE(rules->findChild<QLabel *>(QStringLiteral("horizonLabel"))->text(),
+                 QStringLiteral("Bookable up to 14 days ahead"));
+
+        auto *up = rules->findChild<QToolButton *>(QStringLiteral("noticeUp"));
+        auto *down = rules->findChild<QToolButton *>(QStringLiteral("noticeDown"));
+        up->click();
+        QTRY_COMPARE(notice->text(), QStringLiteral("Minimum notice: 2 h"));
+        up->click();
+        QTRY_COMPARE(model->draftSettings()->minNoticeMinutes, 180);
+        down->click();
+        QTRY_COMPARE(notice->text(), QStringLiteral("Minimum notice: 2 h"));
+        down->click();
+        QTRY_COMPARE(model->draftSettings()->minNoticeMinutes, 60);
+
+        auto *fewer = rules->findChild<QToolButton *>(QStringLiteral("maxMeetingsDown"));
+        for (int i = 0; i < 4; ++i)
+            fewer->click();
+        QTRY_COMPARE(model->draftSettings()->maxMeetingsPerDay, 1);
+        QTRY_VERIFY(!fewer->isEnabled());
+
+        const int index = zone->findData(QStringLiteral("America/New_York"));
+        QCOMPARE(zone->itemText(index), QStringLiteral("America/New York"));
+        zone->setCurrentIndex(index);
+        Q_EMIT zone->activated(index);
+        QCOMPARE(model->draftSettings()->timezone, QStringLiteral("America/New_York"));
+        // Once another zone is picked the unlisted entry is gone.
+        QTRY_COMPARE(zone->currentText(), QStringLiteral("America/New York"));
+        QTRY_COMPARE(zone->findData(QStringLiteral("Mars/Olympus_Mons")), -1);
+    }
+
+    void busyIndicatorWhileSaving()
+    {
+        load(week(), false);
+        open();
+        auto *busy = page->findChild<QProgressBar *>(QStringLiteral("savingIndicator"));
+        QVERIFY(!busy->isVisible());
+        const int held = h->transport->hold("PUT", QStringLiteral("sync/settings"),
+                                            ScriptedTransport::Reply::json(200, ModelHarness::json(week().toJson())));
+        page->findChild<QToolButton *>(QStringLiteral("alertUp"))->click();
+        QTRY_VERIFY(model->saving());
+        QVERIFY(busy->isVisible());
+        h->transport->release(held);
+        QTRY_VERIFY(!model->saving());
+        QVERIFY(!busy->isVisible());
+    }
+
+};
+
+QTEST_MAIN(TestAvailability)
+#include "tst_availability.moc"

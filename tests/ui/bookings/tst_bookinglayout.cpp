@@ -1,0 +1,349 @@
+// The bookings page at the main window's least size: long guest texts wrap or
+// elide instead of running off the edge, the filter bar fits, the detail keeps
+// focus and scroll position through model changes, and it reads well to a
+// screen reader and in a dark theme.
+#include "support/ModelTestCase.h"
+#include "ui/bookings/BookingActions.h"
+#include "ui/bookings/BookingDetail.h"
+#include "ui/bookings/BookingListModel.h"
+#include "ui/bookings/BookingsView.h"
+#include "ui/bookings/ElidedButton.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "ui/components/ElidedLabel.h"
+#include "ui/components/Icons.h"
+#include "ui/shared/SignInPanel.h"
+
+#include <QAccessible>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyleOptionButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+namespace {
+
+const QString LongWord = QStringLiteral("Maximiliana-Wolkenstein-Rodenegg-Trostburg-Castelbello");
+
+// Every visible descendant of `root` lies within `root`'s width.
+QStringList overflowing(QWidget *root)
+{
+    QStringList out;
+    const int right = root->width();
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(root) || w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        const QRect r(w->mapTo(root, QPoint(0, 0)), w->size());
+        if (r.right() > right)
+            out << QStringLiteral("%1 ends at %2 of %3").arg(w->objectName(), QString::number(r.right()),
+                                                             QString::number(right));
+    }
+    return out;
+}
+
+} // namespace
+
+class TestBookingLayout : public ModelTestCase {
+    Q_OBJECT
+
+
+    void load(const QList<Booking> &upcoming, const QList<Booking> &history = {})
+    {
+        QVERIFY(ModelTest::load(*h, *model, upcoming, history));
+    }
+
+    Booking longBooking() const
+    {
+        Booking b = h->booking("long", "intro", 60, 30, BookingStatus::pending, LongWord + QStringLiteral(" Lee"),
+                               QStringLiteral("https://meet.example.com/") + QString(120, QLatin1Char('x')));
+        b.email = QStringLiteral("maximiliana.wolkenstein.rodenegg.trostburg@very-long-subdomain.example.com");
+        b.answers = QList<Answer>{{LongWord + QStringLiteral("?"), QString(200, QLatin1Char('a'))}};
+        b.notes = QString(300, QLatin1Char('n'));
+        b.created = h->now().addDays(-1);
+        return b;
+    }
+
+private Q_SLOTS:
+    void longTextsFitTheSmallestWindow()
+    {
+        load({longBooking()});
+        MainWindow window(model.get(), nullptr);
+        window.resize(940, 620);
+        window.show();
+        model->setSection(AppSection::bookings);
+        auto *page = qobject_cast<BookingsView *>(window.currentPage());
+        QVERIFY(page);
+        model->setSelectedBooking(QStringLiteral("long"));
+        QTRY_VERIFY(page->detail() && page->detail()->isVisible());
+        BookingDetail *detail = page->detail();
+        QTest::qWait(50);
+
+        auto *content = detail->findChild<QWidget *>(QStringLiteral("bookingDetailContent"));
+        QVERIFY(content->width() <= detail->width());
+        const QStringList out = overflowing(content);
+        QVERIFY2(out.isEmpty(), qPrintable(out.join(QStringLiteral("; "))));
+        auto *pill = detail->findChild<QLabel *>(QStringLiteral("detailStatus"));
+        QVERIFY(pill->isVisible());
+        QVERIFY(pill->mapTo(detail, QPoint(pill->width(), 0)).x() <= detail->width());
+        // The link is cut to the room it has, not to a fixed width, and keeps the whole address.
+        auto *meet = detail->findChild<ElidedButton *>(QStringLiteral("factMeet"));
+        QVERIFY(meet->isVisible());
+        // Cut in the middle: where it goes and how it ends both stay, the whole of it in the tooltip.
+        QVERIFY(meet->text().contains(QChar(0x2026)));
+        QVERIFY2(meet->text().startsWith(QStringLiteral("https://")), qPrintable(meet->text()));
+        QVERIFY(meet->text().endsWith(QLatin1Char('x')));
+        QCOMPARE(meet->fullText(), *longBooking().meet);
+        QCOMPARE(meet->toolTip(), *longBooking().meet);
+        QVERIFY(meet->fontMetrics().horizontalAdvance(meet->text()) <= meet->width());
+
+        // The filter bar: a chosen type with a long title still leaves whole segments or an ellipsis, never clipped.
+        page->setTypeFilter(QStringLiteral("intro"));
+        QTest::qWait(20);
+        auto *picker = page->findChild<QWidget *>(QStringLiteral("filterPicker"));
+        auto *type = page->findChild<QToolButton *>(QStringLiteral("typeFilterMenu"));
+        QCOMPARE(type->width(), type->sizeHint().width());
+        QVERIFY(picker->mapTo(page, QPoint(picker->width(), 0)).x() <= type->mapTo(page, QPoint(0, 0)).x());
+        for (auto *segment : picker->findChildren<ElidedButton *>()) {
+            QStyleOptionButton option;
+            option.initFrom(segment);
+            const bool whole = segment->text() == segment->fullText();
+            QVERIFY2(whole || segment->text().endsWith(QChar(0x2026)), qPrintable(segment->text()));
+        }
+    }
+
+    void wholeLabelsAtDefaultAndLeastSize_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("default") << QSize(1180, 760);
+        QTest::newRow("least") << QSize(940, 620);
+    }
+    void wholeLabelsAtDefaultAndLeastSize()
+    {
+        QFETCH(QSize, size);
+        Booking b = h->booking("b1", "intro", 60, 30, BookingStatus::confirmed, QStringLiteral("Ann Lee"),
+                               QStringLiteral("https://meet.example.com/abc-defg-hij"));
+        b.tz = QStringLiteral("America/Argentina/ComodRivadavia");
+        b.created = h->now().addDays(-1);
+        load({b});
+        MainWindow window(model.get(), nullptr);
+        window.resize(size);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        model->setSection(AppSection::bookings);
+        auto *page = qobject_cast<BookingsView *>(window.currentPage());
+        QVERIFY(page);
+        model->setSelectedBooking(QStringLiteral("b1"));
+        QTRY_VERIFY(page->detail() && page->detail()->isVisible());
+        QTest::qWait(50);
+
+        // Every filter segment and the type menu read whole; the menu's arrow lies inside its button.
+        auto *picker = page->findChild<QWidget *>(QStringLiteral("filterPicker"));
+        for (auto *segment : picker->findChildren<ElidedButton *>())
+            QCOMPARE(segment->text(), segment->fullText());
+        auto *type = page->findChild<QToolButton *>(QStringLiteral("typeFilterMenu"));
+        QCOMPARE(type->width(), type->sizeHint().width());
+        QVERIFY(type->sizeHint().width() >= type->fontMetrics().horizontalAdvance(type->text()) + type->iconSize().width() + 16);
+        auto *pane = page->findChild<QWidget *>(QStringLiteral("bookingsListPane"));
+        QVERIFY(type->mapTo(pane, QPoint(type->width(), 0)).x() <= pane->width() - 10);
+
+        // The facts wrap rather than lose their end.
+        for (const char *name : {"factWhen", "factTheirTime", "factBooked"}) {
+            auto *fact = page->detail()->findChild<ElidedLabel *>(QLatin1String(name));
+            QVERIFY2(fact && !fact->text().contains(QChar(0x2026)), name);
+            QCOMPARE(QString(fact->text()).remove(QLatin1Char('\n')).remove(QLatin1Char(' ')),
+                     QString(fact->fullText()).remove(QLatin1Char(' ')));
+            QVERIFY(fact->height() >= fact->heightForWidth(fact->width()));
+        }
+    }
+
+    void filterSegmentsElideWhenNarrow()
+    {
+        load({});
+        BookingsView page(model.get());
+        page.resize(700, 500);
+        page.show();
+        page.setTypeFilter(QStringLiteral("intro"));
+        auto *segments = page.findChild<QWidget *>(QStringLiteral("filterPicker"));
+        auto *type = page.findChild<QToolButton *>(QStringLiteral("typeFilterMenu"));
+        auto *pane = page.findChild<QWidget *>(QStringLiteral("bookingsListPane"));
+        // The narrowest list pane.
+        pane->setMaximumWidth(320);
+        QTest::qWait(20);
+        QTRY_VERIFY(pane->width() <= 320);
+        QCOMPARE(type->width(), type->sizeHint().width());
+        QVERIFY(type->mapTo(pane, QPoint(type->width(), 0)).x() <= pane->width());
+        QStringList shown;
+        for (auto *segment : segments->findChildren<ElidedButton *>()) {
+            shown << segment->text();
+            QVERIFY(segment->text() == segment->fullText() || segment->text().endsWith(QChar(0x2026)));
+            QVERIFY(segment->text().isEmpty() || segment->fullText().startsWith(segment->text().chopped(1)) ||
+                    segment->text() == segment->fullText());
+        }
+        QVERIFY2(!shown.join(QString()).isEmpty(), qPrintable(shown.join(QLatin1Char(','))));
+    }
+
+    void detailKeepsFocusAndScrollThroughChanges()
+    {
+        Booking b = longBooking();
+        b.notes = QString(40, QLatin1Char('n')).repeated(1) + QStringLiteral("\n").repeated(60) + QStringLiteral("end");
+        load({b});
+        BookingsView page(model.get());
+        page.resize(940, 420);
+        page.show();
+        model->setSelectedBooking(QStringLiteral("long"));
+        QTRY_VERIFY(page.detail() && page.detail()->isVisible());
+        BookingDetail *detail = page.detail();
+        auto *scroll = detail->findChild<QScrollArea *>();
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 100);
+        auto *reschedule = detail->findChild<QPushButton *>(QStringLiteral("rescheduleButton"));
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        reschedule->setFocus();
+        scroll->verticalScrollBar()->setValue(80);
+        QPointer<QWidget> content = scroll->widget();
+
+        // A toast, the minute tick and a refresh that brings the same booking.
+        model->setBanner(AppModel::Banner{QStringLiteral("Copied"), AppModel::Banner::Kind::info, false});
+        Q_EMIT model->changed();
+        h->scriptRefresh({b});
+        ModelTest::run(model->refresh(true));
+        QTRY_VERIFY(!model->loading());
+        QTest::qWait(20);
+        QCOMPARE(page.detail(), detail);
+        QCOMPARE(scroll->widget(), content.data());
+        QCOMPARE(QApplication::focusWidget(), reschedule);
+        QCOMPARE(scroll->verticalScrollBar()->value(), 80);
+
+        // An open confirmation survives too; a changed booking updates only what changed.
+        detail->findChild<QPushButton *>(QStringLiteral("cancelButton"))->click();
+        QVERIFY(detail->confirmCancel());
+        b.notes = QStringLiteral("short now");
+        h->scriptRefresh({b});
+        ModelTest::run(model->refresh(true));
+        QTRY_COMPARE(detail->booking().notes, b.notes);
+        QVERIFY(detail->confirmCancel());
+        QCOMPARE(scroll->widget(), content.data());
+        detail->findChild<QMessageBox *>()->button(QMessageBox::Cancel)->click();
+    }
+
+    void confirmationLooksCalm()
+    {
+        load({});
+        const Booking b = longBooking();
+        QWidget owner;
+        QMessageBox *box = BookingActions::confirmCancel(model.get(), b, &owner);
+        QTRY_VERIFY(box->isVisible());
+        QVERIFY(box->button(QMessageBox::Cancel)->icon().isNull());
+        QCOMPARE(box->button(QMessageBox::Cancel)->text(), QStringLiteral("Keep Booking"));
+        QCOMPARE(box->findChild<QPushButton *>(QStringLiteral("confirmCancelButton"))->text(),
+                 QStringLiteral("Cancel Booking"));
+        auto *text = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(text && text->wordWrap());
+        QCOMPARE(text->text(), BookingMenu::cancelTitle(QStringLiteral("Intro Call"), b.name));
+        box->close();
+    }
+
+    void noShowSwitchShowsInADarkTheme()
+    {
+        Booking over = h->booking("done", "intro", -300, 30, BookingStatus::confirmed, "Dora Kim");
+        load({}, {over});
+        QPalette dark;
+        dark.setColor(QPalette::Window, QColor(0x1e, 0x1e, 0x1e));
+        dark.setColor(QPalette::WindowText, QColor(0xf0, 0xf0, 0xf0));
+        dark.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
+        dark.setColor(QPalette::Text, QColor(0xf0, 0xf0, 0xf0));
+        dark.setColor(QPalette::Button, QColor(0x33, 0x33, 0x33));
+        dark.setColor(QPalette::ButtonText, QColor(0xf0, 0xf0, 0xf0));
+        const QPalette light = QApplication::palette();
+        QApplication::setPalette(dark);
+        auto restore = qScopeGuard([&] { QApplication::setPalette(light); });
+        BookingDetail detail(model.get(), over);
+        detail.resize(520, 480);
+        detail.show();
+        auto *toggle = detail.findChild<QCheckBox *>(QStringLiteral("noShowSwitch"));
+        QVERIFY(toggle->isVisible());
+        const QImage image = toggle->grab().toImage();
+        QStyleOptionButton option;
+        option.initFrom(toggle);
+        const QRect indicator = toggle->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, toggle);
+        // The indicator's outline stands out from the dark background.
+        const QColor back = dark.color(QPalette::Window);
+        int best = 0;
+        for (int x = indicator.left(); x <= indicator.right(); ++x) {
+            for (int y = indicator.top(); y <= indicator.bottom(); ++y) {
+                const QColor c = image.pixelColor(x * image.devicePixelRatio(), y * image.devicePixelRatio());
+                best = std::max(best, std::abs(qGray(c.rgb()) - qGray(back.rgb())));
+            }
+        }
+        QVERIFY2(best >= 60, qPrintable(QString::number(best)));
+    }
+
+    void accessibleNames()
+    {
+        Booking b = h->booking("a", "intro", 60, 30, BookingStatus::pending, "Ana Lima",
+                               QStringLiteral("https://meet.example.com/a"));
+        load({b});
+        BookingsView page(model.get());
+        page.resize(940, 620);
+        page.show();
+        QCOMPARE(page.searchField()->accessibleName(), QStringLiteral("Search bookings"));
+        page.setQuery(QStringLiteral("Ana"));
+        QToolButton *clear = nullptr;
+        for (auto *button : page.searchField()->findChildren<QToolButton *>()) {
+            if (!Icons::isDecorative(button))
+                clear = button;
+        }
+        QVERIFY(clear);
+        QCOMPARE(clear->accessibleName(), QStringLiteral("Clear search"));
+
+        // A row is one element with one name.
+        const int row = page.listModel()->rowOf(QStringLiteral("a"));
+        const QString name = page.listModel()->index(row).data(Qt::AccessibleTextRole).toString();
+        QVERIFY(name.startsWith(QStringLiteral("Ana Lima, Pending, ")));
+        QVERIFY(name.endsWith(QStringLiteral("Intro Call, Has Google Meet link")));
+
+        // Icon glyphs say nothing.
+        model->setSelectedBooking(QStringLiteral("a"));
+        QTRY_VERIFY(page.detail());
+        int glyphs = 0;
+        for (QWidget *w : page.detail()->findChildren<QWidget *>()) {
+            if (!Icons::isDecorative(w))
+                continue;
+            ++glyphs;
+            QAccessibleInterface *element = QAccessible::queryAccessibleInterface(w);
+            QVERIFY2(element, qPrintable(w->metaObject()->className()));
+            QVERIFY2(element->state().invisible, w->metaObject()->className());
+            QVERIFY(element->text(QAccessible::Name).isEmpty());
+        }
+        QVERIFY(glyphs >= 5); // the type dot and one symbol per fact
+    }
+
+    void signInErrorTakesItsHeight()
+    {
+        h->tokens = std::make_shared<InMemoryTokenStore>();
+        model = h->make();
+        QWidget host;
+        auto *column = new QVBoxLayout(&host);
+        auto *panel = new SignInPanel(model.get(), &host);
+        column->addWidget(panel);
+        column->addStretch();
+        host.resize(120, 400); // as narrow as the panel goes
+        host.show();
+        h->transport->respond("POST", QStringLiteral("auth/device/start"), 500, "{}");
+        panel->findChild<QPushButton *>(QStringLiteral("signInButton"))->click();
+        QTRY_VERIFY(panel->findChild<QWidget *>(QStringLiteral("signInFailedFace"))->isVisible());
+        QTest::qWait(20);
+        auto *message = panel->findChild<QLabel *>(QStringLiteral("signInMessage"), Qt::FindChildrenRecursively);
+        QVERIFY(message->isVisible());
+        QVERIFY(message->height() >= message->heightForWidth(message->width()));
+    }
+};
+
+QTEST_MAIN(TestBookingLayout)
+#include "tst_bookinglayout.moc"

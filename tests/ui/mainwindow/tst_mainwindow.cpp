@@ -1,0 +1,391 @@
+// The main window as a person sees and clicks it, offscreen, on a model with test doubles.
+#include "support/ModelTestCase.h"
+#include "ui/components/ElidedLabel.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "ui/mainwindow/Sidebar.h"
+#include "ui/mainwindow/SignInHero.h"
+#include "ui/shared/BannerView.h"
+#include "ui/shell/WindowManager.h"
+#include "ui/today/TodayView.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QToolButton>
+#include <QtTest>
+
+class TestMainWindow : public ModelTestCase {
+    Q_OBJECT
+
+
+    void load(const QList<Booking> &upcoming = {}, const HostSettings &settings = ModelHarness::hostSettings())
+    {
+        h->scriptRefresh(upcoming, {}, settings);
+        h->scriptEmptyChanges();
+        ModelTest::run(model->refresh(false));
+        QTRY_VERIFY(h->transport->count("GET", QStringLiteral("sync/changes")) == 1);
+        QTRY_VERIFY(!model->offline());
+        QVERIFY(model->account().has_value());
+    }
+
+private Q_SLOTS:
+    void signedOutPageNeedsNoAccountAndKeepsTheBanner()
+    {
+        h->tokens = std::make_shared<InMemoryTokenStore>();
+        model = h->make();
+        QVERIFY(model->needsSignIn());
+        MainWindow window(model.get(), nullptr);
+        window.resize(1180, 760);
+        window.show();
+        QVERIFY(window.findChild<SignInHero *>());
+        QVERIFY(window.findChild<QWidget *>(QStringLiteral("signInPanel")));
+        model->setBanner(AppModel::Banner{QStringLiteral("Sign in again."), AppModel::Banner::Kind::error, false});
+        QVERIFY(window.bannerView());
+        QTRY_VERIFY(window.bannerView()->height() > 0);
+        // No wrapped text is cut short (a centred panel once lost its hint's last lines).
+        for (QLabel *label : window.findChild<SignInHero *>()->findChildren<QLabel *>()) {
+            if (label->isVisible() && label->wordWrap())
+                QVERIFY2(label->height() >= label->heightForWidth(label->width()), qPrintable(label->text()));
+        }
+    }
+
+    void expiredSignInKeepsTheSectionPages()
+    {
+        load();
+        MainWindow window(model.get(), nullptr);
+        window.show();
+        h->transport->respondAlways("GET", QStringLiteral("sync/me"), 401);
+        ModelTest::run(model->refresh(false));
+        QVERIFY(model->needsSignIn());
+        QVERIFY(model->account().has_value());
+        QVERIFY(qobject_cast<TodayView *>(window.currentPage()));
+        QVERIFY(!window.findChild<SignInHero *>());
+
+        // The banner offers a way back in over the cached pages.
+        QVERIFY(window.bannerView());
+        auto *signIn = window.bannerView()->findChild<QPushButton *>(QStringLiteral("bannerSignIn"));
+        QVERIFY(signIn);
+        QTRY_VERIFY(signIn->isVisible());
+        QVERIFY(!window.bannerView()->findChild<QPushButton *>(QStringLiteral("bannerRetry"))->isVisible());
+        signIn->click();
+        QPointer<QDialog> sheet = window.signInSheet();
+        QVERIFY(sheet && sheet->isVisible());
+        QVERIFY(sheet->findChild<QWidget *>(QStringLiteral("signInPanel")));
+        signIn->click();
+        QCOMPARE(window.findChildren<QDialog *>(QStringLiteral("signInSheet")).size(), 1);
+        QVERIFY(qobject_cast<TodayView *>(window.currentPage()));
+
+        // Signed in again: the sheet goes, the pages stay.
+        model->signedIn();
+        QVERIFY(!model->needsSignIn());
+        QTRY_VERIFY(!sheet);
+        QVERIFY(qobject_cast<TodayView *>(window.currentPage()));
+    }
+
+    void sectionChangeRebuildsThePage()
+    {
+        load();
+        MainWindow window(model.get(), nullptr);
+        window.show();
+        QCOMPARE(window.windowTitle(), QStringLiteral("Today"));
+        QPointer<QWidget> first = window.currentPage();
+        QVERIFY(qobject_cast<TodayView *>(first));
+        model->setSection(AppSection::bookings);
+        QCOMPARE(window.windowTitle(), QStringLiteral("Bookings"));
+        QCOMPARE(window.currentPage()->property("pageKey").toInt(), int(AppSection::bookings));
+        model->setSection(AppSection::today);
+        QVERIFY(qobject_cast<TodayView *>(window.currentPage()));
+        QTRY_VERIFY(!first); // the old page went, the page starts afresh
+        model->setSection(AppSection::insights);
+        QCOMPARE(window.windowTitle(), QStringLiteral("Insights"));
+    }
+
+    void subtitleFollowsTheModel()
+    {
+        MainWindow window(model.get(), nullptr);
+        QCOMPARE(window.subtitleText(), QString());
+        load();
+        QVERIFY2(window.subtitleText().startsWith(QStringLiteral("Updated ")), qPrintable(window.subtitleText()));
+    }
+
+    void refreshIsDisabledAndPulsesWhileLoading()
+    {
+        MainWindow window(model.get(), nullptr);
+        window.show();
+        h->scriptRefresh();
+        const int held = h->transport->hold("GET", QStringLiteral("sync/polls"),
+                                            ScriptedTransport::Reply::json(200, R"({"polls":[]})"));
+        // The scripted polls answer queued first would answer at once; take it out of the way.
+        h->transport->respond("GET", QStringLiteral("sync/polls"), 200, R"({"polls":[]})");
+        Q_UNUSED(held);
+        QVERIFY(window.refreshAction()->isEnabled());
+        window.refreshAction()->trigger();
+        QVERIFY(model->loading());
+        QVERIFY(!window.refreshAction()->isEnabled());
+        QVERIFY(window.isRefreshPulsing());
+        // Nothing pulses where nobody can see it, and it comes back with the window.
+        window.showMinimized();
+        QTRY_VERIFY(!window.isRefreshPulsing());
+        window.showNormal();
+        QTRY_VERIFY(window.isRefreshPulsing());
+        window.hide();
+        QVERIFY(!window.isRefreshPulsing());
+        window.show();
+        QVERIFY(window.isRefreshPulsing());
+        h->transport->releaseAll();
+        QTRY_VERIFY(!model->loading());
+        QVERIFY(window.refreshAction()->isEnabled());
+        QVERIFY(!window.isRefreshPulsing());
+    }
+
+    void toolbarActionsAndHelpTexts()
+    {
+        MainWindow window(model.get(), nullptr);
+        QCOMPARE(window.quickShareAction()->toolTip(),
+                 QStringLiteral("Share a few open times (Ctrl+Alt+Super+S anywhere)"));
+        QCOMPARE(window.paletteAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_K));
+        QCOMPARE(window.paletteAction()->toolTip(), QStringLiteral("Command palette (Ctrl+K)"));
+        QCOMPARE(window.refreshAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
+        QCOMPARE(window.refreshAction()->toolTip(), QStringLiteral("Refresh (Ctrl+R)"));
+    }
+
+    void paletteOpensAndOnlyClosesItself()
+    {
+        MainWindow window(model.get(), nullptr);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        window.paletteAction()->trigger();
+        QVERIFY(model->showPalette());
+        QVERIFY(window.paletteOverlay()->isVisible());
+        window.paletteAction()->trigger(); // Ctrl+K again leaves it shown
+        QVERIFY(model->showPalette());
+        QTest::keyClick(window.paletteOverlay(), Qt::Key_Escape);
+        QVERIFY(!model->showPalette());
+        // It fades out first.
+        QTRY_VERIFY(!window.paletteOverlay()->isVisible());
+    }
+
+    void bannerRetryAndDismiss()
+    {
+        MainWindow window(model.get(), nullptr);
+        window.show();
+        model->setBanner(AppModel::Banner{QStringLiteral("Server error"), AppModel::Banner::Kind::error, true});
+        BannerView *banner = window.bannerView();
+        QVERIFY(banner);
+        auto *retry = banner->findChild<QPushButton *>(QStringLiteral("bannerRetry"));
+        QVERIFY(retry && !retry->isHidden());
+        h->scriptRefresh();
+        retry->click();
+        QTRY_VERIFY(h->transport->count("GET", QStringLiteral("sync/me")) == 1);
+        QTRY_VERIFY(!model->loading());
+
+        model->setBanner(AppModel::Banner{QStringLiteral("Still failing"), AppModel::Banner::Kind::error, true});
+        QPointer<BannerView> shown = window.bannerView();
+        // The box may still be sliding in, with the button not laid out yet: click it as a person would once it shows.
+        auto *dismiss = shown->findChild<QToolButton *>(QStringLiteral("bannerDismiss"));
+        QTRY_VERIFY(dismiss->isVisible() && !dismiss->rect().isEmpty());
+        QTest::mouseClick(dismiss, Qt::LeftButton);
+        QVERIFY(!model->banner());
+        QTRY_VERIFY(!shown); // slides out, then goes
+        // A banner the model removes itself leaves the same way.
+        model->setBanner(AppModel::Banner{QStringLiteral("Link copied"), AppModel::Banner::Kind::info, false});
+        QPointer<BannerView> toast = window.bannerView();
+        model->setBanner(std::nullopt);
+        QTRY_VERIFY(!toast);
+    }
+
+    void quickShareOpensOneShareWindow()
+    {
+        WindowManager windows(model.get());
+        // Built ahead and kept hidden; opening shows that same window.
+        QWidget *built = windows.create(QStringLiteral("main"));
+        QVERIFY(built && !built->isVisible());
+        auto *main = qobject_cast<MainWindow *>(windows.open(QStringLiteral("main")));
+        QCOMPARE(main, built);
+        QVERIFY(main->isVisible());
+        QCOMPARE(main->size(), QSize(1180, 760));
+        QCOMPARE(main->minimumSize(), QSize(940, 620));
+        main->quickShareAction()->trigger();
+        QWidget *share = windows.window(QStringLiteral("share"));
+        QVERIFY(share && share->isVisible());
+        QCOMPARE(share->windowTitle(), QStringLiteral("Share Times"));
+        main->quickShareAction()->trigger();
+        QCOMPARE(windows.window(QStringLiteral("share")), share);
+        QCOMPARE(windows.open(QStringLiteral("main")), main);
+        QVERIFY(!windows.open(QStringLiteral("nonexistent")));
+    }
+
+    void newPollSheetClearsItsFlagWhenClosed()
+    {
+        MainWindow window(model.get(), nullptr);
+        window.show();
+        model->setShowNewPoll(true);
+        QPointer<QDialog> sheet = window.newPollSheet();
+        QVERIFY(sheet && sheet->isVisible());
+        sheet->reject();
+        QVERIFY(!model->showNewPoll());
+        QTRY_VERIFY(!sheet);
+    }
+
+    void sidebarBadgesSelectionAndShareLinks()
+    {
+        HostSettings settings = ModelHarness::hostSettings();
+        load({h->booking(QStringLiteral("a"), QStringLiteral("intro"), 60),
+              h->booking(QStringLiteral("b"), QStringLiteral("intro"), 3 * 24 * 60)},
+             settings);
+        MainWindow window(model.get(), nullptr);
+        window.show();
+        auto *list = window.findChild<QListWidget *>(QStringLiteral("sectionList"));
+        QVERIFY(list);
+        QCOMPARE(list->count(), 6);
+        QCOMPARE(list->item(0)->data(Qt::UserRole + 1).toInt(), 1); // today
+        QCOMPARE(list->item(1)->data(Qt::UserRole + 1).toInt(), 2); // bookings
+        QCOMPARE(list->item(2)->data(Qt::UserRole + 1).toInt(), 0);
+        QVERIFY(list->item(0)->isSelected());
+
+        list->setCurrentRow(3);
+        QCOMPARE(model->section(), AppSection(AppSection::availability));
+        list->clearSelection(); // an empty selection is never taken over
+        QCOMPARE(model->section(), AppSection(AppSection::availability));
+        QTRY_VERIFY(list->item(3)->isSelected());
+
+        // Only active types get a share link; clicking copies and keeps the section.
+        const QList<QPushButton *> links = window.findChildren<QPushButton *>(QStringLiteral("shareLink"));
+        QCOMPARE(links.size(), 1);
+        QCOMPARE(links.first()->accessibleName(), QStringLiteral("Copy link for Intro Call"));
+        QVERIFY(links.first()->toolTip().startsWith(QStringLiteral("Copy ")));
+        links.first()->click();
+        QCOMPARE(h->desktop->clipboard(), model->link(model->activeTypes().first()));
+        QCOMPARE(model->section(), AppSection(AppSection::availability));
+    }
+
+    void noActiveTypeMeansNoShareLinks()
+    {
+        HostSettings settings = ModelHarness::hostSettings();
+        for (EventType &t : settings.eventTypes)
+            t.isActive = false;
+        load({}, settings);
+        MainWindow window(model.get(), nullptr);
+        window.show();
+        QTRY_VERIFY(!window.findChild<QWidget *>(QStringLiteral("shareLinksHeader"))->isVisible());
+        QVERIFY(window.findChildren<QPushButton *>(QStringLiteral("shareLink")).isEmpty());
+    }
+
+    void manyShareLinksScrollAboveThePinnedFooter()
+    {
+        HostSettings settings = ModelHarness::hostSettings();
+        for (int i = 0; i < 18; ++i)
+            settings.eventTypes.append(ModelHarness::eventType(QStringLiteral("t%1").arg(i),
+                                                               QStringLiteral("A rather long event type title %1").arg(i)));
+        load({}, settings);
+        MainWindow window(model.get(), nullptr);
+        window.resize(940, 620);
+        window.show();
+        auto *sidebar = window.findChild<Sidebar *>();
+        QTRY_COMPARE(window.findChildren<QPushButton *>(QStringLiteral("shareLink")).size(), 19);
+        QTRY_VERIFY(sidebar->height() < 620);
+        for (QPushButton *link : window.findChildren<QPushButton *>(QStringLiteral("shareLink")))
+            QVERIFY(link->height() >= link->minimumSizeHint().height());
+        auto *footer = window.findChild<QWidget *>(QStringLiteral("accountFooter"));
+        QVERIFY(footer->isVisible());
+        QVERIFY(footer->mapTo(sidebar, QPoint(0, footer->height())).y() <= sidebar->height());
+        QVERIFY(sidebar->findChild<QScrollArea *>(QStringLiteral("sidebarScroll"))->verticalScrollBar()->maximum() > 0);
+    }
+
+    void modelChangesLeaveWidgetsAndFocusInPlace()
+    {
+        const QString meet = QStringLiteral("https://meet.example.com/abc-defg-hij");
+        load({h->booking(QStringLiteral("a"), QStringLiteral("intro"), 5, 30, BookingStatus::confirmed,
+                         QStringLiteral("Ann Lee"), meet),
+              h->booking(QStringLiteral("b"), QStringLiteral("intro"), 120, 30, BookingStatus::confirmed,
+                         QStringLiteral("Bo Chen"), meet)});
+        MainWindow window(model.get(), nullptr);
+        window.resize(1100, 760);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto *join = window.findChild<QPushButton *>(QStringLiteral("nextMeetingJoin"));
+        QVERIFY(join && join->isVisible());
+        join->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), join);
+
+        auto widgets = [&] {
+            QList<QObject *> all{window.currentPage(), window.findChild<QWidget *>(QStringLiteral("nextMeetingCard")),
+                                 join, window.findChild<QWidget *>(QStringLiteral("nextMeetingCountdown")),
+                                 window.findChild<QWidget *>(QStringLiteral("tileToday"))};
+            for (const QString &name : {QStringLiteral("timelineRow"), QStringLiteral("shareLink")}) {
+                for (QWidget *w : window.findChildren<QWidget *>(name))
+                    all.append(w);
+            }
+            return all;
+        };
+        const QList<QObject *> before = widgets();
+        QCOMPARE(before.size(), 5 + 2 + 1);
+        QList<QPointer<QObject>> alive;
+        for (QObject *o : before)
+            alive.append(o);
+        auto settle = [] {
+            for (int i = 0; i < 3; ++i) {
+                QCoreApplication::processEvents();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+        };
+
+        model->toast(QStringLiteral("Copied"));
+        settle();
+        model->setSelectedBooking(QStringLiteral("b"));
+        settle();
+        h->clock->advance(60); // the minute tick
+        Q_EMIT model->ticked();
+        Q_EMIT model->changed();
+        settle();
+        for (const QPointer<QObject> &o : alive)
+            QVERIFY(o);
+        QCOMPARE(widgets(), before);
+        QCOMPARE(QApplication::focusWidget(), join);
+        // The minute did reach the countdown, in place.
+        QCOMPARE(window.findChild<QLabel *>(QStringLiteral("nextMeetingCountdown"))->text(),
+                 QStringLiteral("NEXT \u00B7 IN 4M"));
+
+        model->setShowPalette(true);
+        settle();
+        QVERIFY(QApplication::focusWidget() != join);
+        model->setShowPalette(false);
+        settle();
+        QCOMPARE(widgets(), before);
+        QTRY_COMPARE(QApplication::focusWidget(), join);
+    }
+
+    void sidebarStaysReachable()
+    {
+        load();
+        MainWindow window(model.get(), nullptr);
+        window.show();
+        auto *splitter = window.findChild<QSplitter *>();
+        QVERIFY(!splitter->isCollapsible(0));
+        splitter->setSizes({0, 1200});
+        QVERIFY(window.findChild<Sidebar *>()->width() >= 190);
+        // The subtitle's line is there before "Updated …" is.
+        QVERIFY(window.findChild<QLabel *>(QStringLiteral("windowSubtitle"))->isVisible());
+    }
+
+    void footerShowsAccountAndState()
+    {
+        h->tokens = std::make_shared<InMemoryTokenStore>();
+        model = h->make();
+        MainWindow window(model.get(), nullptr);
+        window.show();
+        auto *avatar = window.findChild<QWidget *>(QStringLiteral("accountAvatar"));
+        QCOMPARE(avatar->property("initials").toString(), QStringLiteral("?"));
+        auto *status = window.findChild<ElidedLabel *>(QStringLiteral("accountStatus"));
+        QCOMPARE(status->fullText(), QStringLiteral("Calendar not connected"));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

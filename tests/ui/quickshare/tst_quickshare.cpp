@@ -1,0 +1,406 @@
+// The quick share window as a person sees it: loading, day sections and chips,
+// picks, copying, and loads that overlap or fail.
+#include "core/logic/ShareFormatter.h"
+#include "support/FakeService.h"
+#include "support/ModelTestCase.h"
+#include "ui/quickshare/FlowChips.h"
+#include "ui/quickshare/QuickShareState.h"
+#include "ui/quickshare/QuickShareView.h"
+#include "ui/quickshare/TimeChip.h"
+#include "ui/shell/WindowManager.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QComboBox>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QtTest>
+
+namespace {
+const QString SlotsPath = QStringLiteral("sync/slots");
+
+Slot at(int day, int hour, int minute, qint64 score)
+{
+    const QDateTime start(QDate(2025, 3, day), QTime(hour, minute), Qt::UTC);
+    return Slot(start, start.addSecs(1800), score);
+}
+
+QByteArray slotsJson(const QList<Slot> &slots, std::optional<QString> link = std::nullopt)
+{
+    SlotList list;
+    list.type = QStringLiteral("intro");
+    list.mode = QStringLiteral("ranked");
+    list.link = std::move(link);
+    list.slots = slots;
+    return ModelHarness::json(list.toJson());
+}
+
+HostSettings twoTypes()
+{
+    HostSettings s = ModelHarness::hostSettings();
+    EventType deep = ModelHarness::eventType(QStringLiteral("deep"), QStringLiteral("Deep Dive"));
+    deep.minutes = 45;
+    s.eventTypes = {ModelHarness::eventType(QStringLiteral("intro"), QStringLiteral("Intro")), deep};
+    return s;
+}
+} // namespace
+
+class TestQuickShare : public ModelTestCase {
+    Q_OBJECT
+
+
+    void signIn(const HostSettings &settings = twoTypes())
+    {
+        h->scriptRefresh({}, {}, settings);
+        h->scriptEmptyChanges();
+        ModelTest::run(model->refresh(false));
+        QVERIFY(model->settings());
+    }
+
+    static QString page(QuickShareView &view)
+    {
+        return view.findChild<QStackedWidget *>(QStringLiteral("shareContent"))->currentWidget()->objectName();
+    }
+    static QPushButton *button(QuickShareView &view, const char *name)
+    {
+        return view.findChild<QPushButton *>(QLatin1String(name));
+    }
+    static QList<TimeChip *> chips(QuickShareView &view) { return view.findChildren<TimeChip *>(); }
+
+private Q_SLOTS:
+    void loadsTheDefaultTypeAndShowsDaysOfChips()
+    {
+        signIn();
+        QList<Slot> slots;
+        for (int i = 14; i >= 0; --i) // 15 slots on Tuesday, latest first; the 13th by start scores best
+            slots << at(4, 9 + i / 2, (i % 2) * 30, i == 12 ? 50 : i);
+        slots << at(5, 9, 0, -1) << at(5, 10, 0, -2); // Wednesday: nothing scores 0 or more
+        const int held = h->transport->hold("GET", SlotsPath, ScriptedTransport::Reply::json(200, slotsJson(slots)));
+        QuickShareView view(model.get());
+        view.resize(560, 560);
+        view.show();
+        auto *picker = view.findChild<QComboBox *>(QStringLiteral("typePicker"));
+        QCOMPARE(picker->count(), 2);
+        QCOMPARE(picker->itemText(1), QStringLiteral("Deep Dive \u00B7 45m"));
+        QCOMPARE(picker->currentData().toString(), QStringLiteral("intro"));
+        QCOMPARE(page(view), QStringLiteral("sharePlaceholderPage"));
+        QTRY_COMPARE(h->transport->inFlight("GET", SlotsPath), 1);
+        const QUrlQuery query = h->transport->requests("GET", SlotsPath).first().query;
+        QCOMPARE(query.queryItemValue(QStringLiteral("type")), QStringLiteral("intro"));
+        QCOMPARE(query.queryItemValue(QStringLiteral("days")), QStringLiteral("14"));
+        QCOMPARE(query.queryItemValue(QStringLiteral("tz")), QString::fromUtf8(QTimeZone::systemTimeZoneId()));
+        QVERIFY(!button(view, "suggestBest")->isEnabled());
+        h->transport->release(held);
+
+        QTRY_COMPARE(page(view), QStringLiteral("shareDays"));
+        const auto headers = view.findChildren<QLabel *>(QStringLiteral("dayHeader"));
+        QCOMPARE(headers.size(), 2);
+        QCOMPARE(headers[0]->text(), QStringLiteral("Tuesday, Mar 4"));
+        const auto flows = view.findChildren<FlowChips *>();
+        QCOMPARE(flows[0]->chips().size(), 12);
+        QCOMPARE(flows[0]->chips().first()->slot(), at(4, 9, 0, 0));
+        QCOMPARE(flows[0]->chips().last()->slot(), at(4, 14, 30, 11));
+        // The best of Tuesday is its 13th time, Wednesday has none: no star at all.
+        for (TimeChip *chip : chips(view))
+            QVERIFY(!chip->isBest());
+        // The link came from the type, as the answer had none.
+        QVERIFY(button(view, "copyLink")->isEnabled());
+        QVERIFY(!button(view, "copyTimes")->isEnabled());
+    }
+
+    void picksStarsAndTheAlertSound()
+    {
+        signIn();
+        h->transport->respond("GET", SlotsPath, 200,
+                              slotsJson({at(4, 15, 0, 3), at(4, 9, 0, 7), at(4, 10, 0, 1), at(4, 11, 0, 2)}));
+        QuickShareView view(model.get());
+        int alerts = 0;
+        view.setAlertSound([&alerts] { ++alerts; });
+        view.resize(560, 560);
+        view.show();
+        QTRY_COMPARE(chips(view).size(), 4);
+        const QList<TimeChip *> c = chips(view); // 9, 10, 11 am, 3 pm
+        QCOMPARE(c[0]->accessibleName(), QStringLiteral("Tuesday 9:00\u202FAM, best of the day"));
+        QCOMPARE(c[3]->accessibleName(), QStringLiteral("Tuesday 3:00\u202FPM"));
+        QCOMPARE(c[3]->text(), QStringLiteral("3:00\u202FPM"));
+
+        c[3]->click();
+        c[0]->click();
+        c[1]->click();
+        c[2]->click(); // a fourth
+        QCOMPARE(alerts, 1);
+        QCOMPARE(view.state()->picked(), (QList<Slot>{c[3]->slot(), c[0]->slot(), c[1]->slot()}));
+        QVERIFY(c[0]->isPicked() && !c[2]->isPicked());
+        QAccessibleInterface *a11y = QAccessible::queryAccessibleInterface(c[0]);
+        QVERIFY(a11y && a11y->state().selected);
+        QVERIFY(!QAccessible::queryAccessibleInterface(c[2])->state().selected);
+
+        c[1]->click(); // unpick, then the fourth fits
+        c[2]->click();
+        QCOMPARE(alerts, 1);
+        QCOMPARE(view.state()->picked(), (QList<Slot>{c[3]->slot(), c[0]->slot(), c[2]->slot()}));
+        auto *preview = view.findChild<QLabel *>(QStringLiteral("sharePreview"));
+        QVERIFY(preview->isVisible());
+        QCOMPARE(preview->text(), view.state()->shareText());
+        QVERIFY(preview->text().indexOf(QStringLiteral("9:00")) < preview->text().indexOf(QStringLiteral("3:00")));
+
+        button(view, "suggestBest")->click();
+        QCOMPARE(view.state()->picked(), QList<Slot>{c[0]->slot()});
+    }
+
+    void modelChangesKeepTypeAndPicks()
+    {
+        signIn();
+        h->transport->respond("GET", SlotsPath, 200, slotsJson({at(4, 9, 0, 1)}));
+        QuickShareView view(model.get());
+        view.show();
+        QTRY_COMPARE(chips(view).size(), 1);
+        chips(view).first()->click();
+        HostSettings renamed = twoTypes();
+        renamed.eventTypes[0].title = QStringLiteral("Intro Call");
+        signIn(renamed);
+        auto *picker = view.findChild<QComboBox *>(QStringLiteral("typePicker"));
+        QCOMPARE(picker->itemText(0), QStringLiteral("Intro Call \u00B7 30m"));
+        QCOMPARE(picker->currentData().toString(), QStringLiteral("intro"));
+        QCOMPARE(h->transport->count("GET", SlotsPath), 1);
+        QCOMPARE(view.state()->picked().size(), 1);
+    }
+
+    // A model change leaves the days, the focus and a pick alone; a reload keeps
+    // the days it brings again, with their chips.
+    void daysAndChipsAreKeptByDay()
+    {
+        signIn();
+        h->transport->respond("GET", SlotsPath, 200, slotsJson({at(4, 9, 0, 1), at(4, 10, 0, 2), at(5, 9, 0, 1)}));
+        QuickShareView view(model.get());
+        view.resize(560, 560);
+        view.show();
+        view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        QTRY_COMPARE(page(view), QStringLiteral("shareDays"));
+        const auto section = [&](const QString &day) -> QWidget * {
+            for (QLabel *header : view.findChildren<QLabel *>(QStringLiteral("dayHeader")))
+                if (header->text() == day && header->isVisibleTo(&view))
+                    return header->parentWidget();
+            return nullptr;
+        };
+        QPointer<QWidget> tuesday = section(QStringLiteral("Tuesday, Mar 4"));
+        QPointer<QWidget> wednesday = section(QStringLiteral("Wednesday, Mar 5"));
+        QVERIFY(tuesday && wednesday);
+        QPointer<TimeChip> nine = tuesday->findChild<FlowChips *>()->chips().first();
+        nine->setFocus();
+        nine->click();
+        QVERIFY(nine->isPicked());
+
+        HostSettings renamed = twoTypes();
+        renamed.eventTypes[0].title = QStringLiteral("Intro Call");
+        signIn(renamed);
+        QCOMPARE(section(QStringLiteral("Tuesday, Mar 4")), tuesday.data());
+        QVERIFY(nine && nine->isPicked());
+        QCOMPARE(QApplication::focusWidget(), nine.data());
+
+        h->transport->respond("GET", SlotsPath, 200, slotsJson({at(4, 9, 0, 7), at(6, 9, 0, 1)}));
+        view.state()->load();
+        QTRY_VERIFY(!view.state()->loading());
+        QCOMPARE(page(view), QStringLiteral("shareDays"));
+        QCOMPARE(section(QStringLiteral("Tuesday, Mar 4")), tuesday.data());
+        QCOMPARE(tuesday->findChild<FlowChips *>()->chips(), QList<TimeChip *>{nine.data()});
+        QCOMPARE(nine->slot(), at(4, 9, 0, 7));
+        QVERIFY(section(QStringLiteral("Thursday, Mar 6")));
+        QTRY_VERIFY(!wednesday);
+        QCOMPARE(view.findChildren<FlowChips *>().size(), 2);
+    }
+
+    void onlyTheNewestLoadWrites()
+    {
+        signIn();
+        const int first = h->transport->hold(
+            "GET", SlotsPath, ScriptedTransport::Reply::json(200, slotsJson({at(4, 9, 0, 1)}, QStringLiteral("https://old"))));
+        h->transport->respond("GET", SlotsPath, 200, slotsJson({at(5, 9, 0, 1), at(6, 9, 0, 1)}, QStringLiteral("https://new")));
+        QuickShareView view(model.get());
+        view.show();
+        QTRY_COMPARE(h->transport->inFlight("GET", SlotsPath), 1);
+        auto *picker = view.findChild<QComboBox *>(QStringLiteral("typePicker"));
+        picker->setCurrentIndex(1);
+        Q_EMIT picker->activated(1);
+        QTRY_COMPARE(view.findChildren<FlowChips *>().size(), 2);
+        h->transport->release(first);
+        QTest::qWait(20);
+        QCOMPARE(view.state()->slots(), (QList<Slot>{at(5, 9, 0, 1), at(6, 9, 0, 1)}));
+        QCOMPARE(view.state()->link(), QStringLiteral("https://new"));
+        QVERIFY(!view.state()->loading());
+        QVERIFY(!view.state()->error());
+        QCOMPARE(page(view), QStringLiteral("shareDays"));
+        QCOMPARE(h->transport->requests("GET", SlotsPath).last().query.queryItemValue(QStringLiteral("type")),
+                 QStringLiteral("deep"));
+    }
+
+    void aClosedWindowsLoadEndsQuietly()
+    {
+        signIn();
+        const int held = h->transport->hold("GET", SlotsPath, ScriptedTransport::Reply::json(200, slotsJson({at(4, 9, 0, 1)})));
+        auto *view = new QuickShareView(model.get());
+        view->setAttribute(Qt::WA_DeleteOnClose);
+        QPointer<QuickShareView> guard(view);
+        view->show();
+        QTRY_COMPARE(h->transport->inFlight("GET", SlotsPath), 1);
+        view->close();
+        QTRY_VERIFY(!guard);
+        QTRY_COMPARE(h->transport->inFlight("GET", SlotsPath), 0); // cancelled with the window
+        h->transport->release(held);
+        QTest::qWait(20);
+    }
+
+    void anErrorAfterASuccessKeepsCopyLink()
+    {
+        signIn();
+        h->transport->respond("GET", SlotsPath, 200, slotsJson({at(4, 9, 0, 1)}, QStringLiteral("https://served/intro")));
+        for (int attempt = 0; attempt < 2; ++attempt) // the client tries twice
+            h->transport->respond("GET", SlotsPath, 500, "{\"error\":\"<b>Calendar</b> is down\"}");
+        QuickShareView view(model.get());
+        view.show();
+        QTRY_COMPARE(chips(view).size(), 1);
+        chips(view).first()->click();
+        view.state()->load(); // what Retry runs
+        QTRY_COMPARE(page(view), QStringLiteral("shareError"));
+        auto *text = view.findChild<QLabel *>(QStringLiteral("shareErrorText"));
+        QCOMPARE(text->textFormat(), Qt::PlainText);
+        QCOMPARE(text->text(), APIError::server(500, QStringLiteral("<b>Calendar</b> is down")).errorDescription());
+        QVERIFY(view.state()->picked().isEmpty());
+        // Nothing of the earlier answer may still be suggested.
+        QVERIFY(!button(view, "suggestBest")->isEnabled());
+        QVERIFY(!button(view, "copyTimes")->isEnabled());
+        QVERIFY(button(view, "copyLink")->isEnabled());
+        button(view, "copyLink")->click();
+        QCOMPARE(h->desktop->clipboard(), model->link(*model->type(QStringLiteral("intro"))));
+        QCOMPARE(model->banner()->message, QStringLiteral("Link copied"));
+        QVERIFY(!model->offline());
+
+        h->transport->respond("GET", SlotsPath, 200, slotsJson({}));
+        view.findChild<QPushButton *>(QStringLiteral("shareRetry"))->click();
+        QTRY_COMPARE(page(view), QStringLiteral("shareEmpty"));
+    }
+
+    void badAnswersShowTheDecodingError_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("truncated") << QByteArray("{\"type\":\"intro\",\"mode\":\"ranked\",\"slots\":[{\"start\":\"2025-03-04T09:");
+        QTest::newRow("impossible date")
+            << QByteArray("{\"type\":\"intro\",\"mode\":\"ranked\",\"slots\":[{\"start\":\"2025-02-30T09:00:00Z\",\"end\":\"2025-02-30T09:30:00Z\",\"score\":1}]}");
+        QTest::newRow("slots not a list") << QByteArray("{\"type\":\"intro\",\"mode\":\"ranked\",\"slots\":7}");
+    }
+    void badAnswersShowTheDecodingError()
+    {
+        QFETCH(QByteArray, body);
+        signIn();
+        h->transport->respond("GET", SlotsPath, 200, body);
+        QuickShareView view(model.get());
+        view.show();
+        QTRY_COMPARE(page(view), QStringLiteral("shareError"));
+        QVERIFY(view.findChild<QLabel *>(QStringLiteral("shareErrorText"))->text().startsWith(QStringLiteral("Unexpected response: ")));
+        QVERIFY(view.state()->slots().isEmpty());
+    }
+
+    void noActiveTypeNoRequest()
+    {
+        HostSettings none = twoTypes();
+        for (EventType &t : none.eventTypes)
+            t.isActive = false;
+        signIn(none);
+        QuickShareView view(model.get());
+        view.show();
+        QTest::qWait(20);
+        QCOMPARE(h->transport->count("GET", SlotsPath), 0);
+        QCOMPARE(page(view), QStringLiteral("shareEmpty"));
+        for (const char *name : {"suggestBest", "copyLink", "copyTimes"})
+            QVERIFY(!button(view, name)->isEnabled());
+    }
+
+    void tenThousandSlots()
+    {
+        signIn();
+        QList<Slot> slots;
+        for (int i = 0; i < 10000; ++i)
+            slots << Slot(QDateTime(QDate(2025, 3, 4), QTime(0, 0), Qt::UTC).addSecs(qint64(i) * 120),
+                          QDateTime(QDate(2025, 3, 4), QTime(0, 30), Qt::UTC).addSecs(qint64(i) * 120), i % 97);
+        h->transport->respond("GET", SlotsPath, 200, slotsJson(slots));
+        QuickShareView view(model.get());
+        view.show();
+        QTRY_COMPARE(page(view), QStringLiteral("shareDays"));
+        QCOMPARE(view.findChildren<FlowChips *>().size(), 7);
+        QCOMPARE(chips(view).size(), 7 * 12);
+        button(view, "suggestBest")->click();
+        QCOMPARE(view.state()->picked().size(), 3);
+    }
+
+    void chipColumnsFollowTheWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("narrow") << 100 << 1;
+        QTest::newRow("two exactly") << 178 << 2;
+        QTest::newRow("just short of three") << 269 << 2;
+        QTest::newRow("window") << 484 << 5;
+    }
+    void chipColumnsFollowTheWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(int, columns);
+        QList<Slot> items;
+        for (int i = 0; i < 12; ++i)
+            items << at(4, 8 + i / 2, (i % 2) * 30, 1);
+        FlowChips flow(items);
+        flow.resize(width, flow.heightForWidth(width));
+        flow.show();
+        QCOMPARE(flow.columns(), columns);
+        const QList<TimeChip *> &c = flow.chips();
+        for (TimeChip *chip : c)
+            QVERIFY(chip->width() >= TimeChip::minimumWidth);
+        // Spare width is shared: the last column ends at the edge.
+        QVERIFY(c[columns - 1]->geometry().right() >= width - columns);
+        QCOMPARE(c[columns]->y(), c[0]->height() + FlowChips::spacing);
+        QCOMPARE(flow.height(), c.last()->geometry().bottom() + 1);
+    }
+
+    void overRealHttpAPickAndCtrlCCopyAndClose()
+    {
+        FakeService service;
+        QVERIFY(service.start());
+        h->tokens = std::make_shared<InMemoryTokenStore>(service.token());
+        AppModel::Services services = h->services();
+        services.transports = TransportFactory::system();
+        services.clock = Clock::system();
+        services.settings->setValue(QStringLiteral("serverURL"), service.baseUrl().toString());
+        model.reset();
+        model = std::make_unique<AppModel>(services);
+        ModelTest::run(model->refresh(false));
+        QVERIFY(!model->activeTypes().isEmpty());
+
+        WindowManager windows(model.get());
+        QWidget *window = windows.open(QStringLiteral("share"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Share Times"));
+        QCOMPARE(window->size(), QSize(560, 560));
+        QCOMPARE(window->minimumSize(), QSize(520, 480));
+        QCOMPARE(windows.open(QStringLiteral("share")), window);
+        auto *view = qobject_cast<QuickShareView *>(window);
+        QVERIFY(view);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTRY_VERIFY_WITH_TIMEOUT(!chips(*view).isEmpty(), 10000);
+        chips(*view).first()->click();
+        const QList<Slot> picked = view->state()->picked();
+        const std::optional<EventType> type = model->type(view->state()->typeSlug());
+        QVERIFY(type);
+        const QString expected = ShareFormatter::text(picked, type->title, type->minutes, view->state()->link(),
+                                                      QTimeZone::systemTimeZone(), QLocale());
+        QVERIFY(!view->state()->link().isEmpty());
+        QTest::keyClick(window, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(h->desktop->clipboard(), expected);
+        QCOMPARE(model->banner()->message, QStringLiteral("Times copied"));
+        QTRY_VERIFY(!windows.window(QStringLiteral("share")));
+    }
+};
+
+QTEST_MAIN(TestQuickShare)
+#include "tst_quickshare.moc"

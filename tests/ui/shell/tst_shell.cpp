@@ -1,0 +1,402 @@
+// The shell: windows by identifier, the start-up work, the global key, answers
+// to notifications and the application menus.
+#include "app/services/Updater.h"
+#include "support/ModelTestCase.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "ui/quickshare/QuickShareState.h"
+#include "ui/quickshare/QuickShareView.h"
+#include "ui/shell/AppDelegate.h"
+#include "ui/shell/AppMenus.h"
+#include "ui/shell/CommandRegistry.h"
+#include "ui/shell/WindowManager.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <QtTest>
+
+#include <future>
+
+namespace {
+const QString Meet = QStringLiteral("https://meet.example.com/abc");
+
+QStringList titles(const QMenu *menu)
+{
+    QStringList list;
+    for (QAction *action : menu->actions()) {
+        if (action->isVisible())
+            list.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    }
+    return list;
+}
+} // namespace
+
+class TestShell : public ModelTestCase {
+    Q_OBJECT
+
+    std::unique_ptr<WindowManager> windows;
+    std::unique_ptr<AppDelegate> delegate;
+
+    int refreshLoops() const
+    {
+        int loops = 0;
+        for (QTimer *timer : model->findChildren<QTimer *>())
+            loops += timer->isActive() && timer->intervalAsDuration() == h->timings.tick;
+        return loops;
+    }
+
+    void load(const QList<Booking> &upcoming)
+    {
+        h->scriptRefresh(upcoming);
+        h->scriptEmptyChanges();
+        ModelTest::run(model->refresh(false));
+    }
+
+    // Opened, and its start-up work done (it runs once the first frame is out).
+    MainWindow *openMain()
+    {
+        QSignalSpy appeared(windows.get(), &WindowManager::mainAppeared);
+        auto *main = qobject_cast<MainWindow *>(windows->open(QStringLiteral("main")));
+        if (!appeared.wait(5000))
+            return nullptr;
+        return main;
+    }
+
+protected:
+    void setUp() override
+    {
+        windows = std::make_unique<WindowManager>(model.get());
+        delegate = std::make_unique<AppDelegate>(windows.get(), h->desktop, h->settings);
+    }
+    void tearDown() override
+    {
+        const bool settled = settle();
+        delegate.reset();
+        windows.reset();
+        QVERIFY(settled);
+    }
+
+private Q_SLOTS:
+    void windowsOpenOnceWithTheirSizes_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSize>("minimum");
+        QTest::addColumn<bool>("fixed");
+        QTest::newRow("main") << "main" << "Today" << QSize(1180, 760) << QSize(940, 620) << false;
+        QTest::newRow("share") << "share" << "Share Times" << QSize(560, 560) << QSize(520, 480) << false;
+        QTest::newRow("onboarding") << "onboarding" << "Welcome to Brindaro" << QSize(540, 470) << QSize(540, 470) << true;
+        QTest::newRow("about") << "about" << "About Brindaro" << QSize() << QSize() << true;
+        QTest::newRow("settings") << "settings" << "Brindaro Settings" << QSize() << QSize() << false;
+    }
+    void windowsOpenOnceWithTheirSizes()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, title);
+        QFETCH(QSize, size);
+        QFETCH(QSize, minimum);
+        QFETCH(bool, fixed);
+        h->settings->setValue(QStringLiteral("onboarded.v2"), true);
+        QWidget *window = windows->open(id);
+        QVERIFY(window && window->isVisible());
+        QCOMPARE(window->windowTitle(), title);
+        // The main window gets it once its first frame is out.
+        QTRY_VERIFY(!window->windowIcon().isNull());
+        if (size.isValid())
+            QCOMPARE(window->size(), size);
+        if (minimum.isValid())
+            QCOMPARE(window->minimumSize(), minimum);
+        QCOMPARE(window->minimumSize() == window->maximumSize(), fixed);
+        QCOMPARE(windows->open(id), window);
+        QCOMPARE(windows->window(id), window);
+    }
+
+    void aboutWindowTakesItsContentsWidth()
+    {
+        QWidget *about = windows->open(QStringLiteral("about"));
+        QVERIFY(QTest::qWaitForWindowExposed(about));
+        QCOMPARE(about->width(), 360);
+        QVERIFY(about->height() > 300);
+    }
+
+    void firstFrameHoldsTheCachedContentLaidOut()
+    {
+        // As at start: the window is built, then the cache comes in, then it shows.
+        h->settings->setValue(QStringLiteral("onboarded.v2"), true);
+        std::promise<std::optional<Snapshot>> decoded;
+        AppModel::Services services = h->services();
+        services.cached = decoded.get_future().share();
+        delegate.reset();
+        windows.reset();
+        model = std::make_unique<AppModel>(services);
+        windows = std::make_unique<WindowManager>(model.get());
+        QWidget *main = windows->create(QStringLiteral("main"));
+        Snapshot cached;
+        cached.account = Account::fromJson(QJsonDocument::fromJson(ModelHarness::accountJson()).object());
+        cached.settings = ModelHarness::hostSettings();
+        for (int i = 0; i < 12; ++i)
+            cached.upcoming.append(h->booking(QStringLiteral("b%1").arg(i), QStringLiteral("intro"), 20 + 40 * i));
+        cached.savedAt = h->now();
+        decoded.set_value(cached);
+        model->adoptCache();
+
+        // What the first painted frame holds, and what the model's start did by then.
+        struct FirstPaint : QObject {
+            QWidget *window;
+            bool painted = false, rowsAtSize = false, linksShown = false;
+            int loopsThen = -1;
+            std::function<int()> loops;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() != QEvent::Paint || painted)
+                    return false;
+                painted = true;
+                const QList<QWidget *> rows = window->findChildren<QWidget *>(QStringLiteral("timelineRow"));
+                rowsAtSize = rows.size() == 12 && std::all_of(rows.cbegin(), rows.cend(), [](QWidget *row) {
+                    return row->height() >= row->minimumSizeHint().height();
+                });
+                const QList<QWidget *> links = window->findChildren<QWidget *>(QStringLiteral("shareLink"));
+                linksShown = !links.isEmpty() && std::all_of(links.cbegin(), links.cend(), [](QWidget *link) {
+                    return link->isVisible() && link->height() >= link->minimumSizeHint().height();
+                });
+                loopsThen = loops();
+                return false;
+            }
+        } first;
+        first.window = main;
+        first.loops = [this] { return refreshLoops(); };
+        main->installEventFilter(&first);
+        delegate = std::make_unique<AppDelegate>(windows.get(), h->desktop, h->settings);
+        QSignalSpy appeared(windows.get(), &WindowManager::mainAppeared);
+        windows->open(QStringLiteral("main"));
+        QVERIFY(appeared.wait(5000));
+        QVERIFY(first.painted);
+        QVERIFY(first.rowsAtSize);
+        QVERIFY(first.linksShown);
+        // The model's start (its refresh loop) waited for that frame.
+        QCOMPARE(first.loopsThen, 0);
+        QCOMPARE(refreshLoops(), 1);
+        main->removeEventFilter(&first);
+    }
+
+    void startUpRunsEachTimeTheMainWindowAppears_data()
+    {
+        QTest::addColumn<QVariant>("onboarded");
+        QTest::addColumn<bool>("guide");
+        QTest::newRow("never stored") << QVariant() << true;
+        QTest::newRow("unfinished") << QVariant(false) << true;
+        QTest::newRow("finished") << QVariant(true) << false;
+    }
+    void startUpRunsEachTimeTheMainWindowAppears()
+    {
+        QFETCH(QVariant, onboarded);
+        QFETCH(bool, guide);
+        if (onboarded.isValid())
+            h->settings->setValue(QStringLiteral("onboarded.v2"), onboarded);
+        QVERIFY(!delegate->hasShareOpener());
+        QCOMPARE(refreshLoops(), 0);
+
+        QPointer<QWidget> main = openMain();
+        QVERIFY(delegate->hasShareOpener());
+        QCOMPARE(refreshLoops(), 1);
+        QCOMPARE(windows->window(QStringLiteral("onboarding")) != nullptr, guide);
+
+        // Closed and opened again: one loop still, and the guide again while unfinished.
+        if (QWidget *onboarding = windows->window(QStringLiteral("onboarding")))
+            onboarding->close();
+        main->close();
+        QTRY_VERIFY(!main);
+        QTRY_VERIFY(!windows->window(QStringLiteral("onboarding")));
+        openMain();
+        QCOMPARE(refreshLoops(), 1);
+        QCOMPARE(windows->window(QStringLiteral("onboarding")) != nullptr, guide);
+        QCOMPARE(h->settings->value(QStringLiteral("onboarded.v2")), onboarded);
+    }
+
+    void hotKeyFrontsAndSharesOnceAnOpenerIsStored()
+    {
+        h->settings->setValue(QStringLiteral("onboarded.v2"), true);
+        int installs = 0;
+        std::function<void()> press;
+        const AppDelegate::HotKeyInstaller fake = [&](std::function<void()> pressed) {
+            ++installs;
+            press = std::move(pressed);
+            return std::shared_ptr<void>();
+        };
+        delegate->finishLaunching(h->notifications.get(), fake);
+        delegate->finishLaunching(h->notifications.get(), fake);
+        QCOMPARE(installs, 1);
+
+        press();
+        QCOMPARE(h->desktop->fronted, 1);
+        QVERIFY(!windows->window(QStringLiteral("share")));
+
+        QPointer<QWidget> main = openMain();
+        main->close();
+        QTRY_VERIFY(!main);
+        openMain();
+        QCOMPARE(installs, 1);
+        press();
+        QCOMPARE(h->desktop->fronted, 2);
+        QWidget *share = windows->window(QStringLiteral("share"));
+        QVERIFY(share && share->isVisible());
+        press();
+        QCOMPARE(windows->window(QStringLiteral("share")), share);
+        // Its load ends (here without an answer) before the model goes.
+        QTRY_VERIFY_WITH_TIMEOUT(!qobject_cast<QuickShareView *>(share)->state()->loading(), 10000);
+    }
+
+    void notificationResponses_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QVariant>("meet");
+        QTest::addColumn<bool>("joins");
+        QTest::newRow("join https") << "JOIN" << QVariant(Meet) << true;
+        QTest::newRow("join http") << "JOIN" << QVariant(QStringLiteral("http://meet.example.com/x")) << true;
+        QTest::newRow("join file") << "JOIN" << QVariant(QStringLiteral("file:///etc/passwd")) << false;
+        QTest::newRow("join relative") << "JOIN" << QVariant(QStringLiteral("meet.example.com/x")) << false;
+        QTest::newRow("join empty") << "JOIN" << QVariant(QString()) << false;
+        QTest::newRow("join missing") << "JOIN" << QVariant() << false;
+        QTest::newRow("join not text") << "JOIN" << QVariant(42) << false;
+        QTest::newRow("open") << "OPEN" << QVariant(Meet) << false;
+        QTest::newRow("body click") << "default" << QVariant(Meet) << false;
+    }
+    void notificationResponses()
+    {
+        QFETCH(QString, action);
+        QFETCH(QVariant, meet);
+        QFETCH(bool, joins);
+        delegate->finishLaunching(h->notifications.get(), {});
+        QVariantMap data{{QStringLiteral("booking"), QStringLiteral("b1")}};
+        if (meet.isValid())
+            data.insert(QStringLiteral("meet"), meet);
+        Q_EMIT h->notifications->responded(action, data);
+        QCOMPARE(h->desktop->opened, joins ? QList<QUrl>{QUrl(meet.toString())} : QList<QUrl>{});
+        QCOMPARE(h->desktop->fronted, joins ? 0 : 1);
+        // Never a window of its own.
+        QVERIFY(!windows->window(QStringLiteral("main")));
+        QVERIFY(!windows->window(QStringLiteral("share")));
+    }
+
+    void waylandIsDecidedByTheSession_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<bool>("wayland");
+        QTest::newRow("x11") << "x11" << "" << false;
+        QTest::newRow("wayland") << "wayland" << "" << true;
+        QTest::newRow("display only") << "" << "wayland-0" << true;
+        QTest::newRow("tty") << "tty" << "" << false;
+    }
+    void waylandIsDecidedByTheSession()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, display);
+        QFETCH(bool, wayland);
+        QCOMPARE(AppDelegate::isWaylandSession(type, display), wayland);
+    }
+
+    void menusInLinuxOrder()
+    {
+        h->settings->setValue(QStringLiteral("onboarded.v2"), true);
+        MainWindow *main = openMain();
+        const QList<QMenu *> menus = main->menuBar()->findChildren<QMenu *>(Qt::FindDirectChildrenOnly);
+        QStringList bar;
+        for (QAction *action : main->menuBar()->actions())
+            bar.append(action->text());
+        QCOMPARE(bar, (QStringList{"&File", "&Go", "&Help"}));
+        QCOMPARE(titles(main->findChild<QMenu *>(QStringLiteral("fileMenu"))),
+                 (QStringList{"Share Times\u2026", "New Poll\u2026", "-", "Settings\u2026", "-", "Quit"}));
+        QCOMPARE(titles(main->findChild<QMenu *>(QStringLiteral("goMenu"))),
+                 (QStringList{"Today", "Bookings", "Event Types", "Availability", "Polls", "Insights", "-",
+                              "Command Palette\u2026", "Join Next Meeting"}));
+        QCOMPARE(titles(main->findChild<QMenu *>(QStringLiteral("helpMenu"))),
+                 (QStringList{"Welcome Guide", CommandRegistry::makerCredit(), CommandRegistry::makerSiteTitle(), "-",
+                              AppMenus::updatesFromSystem(), "About Brindaro"}));
+        QVERIFY(CommandRegistry::makerCredit().startsWith(QStringLiteral("Made by ")));
+        QVERIFY(CommandRegistry::makerSiteTitle().startsWith(QStringLiteral("Visit ")));
+
+        QMenu *go = main->findChild<QMenu *>(QStringLiteral("goMenu"));
+        main->show();
+        go->popup(main->mapToGlobal(QPoint(60, 0)));
+        go->hide();
+    }
+
+    void joinNextFollowsTheFirstUpcomingBooking_data()
+    {
+        QTest::addColumn<QList<Booking>>("upcoming");
+        QTest::addColumn<bool>("enabled");
+        ModelHarness f;
+        QTest::newRow("none") << QList<Booking>{} << false;
+        QTest::newRow("first without link, later with")
+            << QList<Booking>{f.booking("a", "intro", 30), f.booking("b", "intro", 90, 30, BookingStatus::confirmed,
+                                                                     QStringLiteral("Bo"), Meet)}
+            << false;
+        QTest::newRow("first with link")
+            << QList<Booking>{f.booking("a", "intro", 30, 30, BookingStatus::confirmed, QStringLiteral("Ann"), Meet)}
+            << true;
+    }
+    void joinNextFollowsTheFirstUpcomingBooking()
+    {
+        QFETCH(QList<Booking>, upcoming);
+        QFETCH(bool, enabled);
+        load(upcoming);
+        QAction *join = windows->commands()->action(Command::joinNext);
+        QCOMPARE(join->isEnabled(), enabled);
+        join->trigger();
+        QCOMPARE(h->desktop->opened.size(), enabled ? 1 : 0);
+    }
+
+    void checkForUpdatesFollowsTheUpdater()
+    {
+        h->settings->setValue(QStringLiteral("onboarded.v2"), true);
+        QAction *check = windows->commands()->action(Command::checkForUpdates);
+        QVERIFY(!check->isEnabled());
+        Updater::Options off;
+        off.currentVersion = QStringLiteral("2.0");
+        Updater without(h->transport, h->settings, h->clock, off);
+        windows->commands()->setUpdater(&without);
+        QVERIFY(!check->isEnabled());
+        // Without a feed the Help menu offers no check and says where updates come from.
+        QMenu *help = openMain()->findChild<QMenu *>(QStringLiteral("helpMenu"));
+        QVERIFY(!titles(help).contains(check->text()));
+        QVERIFY(titles(help).contains(AppMenus::updatesFromSystem()));
+        QVERIFY(!help->findChild<QAction *>(QStringLiteral("updatesFromSystem"))->isEnabled());
+
+        Updater::Options on = off;
+        on.feed = QUrl(QStringLiteral("https://updates.example.com/feed.json"));
+        Updater updater(h->transport, h->settings, h->clock, on);
+        windows->commands()->setUpdater(&updater);
+        QVERIFY(check->isEnabled());
+        QVERIFY(titles(help).contains(QStringLiteral("Check for Updates\u2026")));
+        QVERIFY(!titles(help).contains(AppMenus::updatesFromSystem()));
+        h->transport->hold("GET", QStringLiteral("feed.json"), ScriptedTransport::Reply::json(200, "{}"));
+        check->trigger();
+        // While the check runs, another cannot start.
+        QVERIFY(!check->isEnabled());
+    }
+
+    void newPollAndWelcomeGuideOnlyDoTheirOwnThing()
+    {
+        h->settings->setValue(QStringLiteral("onboarded.v2"), true);
+        windows->commands()->action(Command::newPoll)->trigger();
+        QCOMPARE(model->section(), AppSection::polls);
+        QVERIFY(model->showNewPoll());
+        QVERIFY(!windows->window(QStringLiteral("main")));
+
+        windows->commands()->action(Command::welcomeGuide)->trigger();
+        QVERIFY(windows->window(QStringLiteral("onboarding")));
+        QCOMPARE(h->settings->value(QStringLiteral("onboarded.v2")), QVariant(true));
+
+        windows->commands()->action(Command::makerCredit)->trigger();
+        QVERIFY(windows->window(QStringLiteral("about")));
+        windows->commands()->action(Command::makerSite)->trigger();
+        QCOMPARE(h->desktop->opened.size(), 1);
+        QVERIFY(DesktopServices::isWebAddress(h->desktop->opened.first()));
+    }
+};
+
+QTEST_MAIN(TestShell)
+#include "tst_shell.moc"
