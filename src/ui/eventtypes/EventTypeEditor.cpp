@@ -6,6 +6,7 @@
 #include "ui/components/Card.h"
 #include "ui/components/ElidedLabel.h"
 #include "ui/components/Icons.h"
+#include "ui/components/ServiceText.h"
 #include "ui/components/Style.h"
 #include "ui/components/ViewColor.h"
 #include "ui/components/WheelGuard.h"
@@ -330,7 +331,7 @@ void EventTypeEditor::display()
         m_slugShown = m_t.slug;
     setTextKept(m_slug, m_slugShown);
     m_link->setFullText(m_model->link(m_t));
-    m_link->setToolTip(m_link->fullText());
+    ServiceText::setToolTip(m_link, m_link->fullText());
 
     const QList<qint64> choices = EventTypeEditorLogic::durationChoices(m_t.minutes);
     {
@@ -442,7 +443,7 @@ void EventTypeEditor::showHandle()
     const QString handle = account && account->handle ? *account->handle : QString();
     m_prefix->setText(QLatin1Char('/') + handle + QLatin1Char('/'));
     m_link->setFullText(m_model->link(m_t));
-    m_link->setToolTip(m_link->fullText());
+    ServiceText::setToolTip(m_link, m_link->fullText());
 }
 
 void EventTypeEditor::fitDescription()

@@ -249,6 +249,7 @@ void TrayPopover::refresh()
         m_signIn = new SignInPanel(m_model, this);
         m_signIn->setObjectName(QStringLiteral("popoverSignIn"));
         static_cast<QVBoxLayout *>(layout())->insertWidget(1, m_signIn);
+        m_signIn->show();
     } else if (!parts.signIn && m_signIn) {
         // Done with: a sign-out later gets a fresh panel, not one still saying "Signed in".
         m_signIn->hide();

@@ -295,7 +295,6 @@ private Q_SLOTS:
             QVERIFY2(screens.last() != screens.at(screens.size() - 2), qPrintable(QString::number(i)));
         }
         QVERIFY(ringed.first() != ringed.last());
-        shoot(&about, QStringLiteral("about-focus"));
         // A click is no keyboard travel: the ring goes.
         QTest::mouseClick(ringed.last(), Qt::LeftButton);
         QTRY_VERIFY(!FocusRing::ringed());
