@@ -7,8 +7,8 @@
 #include "app/services/Updater.h"
 #include "core/BuildInfo.h"
 #include "core/api/NetworkTransport.h"
+#include "ui/commands/CommandRegistry.h"
 #include "ui/shell/AppDelegate.h"
-#include "ui/shell/CommandRegistry.h"
 #include "ui/shell/UpdateNotice.h"
 #include "ui/shell/WindowManager.h"
 #include "ui/tray/TrayController.h"
@@ -120,7 +120,7 @@ int main(int argc, char **argv)
     QObject::connect(&windows, &WindowManager::mainAppeared, &app, [&] {
         if (tray)
             return;
-        tray = std::make_unique<TrayController>(&model, &windows, TrayController::trayAvailable());
+        tray = std::make_unique<TrayController>(&model, windows.commands(), TrayController::trayAvailable());
         QApplication::setQuitOnLastWindowClosed(!tray->icon());
         delegate.finishLaunching(notifier.get(), AppDelegate::systemHotKey());
     });

@@ -3,7 +3,7 @@
 #include "support/ModelHarness.h"
 #include "support/Screenshot.h"
 #include "ui/about/AboutView.h"
-#include "ui/about/MakerInfo.h"
+#include "ui/commands/MakerInfo.h"
 #include "ui/shell/WindowManager.h"
 
 #include <QLabel>

@@ -1,6 +1,7 @@
 // The welcome guide: its steps, the done flag, and its two switches.
 #include "support/ModelHarness.h"
 #include "support/Screenshot.h"
+#include "ui/commands/CommandRegistry.h"
 #include "ui/onboarding/OnboardingView.h"
 #include "ui/onboarding/StepDots.h"
 #include "ui/shared/SignInPanel.h"
@@ -16,6 +17,7 @@ class TestOnboarding : public QObject {
 
     std::unique_ptr<ModelHarness> h;
     std::unique_ptr<AppModel> model;
+    std::unique_ptr<CommandRegistry> commands;
     bool loginEnabled = false;
     bool loginFails = false;
     QList<bool> loginCalls;
@@ -40,7 +42,7 @@ class TestOnboarding : public QObject {
     // The guide as its own window, the way the window manager makes it.
     QPointer<OnboardingView> open()
     {
-        QPointer<OnboardingView> view = new OnboardingView(model.get(), services());
+        QPointer<OnboardingView> view = new OnboardingView(model.get(), services(), commands.get());
         view->setAttribute(Qt::WA_DeleteOnClose);
         view->setFixedSize(OnboardingView::windowSize);
         view->show();
@@ -59,6 +61,7 @@ private Q_SLOTS:
     {
         h = std::make_unique<ModelHarness>();
         model = h->make();
+        commands = std::make_unique<CommandRegistry>(model.get(), nullptr);
         loginEnabled = false;
         loginFails = false;
         loginCalls.clear();
@@ -67,6 +70,7 @@ private Q_SLOTS:
     {
         h->transport->releaseAll();
         QTRY_COMPARE(h->transport->inFlight(), 0);
+        commands.reset();
         model.reset();
         h.reset();
     }

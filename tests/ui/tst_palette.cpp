@@ -1,10 +1,10 @@
 // The command palette over the main window, offscreen: keys, clicks, closing and what runs.
 #include "support/ModelHarness.h"
 #include "support/Screenshot.h"
+#include "ui/commands/CommandRegistry.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/palette/CommandPalette.h"
 #include "ui/palette/PaletteRow.h"
-#include "ui/shell/CommandRegistry.h"
 #include "ui/shell/WindowManager.h"
 
 #include <QAction>

@@ -4,6 +4,7 @@
 #include "support/FakeService.h"
 #include "support/ModelHarness.h"
 #include "support/Screenshot.h"
+#include "ui/commands/CommandRegistry.h"
 #include "ui/components/AdaptiveGrid.h"
 #include "ui/components/SkeletonList.h"
 #include "ui/mainwindow/MainWindow.h"
@@ -12,7 +13,6 @@
 #include "ui/polls/PollsLogic.h"
 #include "ui/polls/PollsView.h"
 #include "ui/polls/VoteBar.h"
-#include "ui/shell/CommandRegistry.h"
 #include "ui/shell/WindowManager.h"
 
 #include <QAction>

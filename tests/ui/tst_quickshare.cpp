@@ -4,6 +4,7 @@
 #include "support/FakeService.h"
 #include "support/ModelHarness.h"
 #include "support/Screenshot.h"
+#include "ui/commands/CommandRegistry.h"
 #include "ui/quickshare/FlowChips.h"
 #include "ui/quickshare/QuickShareState.h"
 #include "ui/quickshare/QuickShareView.h"
@@ -53,6 +54,7 @@ class TestQuickShare : public QObject {
 
     std::unique_ptr<ModelHarness> h;
     std::unique_ptr<AppModel> model;
+    std::unique_ptr<CommandRegistry> commands;
 
     void signIn(const HostSettings &settings = twoTypes())
     {
@@ -78,9 +80,11 @@ private Q_SLOTS:
     {
         h = std::make_unique<ModelHarness>();
         model = h->make();
+        commands = std::make_unique<CommandRegistry>(model.get(), nullptr);
     }
     void cleanup()
     {
+        commands.reset();
         model.reset();
         h.reset();
     }
@@ -93,7 +97,7 @@ private Q_SLOTS:
             slots << at(4, 9 + i / 2, (i % 2) * 30, i == 12 ? 50 : i);
         slots << at(5, 9, 0, -1) << at(5, 10, 0, -2); // Wednesday: nothing scores 0 or more
         const int held = h->transport->hold("GET", SlotsPath, ScriptedTransport::Reply::json(200, slotsJson(slots)));
-        QuickShareView view(model.get());
+        QuickShareView view(model.get(), commands.get());
         view.resize(560, 560);
         view.show();
         auto *picker = view.findChild<QComboBox *>(QStringLiteral("typePicker"));
@@ -131,7 +135,7 @@ private Q_SLOTS:
         signIn();
         h->transport->respond("GET", SlotsPath, 200,
                               slotsJson({at(4, 15, 0, 3), at(4, 9, 0, 7), at(4, 10, 0, 1), at(4, 11, 0, 2)}));
-        QuickShareView view(model.get());
+        QuickShareView view(model.get(), commands.get());
         int alerts = 0;
         view.setAlertSound([&alerts] { ++alerts; });
         view.resize(560, 560);
@@ -171,7 +175,7 @@ private Q_SLOTS:
     {
         signIn();
         h->transport->respond("GET", SlotsPath, 200, slotsJson({at(4, 9, 0, 1)}));
-        QuickShareView view(model.get());
+        QuickShareView view(model.get(), commands.get());
         view.show();
         QTRY_COMPARE(chips(view).size(), 1);
         chips(view).first()->click();
@@ -236,7 +240,7 @@ private Q_SLOTS:
         const int first = h->transport->hold(
             "GET", SlotsPath, ScriptedTransport::Reply::json(200, slotsJson({at(4, 9, 0, 1)}, QStringLiteral("https://old"))));
         h->transport->respond("GET", SlotsPath, 200, slotsJson({at(5, 9, 0, 1), at(6, 9, 0, 1)}, QStringLiteral("https://new")));
-        QuickShareView view(model.get());
+        QuickShareView view(model.get(), commands.get());
         view.show();
         QTRY_COMPARE(h->transport->inFlight("GET", SlotsPath), 1);
         auto *picker = view.findChild<QComboBox *>(QStringLiteral("typePicker"));
@@ -258,7 +262,7 @@ private Q_SLOTS:
     {
         signIn();
         const int held = h->transport->hold("GET", SlotsPath, ScriptedTransport::Reply::json(200, slotsJson({at(4, 9, 0, 1)})));
-        auto *view = new QuickShareView(model.get());
+        auto *view = new QuickShareView(model.get(), commands.get());
         view->setAttribute(Qt::WA_DeleteOnClose);
         QPointer<QuickShareView> guard(view);
         view->show();
@@ -276,7 +280,7 @@ private Q_SLOTS:
         h->transport->respond("GET", SlotsPath, 200, slotsJson({at(4, 9, 0, 1)}, QStringLiteral("https://served/intro")));
         for (int attempt = 0; attempt < 2; ++attempt) // the client tries twice
             h->transport->respond("GET", SlotsPath, 500, "{\"error\":\"<b>Calendar</b> is down\"}");
-        QuickShareView view(model.get());
+        QuickShareView view(model.get(), commands.get());
         view.show();
         QTRY_COMPARE(chips(view).size(), 1);
         chips(view).first()->click();
@@ -314,7 +318,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         signIn();
         h->transport->respond("GET", SlotsPath, 200, body);
-        QuickShareView view(model.get());
+        QuickShareView view(model.get(), commands.get());
         view.show();
         QTRY_COMPARE(page(view), QStringLiteral("shareError"));
         QVERIFY(view.findChild<QLabel *>(QStringLiteral("shareErrorText"))->text().startsWith(QStringLiteral("Unexpected response: ")));
@@ -327,7 +331,7 @@ private Q_SLOTS:
         for (EventType &t : none.eventTypes)
             t.isActive = false;
         signIn(none);
-        QuickShareView view(model.get());
+        QuickShareView view(model.get(), commands.get());
         view.show();
         QTest::qWait(20);
         QCOMPARE(h->transport->count("GET", SlotsPath), 0);
@@ -344,7 +348,7 @@ private Q_SLOTS:
             slots << Slot(QDateTime(QDate(2025, 3, 4), QTime(0, 0), Qt::UTC).addSecs(qint64(i) * 120),
                           QDateTime(QDate(2025, 3, 4), QTime(0, 30), Qt::UTC).addSecs(qint64(i) * 120), i % 97);
         h->transport->respond("GET", SlotsPath, 200, slotsJson(slots));
-        QuickShareView view(model.get());
+        QuickShareView view(model.get(), commands.get());
         view.show();
         QTRY_COMPARE(page(view), QStringLiteral("shareDays"));
         QCOMPARE(view.findChildren<FlowChips *>().size(), 7);

@@ -1,12 +1,12 @@
 // The tray: the next meeting's title in the tooltip and menu, and the popover's parts.
 #include "support/ModelHarness.h"
 #include "support/Screenshot.h"
+#include "ui/commands/CommandRegistry.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/quickshare/QuickShareState.h"
 #include "ui/quickshare/QuickShareView.h"
 #include "ui/shared/BannerView.h"
 #include "ui/shared/SignInPanel.h"
-#include "ui/shell/CommandRegistry.h"
 #include "ui/shell/WindowManager.h"
 #include "ui/tray/TrayController.h"
 #include "ui/tray/TrayLogic.h"
@@ -82,7 +82,7 @@ private Q_SLOTS:
         QFETCH(bool, showsNext);
         QFETCH(QString, title);
         model->setMenuBarShowsNext(showsNext);
-        TrayController tray(model.get(), windows.get(), false);
+        TrayController tray(model.get(), windows->commands(), false);
         QVERIFY(!tray.icon());
         load(upcoming);
         QCOMPARE(tray.title().value_or(QString()), title);
@@ -95,7 +95,7 @@ private Q_SLOTS:
 
     void titleFollowsTheClockAndTheSetting()
     {
-        TrayController tray(model.get(), windows.get(), false);
+        TrayController tray(model.get(), windows->commands(), false);
         load({h->booking("a", "intro", 8 * 60 + 1, 30, BookingStatus::confirmed, QStringLiteral("Anna")),
               h->booking("b", "intro", 9 * 60, 30, BookingStatus::confirmed, QStringLiteral("Bo"))});
         QCOMPARE(tray.title(), std::nullopt);
@@ -116,7 +116,7 @@ private Q_SLOTS:
 
     void menuOffersTheFooterActions()
     {
-        TrayController tray(model.get(), windows.get(), false);
+        TrayController tray(model.get(), windows->commands(), false);
         const QList<QAction *> actions = tray.menu()->actions();
         CommandRegistry *commands = windows->commands();
         for (Command command : {Command::openMain, Command::shareTimes, Command::refresh, Command::settings, Command::quit})
@@ -164,7 +164,7 @@ private Q_SLOTS:
         QCOMPARE(model->needsSignIn(), !signedIn);
         QCOMPARE(model->account().has_value(), account);
         model->setBanner(banner.isValid() ? std::optional<Banner>(banner.value<Banner>()) : std::nullopt);
-        TrayController tray(model.get(), windows.get(), false);
+        TrayController tray(model.get(), windows->commands(), false);
         TrayPopover *popover = tray.popover();
         popover->showAt(QRect(600, 0, 20, 20));
         QVERIFY(QTest::qWaitForWindowExposed(popover));
@@ -185,7 +185,7 @@ private Q_SLOTS:
         load({});
         model->handle(std::make_exception_ptr(APIError::unauthorized()), false);
         QVERIFY(model->banner() && model->banner()->signIn);
-        TrayController tray(model.get(), windows.get(), false);
+        TrayController tray(model.get(), windows->commands(), false);
         TrayPopover *popover = tray.popover();
         popover->showAt(QRect(600, 0, 20, 20));
         QVERIFY(QTest::qWaitForWindowExposed(popover));
@@ -212,7 +212,7 @@ private Q_SLOTS:
         load({h->booking("a", "intro", 60, 30, BookingStatus::confirmed, QStringLiteral("Ann Lee")),
               h->booking("b", "deep", 3 * 60, 60, BookingStatus::confirmed, QStringLiteral("Bo Chen"))},
              settings);
-        TrayController tray(model.get(), windows.get(), false);
+        TrayController tray(model.get(), windows->commands(), false);
         TrayPopover *popover = tray.popover();
         popover->showAt(QRect(900, 0, 20, 20));
         QVERIFY(QTest::qWaitForWindowExposed(popover));
@@ -256,7 +256,7 @@ private Q_SLOTS:
     void popoverFollowsTheTickAndTheSignIn()
     {
         load({});
-        TrayController tray(model.get(), windows.get(), false);
+        TrayController tray(model.get(), windows->commands(), false);
         TrayPopover *popover = tray.popover();
         popover->showAt(QRect(600, 0, 20, 20));
         QVERIFY(QTest::qWaitForWindowExposed(popover));
@@ -273,7 +273,7 @@ private Q_SLOTS:
     void popoverHidesAndKeepsItsSignIn()
     {
         model->signOut();
-        TrayController tray(model.get(), windows.get(), false);
+        TrayController tray(model.get(), windows->commands(), false);
         tray.togglePopover();
         QVERIFY(tray.isPopoverVisible());
         QPointer<SignInPanel> panel = tray.popover()->findChild<SignInPanel *>();
@@ -297,7 +297,7 @@ private Q_SLOTS:
     void popoverShareKeyOpensShare()
     {
         load({});
-        TrayController tray(model.get(), windows.get(), false);
+        TrayController tray(model.get(), windows->commands(), false);
         tray.togglePopover();
         QVERIFY(QTest::qWaitForWindowExposed(tray.popover()));
         QTest::keyClick(tray.popover(), Qt::Key_S, Qt::ControlModifier);
