@@ -4,10 +4,10 @@
 #include "core/BuildInfo.h"
 #include "ui/commands/CommandRegistry.h"
 #include "ui/commands/MakerInfo.h"
+#include "ui/components/AppIcon.h"
 #include "ui/components/Decorative.h"
 #include "ui/components/Icons.h"
 #include "ui/components/Style.h"
-#include "ui/shell/AppIcon.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

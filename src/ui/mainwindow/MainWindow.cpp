@@ -15,7 +15,6 @@
 #include "ui/polls/PollsView.h"
 #include "ui/shared/BannerView.h"
 #include "ui/shared/SignInPanel.h"
-#include "ui/shell/AppMenus.h"
 #include "ui/today/TodayView.h"
 
 #include <QAction>
@@ -26,7 +25,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenuBar>
 #include <QPainter>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
@@ -270,11 +268,6 @@ void MainWindow::setPaletteContent(ContentFactory factory)
 void MainWindow::setNewPollContent(ContentFactory factory)
 {
     m_newPollFactory = std::move(factory);
-}
-
-void MainWindow::buildMenuBar()
-{
-    AppMenus::fill(menuBar(), *m_commands);
 }
 
 void MainWindow::showEvent(QShowEvent *event)

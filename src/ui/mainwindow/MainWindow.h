@@ -52,8 +52,6 @@ public:
     void showSignIn();
     QDialog *signInSheet() const { return m_signInSheet; }
 
-    // The application menus on this window's menu bar, from the command registry.
-    void buildMenuBar();
 
 Q_SIGNALS:
     // The window came on screen (again): its first frame is out, or it was

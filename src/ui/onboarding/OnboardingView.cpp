@@ -2,13 +2,13 @@
 
 #include "app/AppModel.h"
 #include "ui/commands/CommandRegistry.h"
+#include "ui/components/AppIcon.h"
 #include "ui/components/Decorative.h"
 #include "ui/components/Icons.h"
 #include "ui/components/Style.h"
 #include "ui/onboarding/StepDots.h"
 #include "ui/onboarding/WrappingCheckBox.h"
 #include "ui/shared/SignInPanel.h"
-#include "ui/shell/AppIcon.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

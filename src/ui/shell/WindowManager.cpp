@@ -3,6 +3,7 @@
 #include "app/AppModel.h"
 #include "ui/about/AboutView.h"
 #include "ui/commands/CommandRegistry.h"
+#include "ui/components/AppIcon.h"
 #include "ui/components/ViewRefresh.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/onboarding/OnboardingView.h"
@@ -10,7 +11,7 @@
 #include "ui/polls/NewPollSheet.h"
 #include "ui/quickshare/QuickShareView.h"
 #include "ui/settings/SettingsView.h"
-#include "ui/shell/AppIcon.h"
+#include "ui/shell/AppMenus.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -55,7 +56,7 @@ WindowManager::WindowManager(AppModel *model, QObject *parent)
         auto *window = new MainWindow(manager.model(), manager.commands());
         window->setWindowTitle(QStringLiteral("Brindaro"));
         window->resize(1180, 760);
-        window->buildMenuBar();
+        AppMenus::fill(window->menuBar(), *manager.commands());
         window->setNewPollContent([](AppModel *model, QWidget *sheet) -> QWidget * {
             auto *content = new NewPollSheet(model, sheet);
             if (auto *dialog = qobject_cast<QDialog *>(sheet)) {

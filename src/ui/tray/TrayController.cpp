@@ -2,8 +2,8 @@
 
 #include "app/AppModel.h"
 #include "ui/commands/CommandRegistry.h"
+#include "ui/components/AppIcon.h"
 #include "ui/components/ServiceText.h"
-#include "ui/shell/AppIcon.h"
 #include "ui/tray/TrayLogic.h"
 #include "ui/tray/TrayPopover.h"
 

@@ -3,6 +3,7 @@
 #include "app/AppModel.h"
 #include "core/logic/DateText.h"
 #include "ui/commands/CommandRegistry.h"
+#include "ui/components/AppIcon.h"
 #include "ui/components/Decorative.h"
 #include "ui/components/ElidedLabel.h"
 #include "ui/components/HexColor.h"
@@ -13,7 +14,6 @@
 #include "ui/shared/NextMeetingCard.h"
 #include "ui/shared/SignInPanel.h"
 #include "ui/shared/TimelineList.h"
-#include "ui/shell/AppIcon.h"
 #include "ui/tray/TrayLogic.h"
 
 #include <QAction>
