@@ -195,7 +195,7 @@ private Q_SLOTS:
     {
         signIn();
         h->transport->respond("GET", SlotsPath, 200, slotsJson({at(4, 9, 0, 1), at(4, 10, 0, 2), at(5, 9, 0, 1)}));
-        QuickShareView view(model.get());
+        QuickShareView view(model.get(), commands.get());
         view.resize(560, 560);
         view.show();
         view.activateWindow();
