@@ -5,11 +5,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include "WidgetBenchmarkMain.h"
 #include "core/logic/Fuzzy.h"
 #include "support/ModelHarness.h"
+#include "ui/commands/CommandRegistry.h"
 #include "ui/palette/PaletteCommands.h"
-#include "ui/shell/CommandRegistry.h"
-#include "WidgetBenchmarkMain.h"
 
 namespace {
 

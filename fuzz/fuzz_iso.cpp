@@ -1,5 +1,6 @@
 // ISO 8601 date texts: any text parses or not; a parsed date written back
 // reads back as the same instant.
+#include "core/api/ISODate.h"
 #include "core/api/JSON.h"
 
 #include <cstdint>

@@ -8,8 +8,8 @@
 #include "app/services/Updater.h"
 #include "core/BuildInfo.h"
 #include "core/api/NetworkTransport.h"
+#include "ui/commands/CommandRegistry.h"
 #include "ui/shell/AppDelegate.h"
-#include "ui/shell/CommandRegistry.h"
 #include "ui/shell/UpdateNotice.h"
 #include "ui/shell/WindowManager.h"
 #include "ui/tray/TrayController.h"
@@ -123,7 +123,7 @@ int main(int argc, char **argv)
     QObject::connect(&windows, &WindowManager::mainAppeared, &app, [&] {
         if (tray)
             return;
-        tray = std::make_unique<TrayController>(&model, &windows, false);
+        tray = std::make_unique<TrayController>(&model, windows.commands(), false);
         tray->followHost(&trayHost);
         delegate.finishLaunching(notifier.get(), AppDelegate::systemHotKey());
     });

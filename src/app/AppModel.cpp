@@ -4,6 +4,7 @@
 #include "app/SettingsSaveQueue.h"
 #include "app/SnapshotIndex.h"
 #include "app/SnapshotQueries.h"
+#include "core/api/ISODate.h"
 #include "core/logic/ChangeTracker.h"
 #include "core/logic/DateText.h"
 #include "core/logic/Insights.h"
@@ -19,8 +20,6 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
-
-QPointer<AppModel> AppModel::s_current;
 
 namespace {
 
@@ -102,8 +101,6 @@ AppModel::AppModel(Services services, QObject *parent) : QObject(parent), m_serv
     m_needsSignIn = !(reading && (m_snapshot.account || m_services.cached.valid()));
     if (!reading)
         tokensChanged();
-
-    s_current = this;
 }
 
 QString AppModel::defaultDataFolder()
@@ -345,12 +342,10 @@ Insights AppModel::insights() const
     return Insights::compute(allBookings(), m_services.clock->now(), 12, Insights::Calendar::current());
 }
 
-void AppModel::copy(const QString &text)
+void AppModel::copyText(const QString &text, const QString &confirmation)
 {
-    if (s_current)
-        s_current->m_services.desktop->copy(text);
-    else
-        DesktopServices::system()->copy(text);
+    m_services.desktop->copy(text);
+    toast(confirmation);
 }
 
 // MARK: refresh loop
@@ -757,11 +752,12 @@ void AppModel::deletePoll(const Poll &poll)
 }
 
 namespace {
-QCoro::Task<void> createPollAndCopy(BrindaroAPI client, QString title, QString type, std::shared_ptr<bool> copied)
+QCoro::Task<void> createPollAndCopy(BrindaroAPI client, QString title, QString type, QPointer<AppModel> model,
+                                   std::shared_ptr<bool> copied)
 {
     const std::optional<QString> url = co_await client.createPoll(std::move(title), std::move(type));
-    if (url) {
-        AppModel::copy(*url);
+    if (url && model) {
+        model->desktop().copy(*url);
         *copied = true;
     }
 }
@@ -772,7 +768,9 @@ void AppModel::createPoll(const QString &title, const QString &type)
     auto copied = std::make_shared<bool>(false);
     perform(
         WritePart::polls,
-        [title, type, copied](const BrindaroAPI &client) { return createPollAndCopy(client, title, type, copied); },
+        [title, type, model = QPointer<AppModel>(this), copied](const BrindaroAPI &client) {
+            return createPollAndCopy(client, title, type, model, copied);
+        },
         [copied] { return *copied ? QStringLiteral("Poll created. Link copied.") : QStringLiteral("Poll created"); });
 }
 
@@ -803,8 +801,7 @@ QCoro::Task<void> AppModel::runConnectGoogle()
 
 void AppModel::copyLink(const EventType &type)
 {
-    copy(link(type));
-    toast(QStringLiteral("Copied link for ") + type.title);
+    copyText(link(type), QStringLiteral("Copied link for ") + type.title);
 }
 
 QString AppModel::rescheduleText(const Booking &booking) const
@@ -820,8 +817,7 @@ QString AppModel::rescheduleText(const Booking &booking) const
 
 void AppModel::rescheduleMessage(const Booking &booking)
 {
-    copy(rescheduleText(booking));
-    toast(QStringLiteral("Reschedule message copied"));
+    copyText(rescheduleText(booking), QStringLiteral("Reschedule message copied"));
 }
 
 void AppModel::join(const Booking &booking)

@@ -158,9 +158,8 @@ public:
     QString link(const EventType &type) const;
     QString pageLink() const;
     Insights insights() const;
-    // Puts plain text on the clipboard of the most recently created model's
-    // desktop services (the system clipboard when there is none).
-    static void copy(const QString &text);
+    // Puts plain text on the clipboard and says so with `confirmation`.
+    void copyText(const QString &text, const QString &confirmation);
 
     // The seams views share with the model (mail links, bringing to front).
     DesktopServices &desktop() const { return *m_services.desktop; }
@@ -328,7 +327,5 @@ private:
     // The draft the service refused, kept on top of every newer document until taken.
     std::optional<HostSettings> m_unsaved;
     QString m_saveConfirmation;
-
-    static QPointer<AppModel> s_current;
 };
 

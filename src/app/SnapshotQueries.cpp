@@ -21,36 +21,6 @@ QList<EventType> activeTypes(const Snapshot &snapshot)
     return result;
 }
 
-QList<Booking> upcoming(const Snapshot &snapshot, const QDateTime &now)
-{
-    QList<Booking> result;
-    for (const Booking &booking : snapshot.upcoming) {
-        if (booking.isActive() && booking.end > now)
-            result.append(booking);
-    }
-    std::stable_sort(result.begin(), result.end(), [](const Booking &a, const Booking &b) { return a.start < b.start; });
-    return result;
-}
-
-std::optional<Booking> next(const Snapshot &snapshot, const QDateTime &now)
-{
-    const QList<Booking> list = upcoming(snapshot, now);
-    if (list.isEmpty())
-        return std::nullopt;
-    return list.first();
-}
-
-QList<Booking> today(const Snapshot &snapshot, const QDateTime &now)
-{
-    const QDate day = now.toLocalTime().date();
-    QList<Booking> result;
-    for (const Booking &booking : upcoming(snapshot, now)) {
-        if (booking.start.toLocalTime().date() == day)
-            result.append(booking);
-    }
-    return result;
-}
-
 QList<Booking> allBookings(const Snapshot &snapshot)
 {
     QList<Booking> merged;

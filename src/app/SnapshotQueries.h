@@ -16,11 +16,6 @@ namespace SnapshotQueries {
 
 QList<EventType> eventTypes(const Snapshot &snapshot);
 QList<EventType> activeTypes(const Snapshot &snapshot);
-// Active bookings that end after now, earliest start first (stable).
-QList<Booking> upcoming(const Snapshot &snapshot, const QDateTime &now);
-std::optional<Booking> next(const Snapshot &snapshot, const QDateTime &now);
-// The upcoming bookings that start on the local day of `now`.
-QList<Booking> today(const Snapshot &snapshot, const QDateTime &now);
 // History and upcoming merged by id (upcoming wins), latest start first.
 QList<Booking> allBookings(const Snapshot &snapshot);
 bool googleConnected(const Snapshot &snapshot);

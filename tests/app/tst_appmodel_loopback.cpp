@@ -1,3 +1,4 @@
+#include "core/api/ISODate.h"
 #include "support/ModelHarness.h"
 
 #include "core/logic/ChangeTracker.h"

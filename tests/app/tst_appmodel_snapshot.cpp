@@ -3,6 +3,7 @@
 // thread reaches the model before any window reads it.
 #include "support/ModelHarness.h"
 
+#include "app/SnapshotIndex.h"
 #include "app/SnapshotQueries.h"
 #include "core/logic/SnapshotCache.h"
 #include "support/TestEnvironment.h"
@@ -62,14 +63,15 @@ private Q_SLOTS:
         QVERIFY(SnapshotCache(h.dataFolder()).save(snapshot));
         const QDateTime start = h.now();
         auto model = h.make();
-        // Read once at the start so every later read may come from what was kept.
-        QCOMPARE(ids(model->upcoming()), ids(SnapshotQueries::upcoming(model->snapshot(), start)));
+        // Read once at the start so every later read may come from what was kept;
+        // an index made afresh at each moment keeps nothing.
+        QCOMPARE(ids(model->upcoming()), ids(SnapshotIndex(model->snapshot()).upcoming(start)));
         for (qint64 s : seconds) {
             h.clock->set(start.addSecs(s));
             const QDateTime now = h.now();
-            QCOMPARE(ids(model->upcoming()), ids(SnapshotQueries::upcoming(model->snapshot(), now)));
-            QCOMPARE(ids(model->today()), ids(SnapshotQueries::today(model->snapshot(), now)));
-            const auto next = SnapshotQueries::next(model->snapshot(), now);
+            QCOMPARE(ids(model->upcoming()), ids(SnapshotIndex(model->snapshot()).upcoming(now)));
+            QCOMPARE(ids(model->today()), ids(SnapshotIndex(model->snapshot()).today(now)));
+            const auto next = SnapshotIndex(model->snapshot()).next(now);
             QCOMPARE(model->next() ? model->next()->id : QString(), next ? next->id : QString());
         }
         QCOMPARE(ids(model->allBookings()), ids(SnapshotQueries::allBookings(model->snapshot())));

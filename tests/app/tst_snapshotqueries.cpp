@@ -1,3 +1,4 @@
+#include "app/SnapshotIndex.h"
 #include "app/SnapshotQueries.h"
 #include "core/logic/Insights.h"
 #include "support/ModelHarness.h"
@@ -25,13 +26,14 @@ private Q_SLOTS:
             h.booking(QStringLiteral("tomorrow"), QStringLiteral("intro"), 24 * 60),
         };
 
+        SnapshotIndex index(s);
         QStringList ids;
-        for (const Booking &b : SnapshotQueries::upcoming(s, h.now()))
+        for (const Booking &b : index.upcoming(h.now()))
             ids << b.id;
         QCOMPARE(ids, (QStringList{"running", "tieA", "tieB", "later", "tomorrow"}));
-        QCOMPARE(SnapshotQueries::next(s, h.now())->id, QStringLiteral("running"));
+        QCOMPARE(index.next(h.now())->id, QStringLiteral("running"));
         ids.clear();
-        for (const Booking &b : SnapshotQueries::today(s, h.now()))
+        for (const Booking &b : index.today(h.now()))
             ids << b.id;
         QCOMPARE(ids, (QStringList{"running", "tieA", "tieB", "later"}));
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/api/FastDecode.h"
+#include "core/api/ISODate.h"
 
 // Decodes the same bytes with the fast readers and with the tree readers, and
 // tells whether both agree: both fail, or both give equal values.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppModel.h"
+#include "core/api/ISODate.h"
 #include "support/FakeWakeSource.h"
 #include "support/FixedTransportFactory.h"
 #include "support/InMemoryTokenStore.h"

@@ -3,6 +3,7 @@
 
 #include "core/BuildInfo.h"
 #include "core/api/CancellablePause.h"
+#include "core/api/ISODate.h"
 #include "core/logic/Graphemes.h"
 #include "core/models/ServiceAnswers.h"
 

@@ -1,5 +1,7 @@
 #include "core/api/FastDecode.h"
 
+#include "core/api/ISODate.h"
+
 #include <QJsonDocument>
 #include <QJsonParseError>
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/api/ISODate.h"
 #include "core/api/JSON.h"
 #include "core/logic/ChangeEvent.h"
 #include "core/logic/SeenIDs.h"

@@ -2,10 +2,12 @@
 
 #include <QHash>
 
+#include <cstdlib>
 #include <memory>
 
 #include <unicode/datefmt.h>
 #include <unicode/dtptngen.h>
+#include <unicode/reldatefmt.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
@@ -112,6 +114,48 @@ QString dayName(int weekday, const QLocale &locale)
     if (weekday < 1 || weekday > 7)
         return QString();
     return locale.dayName(weekday == 1 ? 7 : weekday - 1, QLocale::ShortFormat);
+}
+
+QString relative(const QDateTime &moment, const QDateTime &now, const QLocale &locale, const QTimeZone &zone)
+{
+    const qint64 seconds = now.secsTo(moment);
+    const qint64 magnitude = seconds < 0 ? -seconds : seconds;
+    double value = 0;
+    URelativeDateTimeUnit unit = UDAT_REL_UNIT_SECOND;
+    const QDate from = now.toTimeZone(zone).date();
+    const QDate to = moment.toTimeZone(zone).date();
+    const qint64 days = from.daysTo(to);
+    if (magnitude < 60) {
+        value = double(seconds);
+    } else if (magnitude < 3600) {
+        value = double(seconds / 60);
+        unit = UDAT_REL_UNIT_MINUTE;
+    } else if (magnitude < 86400 && days == 0) {
+        value = double(seconds / 3600);
+        unit = UDAT_REL_UNIT_HOUR;
+    } else if (std::abs(days) < 7) {
+        value = double(days == 0 ? (seconds < 0 ? -1 : 1) : days);
+        unit = UDAT_REL_UNIT_DAY;
+    } else if (std::abs(days) < 30) {
+        value = double(days / 7);
+        unit = UDAT_REL_UNIT_WEEK;
+    } else if (std::abs(days) < 365) {
+        value = double(days / 30);
+        unit = UDAT_REL_UNIT_MONTH;
+    } else {
+        value = double(days / 365);
+        unit = UDAT_REL_UNIT_YEAR;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    icu::RelativeDateTimeFormatter formatter(IcuText::locale(locale), nullptr,
+                                             UDAT_STYLE_LONG, UDISPCTX_CAPITALIZATION_NONE, status);
+    if (U_FAILURE(status))
+        return {};
+    icu::UnicodeString out;
+    formatter.format(value, unit, out, status);
+    if (U_FAILURE(status))
+        return {};
+    return IcuText::fromIcu(out);
 }
 
 } // namespace DateText

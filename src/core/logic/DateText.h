@@ -33,4 +33,9 @@ QString timeRange(const QDateTime &start, const QDateTime &end, const QLocale &l
 // from Monday); empty outside that range.
 QString dayName(int weekday, const QLocale &locale = QLocale());
 
+// How far `moment` is from `now` in words ("in 2 hours", "yesterday", "3 weeks
+// ago"); whole days and weeks are counted between calendar days in `zone`.
+QString relative(const QDateTime &moment, const QDateTime &now, const QLocale &locale = QLocale(),
+                 const QTimeZone &zone = QTimeZone::systemTimeZone());
+
 } // namespace DateText

@@ -1,6 +1,7 @@
 #include "core/models/Snapshot.h"
 
 #include "core/api/FastDecode.h"
+#include "core/api/ISODate.h"
 
 Snapshot::Snapshot() : savedAt(ISO::distantPast()) {}
 

@@ -2,11 +2,12 @@
 
 #include "app/services/DesktopServices.h"
 #include "core/BuildInfo.h"
-#include "ui/about/MakerInfo.h"
+#include "ui/commands/CommandRegistry.h"
+#include "ui/commands/MakerInfo.h"
+#include "ui/components/AppIcon.h"
+#include "ui/components/Decorative.h"
 #include "ui/components/Icons.h"
 #include "ui/components/Style.h"
-#include "ui/shell/AppIcon.h"
-#include "ui/shell/CommandRegistry.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -41,7 +42,7 @@ AboutView::AboutView(DesktopServices *desktop, QWidget *parent) : QWidget(parent
     icon->setObjectName(QStringLiteral("aboutIcon"));
     icon->setPixmap(AppIcon::icon().pixmap(104, 104, QIcon::Normal));
     icon->setFixedSize(104, 104);
-    Icons::markDecorative(icon);
+    Decorative::mark(icon);
     layout->addWidget(icon, 0, Qt::AlignHCenter);
 
     auto *name = centredLabel(QStringLiteral("Brindaro"), Style::weighted(Style::title(), QFont::Bold), this);

@@ -4,11 +4,11 @@
 #include "core/logic/NLAvailability.h"
 #include "ui/availability/RulesForm.h"
 #include "ui/availability/WeekGrid.h"
+#include "ui/commands/CommandRegistry.h"
 #include "ui/components/EmptyState.h"
 #include "ui/components/Icons.h"
 #include "ui/components/SkeletonList.h"
 #include "ui/components/Style.h"
-#include "ui/shell/CommandRegistry.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>

@@ -55,7 +55,7 @@ QMenu *menu(AppModel *model, const Booking &b, QWidget *parent)
                 guard->join(b); // opens only http(s) links
                 break;
             case BookingMenu::Action::copyEmail:
-                AppModel::copy(b.email);
+                guard->desktop().copy(b.email);
                 break;
             case BookingMenu::Action::email:
                 guard->desktop().openMail(b.email); // percent-encoded; nothing for an unusable address

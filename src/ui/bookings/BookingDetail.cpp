@@ -6,16 +6,17 @@
 #include "ui/bookings/BookingActions.h"
 #include "ui/bookings/ElidedButton.h"
 #include "ui/bookings/WrappedText.h"
+#include "ui/commands/CommandRegistry.h"
 #include "ui/components/Card.h"
+#include "ui/components/Decorative.h"
 #include "ui/components/ElidedLabel.h"
+#include "ui/components/HexColor.h"
 #include "ui/components/Icons.h"
 #include "ui/components/Pill.h"
 #include "ui/components/ServiceText.h"
 #include "ui/components/StatusLabel.h"
 #include "ui/components/Style.h"
 #include "ui/components/TypeDot.h"
-#include "ui/components/ViewColor.h"
-#include "ui/shell/CommandRegistry.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -27,8 +28,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
-
-#include <unicode/reldatefmt.h>
 
 #include <memory>
 
@@ -59,7 +58,7 @@ QWidget *factLabel(const QString &title, const QString &symbol, QWidget *parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     auto *icon = new QLabel(box);
-    Icons::markDecorative(icon); // before any text: screen readers may already be asking
+    Decorative::mark(icon); // before any text: screen readers may already be asking
     Icons::apply(icon, symbol, Style::body().pointSizeF(), Style::secondaryText(parent));
     auto *text = plainLabel(title, box);
     Style::setForeground(text, Style::secondaryText(parent));
@@ -135,7 +134,7 @@ BookingDetail::Shown BookingDetail::shownNow() const
         s.statusColor = label->color;
     }
     if (m_booking.created)
-        s.booked = relativeText(*m_booking.created, now);
+        s.booked = DateText::relative(*m_booking.created, now);
     return s;
 }
 
@@ -164,48 +163,6 @@ QString BookingDetail::theirTime(const Booking &b, const QLocale &locale)
            QStringLiteral(")");
 }
 
-QString BookingDetail::relativeText(const QDateTime &moment, const QDateTime &now, const QLocale &locale)
-{
-    const qint64 seconds = now.secsTo(moment);
-    const qint64 magnitude = seconds < 0 ? -seconds : seconds;
-    double value = 0;
-    URelativeDateTimeUnit unit = UDAT_REL_UNIT_SECOND;
-    const QDate from = now.toLocalTime().date();
-    const QDate to = moment.toLocalTime().date();
-    const qint64 days = from.daysTo(to);
-    if (magnitude < 60) {
-        value = double(seconds);
-    } else if (magnitude < 3600) {
-        value = double(seconds / 60);
-        unit = UDAT_REL_UNIT_MINUTE;
-    } else if (magnitude < 86400 && days == 0) {
-        value = double(seconds / 3600);
-        unit = UDAT_REL_UNIT_HOUR;
-    } else if (std::abs(days) < 7) {
-        value = double(days == 0 ? (seconds < 0 ? -1 : 1) : days);
-        unit = UDAT_REL_UNIT_DAY;
-    } else if (std::abs(days) < 30) {
-        value = double(days / 7);
-        unit = UDAT_REL_UNIT_WEEK;
-    } else if (std::abs(days) < 365) {
-        value = double(days / 30);
-        unit = UDAT_REL_UNIT_MONTH;
-    } else {
-        value = double(days / 365);
-        unit = UDAT_REL_UNIT_YEAR;
-    }
-    UErrorCode status = U_ZERO_ERROR;
-    icu::RelativeDateTimeFormatter formatter(IcuText::locale(locale), nullptr,
-                                             UDAT_STYLE_LONG, UDISPCTX_CAPITALIZATION_NONE, status);
-    if (U_FAILURE(status))
-        return {};
-    icu::UnicodeString out;
-    formatter.format(value, unit, out, status);
-    if (U_FAILURE(status))
-        return {};
-    return IcuText::fromIcu(out);
-}
-
 void BookingDetail::build()
 {
     auto *content = new QWidget;
@@ -220,7 +177,7 @@ void BookingDetail::build()
     names->setSpacing(4);
     auto *typeRow = new QHBoxLayout;
     m_dot = new TypeDot(QColor(), 11, content);
-    Icons::markDecorative(m_dot);
+    Decorative::mark(m_dot);
     typeRow->addWidget(m_dot);
     m_type = elidedLabel(QStringLiteral("detailType"), content);
     m_type->setFont(Style::callout());
@@ -432,7 +389,7 @@ void BookingDetail::apply(const Shown &shown, bool first)
     auto changed = [first](const auto &now, const auto &before) { return first || !(now == before); };
 
     if (changed(shown.color, old.color))
-        m_dot->setColor(viewColor(shown.color));
+        m_dot->setColor(HexColor::fromHex(shown.color));
     if (changed(shown.typeTitle, old.typeTitle))
         m_type->setFullText(shown.typeTitle);
     if (changed(b.name, was.name))

@@ -46,8 +46,6 @@ public:
     static QString theirTime(const Booking &b, const QLocale &locale = QLocale());
     // "Mon, March 10, 9:00 AM – 9:30 AM" in the current locale and zone.
     static QString whenText(const Booking &b, const QLocale &locale = QLocale());
-    // The moment relative to now in words ("yesterday", "3 days ago").
-    static QString relativeText(const QDateTime &moment, const QDateTime &now, const QLocale &locale = QLocale());
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

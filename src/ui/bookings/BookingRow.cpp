@@ -2,10 +2,10 @@
 
 #include "core/logic/DateText.h"
 #include "ui/bookings/BookingListModel.h"
+#include "ui/components/HexColor.h"
 #include "ui/components/Icons.h"
 #include "ui/components/StatusLabel.h"
 #include "ui/components/Style.h"
-#include "ui/components/ViewColor.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -95,7 +95,7 @@ void BookingRow::paint(QPainter *p, const QStyleOptionViewItem &option, const QM
     const Booking b = index.data(BookingListModel::BookingRole).value<Booking>();
     const QDateTime now = index.data(BookingListModel::NowRole).toDateTime();
     const QString typeTitle = index.data(BookingListModel::TypeTitleRole).toString();
-    const QColor typeColor = viewColor(index.data(BookingListModel::TypeColorRole).toString());
+    const QColor typeColor = HexColor::fromHex(index.data(BookingListModel::TypeColorRole).toString());
     const bool camera = index.data(BookingListModel::CameraRole).toBool();
     const bool struck = b.status == BookingStatus::cancelled;
     const bool selected = option.state.testFlag(QStyle::State_Selected);

@@ -6,6 +6,7 @@
 #include "ui/bookings/BookingListModel.h"
 #include "ui/bookings/BookingRow.h"
 #include "ui/bookings/ElidedButton.h"
+#include "ui/components/Decorative.h"
 #include "ui/components/EmptyState.h"
 #include "ui/components/Icons.h"
 #include "ui/components/ServiceText.h"
@@ -61,7 +62,7 @@ BookingsView::BookingsView(AppModel *model, CommandRegistry *commands, QWidget *
             action->setToolTip(tr("Clear search"));
             button->setAccessibleName(tr("Clear search"));
         } else {
-            Icons::markDecorative(button);
+            Decorative::mark(button);
         }
     }
     auto *searchRow = new QHBoxLayout;

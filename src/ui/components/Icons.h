@@ -35,10 +35,6 @@ QFont font(qreal pointSize);
 // hear `meaning` when given; otherwise the glyph is decorative and hidden from them.
 void apply(QLabel *label, const QString &symbol, qreal pointSize, const QColor &color = QColor(),
            const QString &meaning = QString());
-// Hides a purely visual widget from screen readers (an icon glyph, a dot). An
-// accessible name set on it later still reaches them.
-void markDecorative(QWidget *widget);
-bool isDecorative(const QWidget *widget);
 // The symbol drawn into an icon (for buttons and actions); `color` invalid means the palette's text.
 QIcon icon(const QString &symbol, const QColor &color = QColor(), int pixelSize = 32);
 

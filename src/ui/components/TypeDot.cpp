@@ -1,5 +1,6 @@
 #include "ui/components/TypeDot.h"
 
+#include "ui/components/Decorative.h"
 #include "ui/components/Icons.h"
 
 #include <QLinearGradient>
@@ -17,7 +18,7 @@ TypeDot::TypeDot(const QColor &color, qreal size, QWidget *parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     // The type's name says what the colour says.
-    Icons::markDecorative(this);
+    Decorative::mark(this);
 }
 
 void TypeDot::setColor(const QColor &color)

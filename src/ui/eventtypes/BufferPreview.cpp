@@ -1,7 +1,7 @@
 #include "ui/eventtypes/BufferPreview.h"
 
+#include "ui/components/HexColor.h"
 #include "ui/components/Style.h"
-#include "ui/components/ViewColor.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -97,7 +97,7 @@ BufferPreview::Shown BufferPreview::target(qreal width) const
         s.parts[i].kind = Kind(i);
     for (const Segment &seg : segments(m_type.bufferBefore, m_type.minutes, m_type.bufferAfter, width))
         s.parts[size_t(seg.kind)] = seg;
-    s.color = viewColor(m_type.colorHex);
+    s.color = HexColor::fromHex(m_type.colorHex);
     return s;
 }
 

@@ -1,14 +1,13 @@
 #include "ui/eventtypes/EventTypeEditor.h"
 
 #include "app/AppModel.h"
-#include "app/services/HexColor.h"
 #include "core/logic/Palette.h"
 #include "ui/components/Card.h"
 #include "ui/components/ElidedLabel.h"
+#include "ui/components/HexColor.h"
 #include "ui/components/Icons.h"
 #include "ui/components/ServiceText.h"
 #include "ui/components/Style.h"
-#include "ui/components/ViewColor.h"
 #include "ui/components/WheelGuard.h"
 #include "ui/eventtypes/BufferPreview.h"
 #include "ui/eventtypes/ColorSwatch.h"
@@ -100,7 +99,7 @@ EventTypeEditor::EventTypeEditor(AppModel *model, const EventType &type, QWidget
     basicsLayout->setSpacing(Card::spacing);
     auto *top = new QHBoxLayout;
     top->setSpacing(12);
-    m_colorButton = new ColorSwatch(viewColor(m_t.colorHex), 22, basics);
+    m_colorButton = new ColorSwatch(HexColor::fromHex(m_t.colorHex), 22, basics);
     m_colorButton->setObjectName(QStringLiteral("colorButton"));
     m_colorButton->setAccessibleName(QStringLiteral("Color"));
     m_colorButton->setToolTip(QStringLiteral("Color"));
@@ -122,7 +121,7 @@ EventTypeEditor::EventTypeEditor(AppModel *model, const EventType &type, QWidget
     auto *swatchRow = new QHBoxLayout;
     swatchRow->setSpacing(6);
     for (const QString &hex : Palette::colors) {
-        auto *swatch = new ColorSwatch(viewColor(hex), 16, basics);
+        auto *swatch = new ColorSwatch(HexColor::fromHex(hex), 16, basics);
         swatch->setObjectName(QStringLiteral("swatch") + hex.mid(1));
         swatch->setAccessibleName(QStringLiteral("Color ") + hex);
         swatch->setToolTip(hex);
@@ -312,7 +311,7 @@ void EventTypeEditor::change(const std::function<void(EventType &)> &edit)
 
 void EventTypeEditor::display()
 {
-    m_colorButton->setColor(viewColor(m_t.colorHex));
+    m_colorButton->setColor(HexColor::fromHex(m_t.colorHex));
     setTextKept(m_title, m_t.title);
     {
         const QSignalBlocker block(m_active);
@@ -456,7 +455,7 @@ void EventTypeEditor::fitDescription()
 
 void EventTypeEditor::pickColor()
 {
-    auto *dialog = new QColorDialog(viewColor(m_t.colorHex), this);
+    auto *dialog = new QColorDialog(HexColor::fromHex(m_t.colorHex), this);
     dialog->setObjectName(QStringLiteral("colorDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setOption(QColorDialog::ShowAlphaChannel, false);

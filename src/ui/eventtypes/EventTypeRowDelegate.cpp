@@ -1,8 +1,8 @@
 #include "ui/eventtypes/EventTypeRowDelegate.h"
 
+#include "ui/components/HexColor.h"
 #include "ui/components/Icons.h"
 #include "ui/components/Style.h"
-#include "ui/components/ViewColor.h"
 #include "ui/eventtypes/EventTypeListModel.h"
 
 #include <QApplication>
@@ -55,7 +55,7 @@ void EventTypeRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
 
     // The tile, in a gradient of the type's colour.
     const QRectF tile(r.left(), r.center().y() - tileSize / 2.0 + 0.5, tileSize, tileSize);
-    const QColor color = viewColor(index.data(EventTypeListModel::ColorRole).toString());
+    const QColor color = HexColor::fromHex(index.data(EventTypeListModel::ColorRole).toString());
     QLinearGradient gradient(tile.topLeft(), tile.bottomLeft());
     gradient.setColorAt(0, color.lighter(115));
     gradient.setColorAt(1, color);

@@ -1,6 +1,7 @@
 #include "ui/eventtypes/EventTypesView.h"
 
 #include "app/AppModel.h"
+#include "ui/commands/CommandRegistry.h"
 #include "ui/components/EmptyState.h"
 #include "ui/components/Icons.h"
 #include "ui/components/SkeletonList.h"
@@ -9,7 +10,6 @@
 #include "ui/eventtypes/EventTypeListView.h"
 #include "ui/eventtypes/EventTypeRowDelegate.h"
 #include "ui/eventtypes/EventTypesLogic.h"
-#include "ui/shell/CommandRegistry.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -4,12 +4,12 @@
 #include "ui/components/AdaptiveGrid.h"
 #include "ui/components/Card.h"
 #include "ui/components/EmptyState.h"
+#include "ui/components/HexColor.h"
 #include "ui/components/PageScroll.h"
 #include "ui/components/SkeletonList.h"
 #include "ui/components/StatTile.h"
 #include "ui/components/Style.h"
 #include "ui/components/TypeDot.h"
-#include "ui/components/ViewColor.h"
 #include "ui/insights/HeatMapView.h"
 #include "ui/insights/TypeDonut.h"
 #include "ui/insights/WeeklyChart.h"
@@ -47,7 +47,7 @@ public:
 
     void display(const InsightsLogic::LegendEntry &entry)
     {
-        m_dot->setColor(viewColor(entry.colorHex));
+        m_dot->setColor(HexColor::fromHex(entry.colorHex));
         if (m_title->text() != entry.title)
             m_title->setText(entry.title);
         const QString count = QString::number(entry.count);

@@ -1,7 +1,7 @@
 #include "ui/insights/TypeDonut.h"
 
+#include "ui/components/HexColor.h"
 #include "ui/components/Style.h"
-#include "ui/components/ViewColor.h"
 
 #include <QPieSeries>
 #include <QPieSlice>
@@ -48,7 +48,7 @@ void TypeDonut::setEntries(const QList<InsightsLogic::LegendEntry> &entries)
         slice->setPen(gap);
         slice->setLabel(entries[i].title);
         slice->setValue(qreal(entries[i].count));
-        slice->setBrush(viewColor(entries[i].colorHex));
+        slice->setBrush(HexColor::fromHex(entries[i].colorHex));
     }
     m_entries = entries;
 }

@@ -1,10 +1,11 @@
 #include "ui/mainwindow/AccountFooter.h"
 
 #include "app/AppModel.h"
-#include "core/logic/Graphemes.h"
+#include "ui/components/Decorative.h"
 #include "ui/components/ElidedLabel.h"
 #include "ui/components/Icons.h"
 #include "ui/components/Style.h"
+#include "ui/mainwindow/MainWindowLogic.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,7 +22,7 @@ public:
         : QWidget(parent)
     {
         setFixedSize(26, 26);
-        Icons::markDecorative(this);
+        Decorative::mark(this);
     }
     void setInitials(const QString &initials)
     {
@@ -56,7 +57,7 @@ public:
         : QWidget(parent)
     {
         setFixedSize(6, 6);
-        Icons::markDecorative(this);
+        Decorative::mark(this);
     }
     void setColor(const QColor &color)
     {
@@ -119,20 +120,6 @@ AccountFooter::AccountFooter(AppModel *model, QWidget *parent)
     refresh();
 }
 
-QString AccountFooter::initials(const std::optional<Account> &account)
-{
-    const QString name = account && account->name ? *account->name : QStringLiteral("?");
-    const QStringList words = name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    QString result;
-    for (qsizetype i = 0; i < words.size() && i < 2; ++i) {
-        // A whole user-perceived character (accents, emoji, surrogate pairs).
-        const QList<QStringView> clusters = Graphemes::split(words.at(i));
-        if (!clusters.isEmpty())
-            result += clusters.first().toString();
-    }
-    return result;
-}
-
 QString AccountFooter::nameLine(const std::optional<Account> &account)
 {
     if (account && account->name)
@@ -152,7 +139,7 @@ AccountFooter::Status AccountFooter::status(bool offline, bool googleConnected)
 void AccountFooter::refresh()
 {
     const std::optional<Account> account = m_model->account();
-    const QString letters = initials(account);
+    const QString letters = MainWindowLogic::initials(account);
     const QString name = nameLine(account);
     const Status s = status(m_model->offline(), m_model->googleConnected());
     if (m_avatar->property("initials") == letters && m_name->fullText() == name && m_status->fullText() == s.text)

@@ -17,8 +17,6 @@ class AccountFooter : public QWidget {
 public:
     explicit AccountFooter(AppModel *model, QWidget *parent = nullptr);
 
-    // First characters of the first two space-separated words; "?" without an account or name.
-    static QString initials(const std::optional<Account> &account);
     // The account's name, else "Not signed in".
     static QString nameLine(const std::optional<Account> &account);
     struct Status {

@@ -1,22 +1,20 @@
 #include "ui/mainwindow/MainWindow.h"
 
 #include "app/AppModel.h"
-#include "core/logic/DateText.h"
 #include "ui/availability/AvailabilityView.h"
 #include "ui/bookings/BookingsView.h"
+#include "ui/commands/CommandRegistry.h"
 #include "ui/components/Icons.h"
 #include "ui/components/Style.h"
 #include "ui/eventtypes/EventTypesView.h"
 #include "ui/insights/InsightsView.h"
+#include "ui/mainwindow/MainWindowLogic.h"
 #include "ui/mainwindow/Sidebar.h"
 #include "ui/mainwindow/SignInHero.h"
 #include "ui/palette/FadeScaleEffect.h"
 #include "ui/polls/PollsView.h"
 #include "ui/shared/BannerView.h"
 #include "ui/shared/SignInPanel.h"
-#include "ui/shell/AppMenus.h"
-#include "ui/shell/CommandRegistry.h"
-#include "ui/shell/WindowManager.h"
 #include "ui/today/TodayView.h"
 
 #include <QAction>
@@ -27,7 +25,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenuBar>
 #include <QPainter>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
@@ -117,12 +114,11 @@ QPropertyAnimation *fade(QWidget *widget, qreal from, qreal to, int millis)
 
 } // namespace
 
-MainWindow::MainWindow(AppModel *model, WindowManager *windows, QWidget *parent)
+MainWindow::MainWindow(AppModel *model, CommandRegistry *commands, QWidget *parent)
     : QMainWindow(parent)
     , m_model(model)
-    , m_windows(windows)
     // A window on its own (in tests) keeps a set of commands of its own.
-    , m_commands(windows ? windows->commands() : new CommandRegistry(model, nullptr, this))
+    , m_commands(commands ? commands : new CommandRegistry(model, nullptr, this))
     , m_splitter(new DividedSplitter(Qt::Horizontal, this))
     , m_sidebar(new Sidebar(model, m_splitter))
     , m_title(new QLabel(this))
@@ -192,6 +188,7 @@ MainWindow::MainWindow(AppModel *model, WindowManager *windows, QWidget *parent)
     m_palette->setToolTip(CommandRegistry::withShortcut(QStringLiteral("Command palette"), Command::palette));
     // Every command's key works anywhere in this window.
     m_commands->install(this);
+    connect(m_commands, &CommandRegistry::signInRequested, this, &MainWindow::showSignIn);
     toolbar->addAction(m_quickShare);
     toolbar->addAction(m_palette);
     toolbar->addAction(m_refresh);
@@ -252,23 +249,6 @@ MainWindow::~MainWindow()
         delete m_sheet.data();
 }
 
-QString MainWindow::subtitle(bool offline, bool saving, const std::optional<QDateTime> &lastRefresh,
-                             const QLocale &locale, const QTimeZone &zone)
-{
-    if (offline)
-        return QStringLiteral("Offline");
-    if (saving)
-        return QStringLiteral("Saving\u2026");
-    if (lastRefresh)
-        return QStringLiteral("Updated ") + DateText::shortTime(*lastRefresh, locale, zone);
-    return QString();
-}
-
-bool MainWindow::showsSignedOutPage(bool needsSignIn, bool hasAccount)
-{
-    return needsSignIn && !hasAccount;
-}
-
 QString MainWindow::subtitleText() const
 {
     return m_subtitle->text();
@@ -288,11 +268,6 @@ void MainWindow::setPaletteContent(ContentFactory factory)
 void MainWindow::setNewPollContent(ContentFactory factory)
 {
     m_newPollFactory = std::move(factory);
-}
-
-void MainWindow::buildMenuBar()
-{
-    AppMenus::fill(menuBar(), *m_commands);
 }
 
 void MainWindow::showEvent(QShowEvent *event)
@@ -356,7 +331,7 @@ void MainWindow::updateTitle()
     const QString title = m_model->section().title();
     setWindowTitle(title);
     m_title->setText(title);
-    const QString sub = subtitle(m_model->offline(), m_model->saving(), m_model->lastRefresh());
+    const QString sub = MainWindowLogic::subtitle(m_model->offline(), m_model->saving(), m_model->lastRefresh());
     m_subtitle->setText(sub);
 }
 
@@ -418,7 +393,7 @@ void MainWindow::updateBanner()
 
 int MainWindow::pageKey() const
 {
-    if (showsSignedOutPage(m_model->needsSignIn(), m_model->account().has_value()))
+    if (MainWindowLogic::showsSignedOutPage(m_model->needsSignIn(), m_model->account().has_value()))
         return SignedOutKey;
     return int(AppSection::Case(m_model->section()));
 }

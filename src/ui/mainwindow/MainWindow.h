@@ -22,21 +22,15 @@ class QTimeLine;
 class QVariantAnimation;
 class QVBoxLayout;
 class Sidebar;
-class WindowManager;
 
 // The main window: sidebar, banner above the current section's page, toolbar,
 // and hosts for the command palette overlay and the new-poll sheet.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    MainWindow(AppModel *model, WindowManager *windows, QWidget *parent = nullptr);
+    // Without `commands` the window makes its own set.
+    MainWindow(AppModel *model, CommandRegistry *commands, QWidget *parent = nullptr);
     ~MainWindow() override;
-
-    // "Offline", "Saving…", "Updated <time>" or empty, first rule first.
-    static QString subtitle(bool offline, bool saving, const std::optional<QDateTime> &lastRefresh,
-                            const QLocale &locale = QLocale(), const QTimeZone &zone = QTimeZone::systemTimeZone());
-    // Sign-in is needed and no account is known: the signed-out page instead of a section.
-    static bool showsSignedOutPage(bool needsSignIn, bool hasAccount);
 
     QString subtitleText() const;
     QWidget *currentPage() const { return m_page; }
@@ -58,8 +52,6 @@ public:
     void showSignIn();
     QDialog *signInSheet() const { return m_signInSheet; }
 
-    // The application menus on this window's menu bar, from the command registry.
-    void buildMenuBar();
 
 Q_SIGNALS:
     // The window came on screen (again): its first frame is out, or it was
@@ -87,7 +79,6 @@ private:
     void finishAppearing();
 
     AppModel *m_model;
-    QPointer<WindowManager> m_windows;
     CommandRegistry *m_commands;
     QSplitter *m_splitter;
     Sidebar *m_sidebar;

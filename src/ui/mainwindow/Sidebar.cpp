@@ -1,14 +1,15 @@
 #include "ui/mainwindow/Sidebar.h"
 
 #include "app/AppModel.h"
+#include "ui/commands/CommandRegistry.h"
 #include "ui/components/ElidedLabel.h"
+#include "ui/components/HexColor.h"
 #include "ui/components/Icons.h"
 #include "ui/components/ServiceText.h"
 #include "ui/components/Style.h"
 #include "ui/components/TypeDot.h"
-#include "ui/components/ViewColor.h"
 #include "ui/mainwindow/AccountFooter.h"
-#include "ui/shell/CommandRegistry.h"
+#include "ui/mainwindow/MainWindowLogic.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -189,18 +190,6 @@ Sidebar::Sidebar(AppModel *model, QWidget *parent)
     refresh();
 }
 
-int Sidebar::badge(AppSection section, qsizetype upcoming, qsizetype today)
-{
-    switch (section) {
-    case AppSection::bookings:
-        return int(upcoming);
-    case AppSection::today:
-        return int(today);
-    default:
-        return 0;
-    }
-}
-
 QString Sidebar::accessibilityHint(AppSection section)
 {
     return QStringLiteral("Shortcut ") + CommandRegistry::shortcutLabel(CommandRegistry::sectionCommand(section));
@@ -225,7 +214,7 @@ void Sidebar::refresh()
     for (int i = 0; i < m_list->count(); ++i) {
         QListWidgetItem *item = m_list->item(i);
         const AppSection section = AppSection::Case(item->data(SectionRole).toInt());
-        const int count = badge(section, upcoming, today);
+        const int count = MainWindowLogic::badge(section, upcoming, today);
         if (item->data(BadgeRole).toInt() == count && item->data(BadgeRole).isValid())
             continue;
         item->setData(BadgeRole, count);
@@ -281,7 +270,7 @@ public:
         m_hasShown = true;
         m_shown = link;
         setProperty("typeId", link.type.id);
-        m_dot->setColor(viewColor(link.type.colorHex));
+        m_dot->setColor(HexColor::fromHex(link.type.colorHex));
         m_title->setFullText(link.type.title);
         ServiceText::setToolTip(this, QStringLiteral("Copy ") + link.link);
         setAccessibleName(QStringLiteral("Copy link for ") + link.type.title);

@@ -23,8 +23,6 @@ class Sidebar : public QWidget {
 public:
     explicit Sidebar(AppModel *model, QWidget *parent = nullptr);
 
-    // Bookings counts the upcoming bookings, Today today's; every other section 0 (no badge).
-    static int badge(AppSection section, qsizetype upcoming, qsizetype today);
     // "Shortcut Ctrl+N" for the section's position.
     static QString accessibilityHint(AppSection section);
 

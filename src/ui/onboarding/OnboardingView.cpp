@@ -1,20 +1,20 @@
 #include "ui/onboarding/OnboardingView.h"
 
 #include "app/AppModel.h"
+#include "ui/commands/CommandRegistry.h"
+#include "ui/components/AppIcon.h"
+#include "ui/components/Decorative.h"
 #include "ui/components/Icons.h"
 #include "ui/components/Style.h"
 #include "ui/onboarding/StepDots.h"
 #include "ui/onboarding/WrappingCheckBox.h"
 #include "ui/shared/SignInPanel.h"
-#include "ui/shell/AppIcon.h"
-#include "ui/shell/CommandRegistry.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -57,7 +57,7 @@ QWidget *symbolLine(const QString &symbol, const QString &value, const QColor &c
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     auto *icon = new QLabel(line);
-    Icons::markDecorative(icon);
+    Decorative::mark(icon);
     Icons::apply(icon, symbol, Style::callout().pointSizeF() + 3, color);
     row->addWidget(icon, 0, Qt::AlignTop);
     QLabel *label = text(name, value, Style::callout(), line);
@@ -69,7 +69,8 @@ QWidget *symbolLine(const QString &symbol, const QString &value, const QColor &c
 
 } // namespace
 
-OnboardingView::OnboardingView(AppModel *model, const SettingsServices &services, QWidget *parent)
+OnboardingView::OnboardingView(AppModel *model, const SettingsServices &services, CommandRegistry *commands,
+                               QWidget *parent)
     : QWidget(parent)
     , m_model(model)
     , m_services(services)
@@ -81,7 +82,7 @@ OnboardingView::OnboardingView(AppModel *model, const SettingsServices &services
 
     auto *icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("appIcon"));
-    Icons::markDecorative(icon);
+    Decorative::mark(icon);
     icon->setPixmap(AppIcon::icon().pixmap(QSize(84, 84), devicePixelRatioF()));
     icon->setFixedSize(84, 84);
     icon->setScaledContents(true);
@@ -114,10 +115,8 @@ OnboardingView::OnboardingView(AppModel *model, const SettingsServices &services
     layout->addLayout(footer);
 
     // Return is the window's default action: a plain window has no default button of its own.
-    for (const QKeySequence &key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
-        auto *shortcut = new QShortcut(key, this);
-        connect(shortcut, &QShortcut::activated, m_next, &QPushButton::click);
-    }
+    commands->claim(Command::continueGuide, m_next);
+    addAction(commands->action(Command::continueGuide));
 
     connect(model, &AppModel::snapshotChanged, this, &OnboardingView::showAccount);
     showAccount();

@@ -9,6 +9,7 @@
 #include <QCoro/QCoroTask>
 
 class AppModel;
+class CommandRegistry;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -21,7 +22,8 @@ class WrappingCheckBox;
 class OnboardingView : public QWidget {
     Q_OBJECT
 public:
-    OnboardingView(AppModel *model, const SettingsServices &services, QWidget *parent = nullptr);
+    OnboardingView(AppModel *model, const SettingsServices &services, CommandRegistry *commands,
+                   QWidget *parent = nullptr);
     ~OnboardingView() override;
 
     static constexpr int steps = 4;

@@ -84,6 +84,7 @@ CommandPalette::CommandPalette(AppModel *model, CommandRegistry *commands, QWidg
         const int position = int(i);
         // Runs what the row shows, without moving the selection first.
         connect(row, &QAbstractButton::clicked, this, [this, position] { run(position); });
+        row->installEventFilter(this);
         listLayout->addWidget(row);
         m_rows.append(row);
     }
@@ -253,6 +254,21 @@ void CommandPalette::placePanel()
 
 bool CommandPalette::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::FocusIn) {
+        // A row reached by Tab is the selected one.
+        const int position = int(m_rows.indexOf(qobject_cast<PaletteRow *>(watched)));
+        if (position >= 0)
+            select(position);
+    }
+    if (event->type() == QEvent::KeyPress && watched != m_field) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const int position = int(m_rows.indexOf(qobject_cast<PaletteRow *>(watched)));
+        if (position >= 0 && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && !(key->modifiers() & ~Qt::KeypadModifier)) {
+            run(position);
+            return true;
+        }
+    }
     if (watched == m_field && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         switch (key->key()) {
@@ -276,6 +292,31 @@ bool CommandPalette::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool CommandPalette::focusNextPrevChild(bool next)
+{
+    QList<QWidget *> chain{m_field};
+    for (PaletteRow *row : std::as_const(m_rows)) {
+        if (row->isVisible())
+            chain.append(row);
+    }
+    const qsizetype at = chain.indexOf(focusWidget());
+    qsizetype to = 0;
+    if (at >= 0)
+        to = (at + (next ? 1 : chain.size() - 1)) % chain.size();
+    chain[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+void CommandPalette::keyPressEvent(QKeyEvent *event)
+{
+    // Reaches here from whatever inside the palette has the focus.
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void CommandPalette::showEvent(QShowEvent *event)

@@ -4,7 +4,7 @@
 #include "core/logic/Countdown.h"
 #include "core/logic/DateText.h"
 #include "core/logic/Fuzzy.h"
-#include "ui/shell/CommandRegistry.h"
+#include "ui/commands/CommandRegistry.h"
 
 #include <QAction>
 #include <QHash>
@@ -106,6 +106,7 @@ QList<PaletteCommand> build(AppModel *model, CommandRegistry *commands, const QL
         table.append(entry(QStringLiteral("Join next meeting"),
                            next->name + QStringLiteral(" \u00B7 ") + Countdown::shortText(next->start, now), "video.fill",
                            [guard, booking = *next] {
+                               // The meeting the row names, even when the next one changed since.
                                if (guard)
                                    guard->join(booking);
                            }));

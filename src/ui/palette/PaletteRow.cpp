@@ -23,8 +23,8 @@ PaletteRow::PaletteRow(QWidget *parent)
     : QAbstractButton(parent)
 {
     setObjectName(QStringLiteral("paletteRow"));
-    // The search field keeps the keyboard; rows are for the pointer.
-    setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab from the search field; a click leaves the keyboard in the field.
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }

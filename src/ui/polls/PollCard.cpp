@@ -115,8 +115,7 @@ PollCard::PollCard(AppModel *model, const Poll &poll, QWidget *parent)
     connect(copy, &QPushButton::clicked, this, [this, guarded] {
         if (!guarded)
             return;
-        AppModel::copy(url());
-        guarded->toast(QStringLiteral("Poll link copied"));
+        guarded->copyText(url(), QStringLiteral("Poll link copied"));
     });
     connect(open, &QPushButton::clicked, this, [this, guarded] {
         // The desktop seam opens only absolute http(s) addresses.

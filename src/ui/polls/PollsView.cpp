@@ -1,6 +1,7 @@
 #include "ui/polls/PollsView.h"
 
 #include "app/AppModel.h"
+#include "ui/commands/CommandRegistry.h"
 #include "ui/components/AdaptiveGrid.h"
 #include "ui/components/Confirmation.h"
 #include "ui/components/EmptyState.h"
@@ -10,7 +11,6 @@
 #include "ui/components/Style.h"
 #include "ui/polls/PollCard.h"
 #include "ui/polls/PollsLogic.h"
-#include "ui/shell/CommandRegistry.h"
 
 #include <QAction>
 #include <QHBoxLayout>

@@ -132,18 +132,16 @@ void QuickShareState::copyShareLink()
 {
     if (m_link.isEmpty())
         return;
-    AppModel::copy(m_link);
     if (m_model)
-        m_model->toast(QStringLiteral("Link copied"));
+        m_model->copyText(m_link, QStringLiteral("Link copied"));
 }
 
 void QuickShareState::copyTimes()
 {
     if (m_picked.isEmpty())
         return;
-    AppModel::copy(shareText());
     if (m_model)
-        m_model->toast(QStringLiteral("Times copied"));
+        m_model->copyText(shareText(), QStringLiteral("Times copied"));
     Q_EMIT closeRequested();
 }
 

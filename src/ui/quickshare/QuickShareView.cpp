@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "core/logic/DateText.h"
+#include "ui/commands/CommandRegistry.h"
 #include "ui/components/EmptyState.h"
 #include "ui/components/Icons.h"
 #include "ui/components/SkeletonList.h"
@@ -60,7 +61,7 @@ private:
 
 } // namespace
 
-QuickShareView::QuickShareView(AppModel *model, QWidget *parent)
+QuickShareView::QuickShareView(AppModel *model, CommandRegistry *commands, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
     , m_state(new QuickShareState(model, this))
@@ -158,21 +159,17 @@ QuickShareView::QuickShareView(AppModel *model, QWidget *parent)
     m_copyTimes->setObjectName(QStringLiteral("copyTimes"));
     m_copyTimes->setDefault(true);
     Style::makeProminent(m_copyTimes);
-    m_copyTimes->setToolTip(QKeySequence(Qt::CTRL | Qt::Key_C).toString(QKeySequence::NativeText));
+    m_copyTimes->setToolTip(CommandRegistry::shortcutLabel(Command::copyTimes));
     buttons->addWidget(m_copyTimes);
     layout->addLayout(buttons);
 
     // This window's own Ctrl+C; it only acts while "Copy Times" could.
-    m_copyShortcut = new QAction(QStringLiteral("Copy Times"), this);
-    m_copyShortcut->setObjectName(QStringLiteral("copyTimesShortcut"));
-    m_copyShortcut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    m_copyShortcut->setShortcutContext(Qt::WindowShortcut);
-    addAction(m_copyShortcut);
+    commands->claim(Command::copyTimes, m_copyTimes);
+    addAction(commands->action(Command::copyTimes));
 
     connect(m_suggest, &QPushButton::clicked, m_state, &QuickShareState::suggestBest);
     connect(m_copyLink, &QPushButton::clicked, m_state, &QuickShareState::copyShareLink);
     connect(m_copyTimes, &QPushButton::clicked, m_state, &QuickShareState::copyTimes);
-    connect(m_copyShortcut, &QAction::triggered, m_state, &QuickShareState::copyTimes);
     connect(m_picker, &QComboBox::activated, this, [this](int index) {
         m_state->chooseType(m_picker->itemData(index).toString());
     });
@@ -336,7 +333,6 @@ void QuickShareView::showPicked()
         m_preview->setText(m_state->shareText());
     m_preview->setVisible(any);
     m_copyTimes->setEnabled(any);
-    m_copyShortcut->setEnabled(any);
 }
 
 void QuickShareView::showLink()

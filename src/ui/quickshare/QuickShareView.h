@@ -9,8 +9,8 @@
 #include <functional>
 
 class AppModel;
+class CommandRegistry;
 class FlowChips;
-class QAction;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -23,7 +23,7 @@ class QuickShareState;
 class QuickShareView : public QWidget {
     Q_OBJECT
 public:
-    explicit QuickShareView(AppModel *model, QWidget *parent = nullptr);
+    QuickShareView(AppModel *model, CommandRegistry *commands, QWidget *parent = nullptr);
     ~QuickShareView() override;
 
     QuickShareState *state() const { return m_state; }
@@ -60,5 +60,4 @@ private:
     QPushButton *m_suggest;
     QPushButton *m_copyLink;
     QPushButton *m_copyTimes;
-    QAction *m_copyShortcut;
 };

@@ -1,6 +1,7 @@
 #include "ui/settings/CalendarSettings.h"
 
 #include "app/AppModel.h"
+#include "ui/components/Decorative.h"
 #include "ui/components/Icons.h"
 #include "ui/components/ServiceText.h"
 #include "ui/components/Style.h"
@@ -32,7 +33,7 @@ CalendarSettings::CalendarSettings(AppModel *model, QWidget *parent)
     m_dot = new QLabel(card);
     m_dot->setObjectName(QStringLiteral("connectionDot"));
     m_dot->setFixedSize(8, 8);
-    Icons::markDecorative(m_dot);
+    Decorative::mark(m_dot);
     m_status = new QLabel(card);
     m_status->setObjectName(QStringLiteral("connectionText"));
     m_status->setTextFormat(Qt::PlainText);

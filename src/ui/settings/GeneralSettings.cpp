@@ -1,9 +1,9 @@
 #include "ui/settings/GeneralSettings.h"
 
 #include "app/AppModel.h"
+#include "ui/commands/CommandRegistry.h"
 #include "ui/components/Style.h"
 #include "ui/settings/SettingsForm.h"
-#include "ui/shell/CommandRegistry.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>

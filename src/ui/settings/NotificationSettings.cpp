@@ -1,6 +1,7 @@
 #include "ui/settings/NotificationSettings.h"
 
 #include "app/AppModel.h"
+#include "ui/components/Decorative.h"
 #include "ui/components/Icons.h"
 #include "ui/components/Style.h"
 #include "ui/components/WheelGuard.h"
@@ -29,7 +30,7 @@ NotificationSettings::NotificationSettings(AppModel *model, const SettingsServic
     QWidget *card = warning->parentWidget();
     auto *warningRow = new QHBoxLayout;
     auto *bell = new QLabel(card);
-    Icons::markDecorative(bell);
+    Decorative::mark(bell);
     Icons::apply(bell, QStringLiteral("bell.slash"), Style::body().pointSizeF() + 2, Style::orange());
     // Notifications here are allowed whenever a notification service answers:
     // the one thing that can be missing is the service itself, which nothing

@@ -1,8 +1,9 @@
 #include "ui/shared/BannerView.h"
 
+#include "ui/commands/CommandRegistry.h"
+#include "ui/components/Decorative.h"
 #include "ui/components/Icons.h"
 #include "ui/components/Style.h"
-#include "ui/shell/CommandRegistry.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -27,7 +28,7 @@ BannerView::BannerView(const Banner &banner, CommandRegistry *commands, QWidget 
     layout->setSpacing(10);
 
     m_icon->setObjectName(QStringLiteral("bannerIcon"));
-    Icons::markDecorative(m_icon);
+    Decorative::mark(m_icon);
     layout->addWidget(m_icon);
 
     m_message->setObjectName(QStringLiteral("bannerMessage"));

@@ -1,13 +1,13 @@
 #include "ui/shared/NextMeetingCard.h"
 
 #include "app/AppModel.h"
-#include "core/logic/Countdown.h"
 #include "core/logic/DateText.h"
+#include "ui/commands/CommandRegistry.h"
+#include "ui/components/Decorative.h"
 #include "ui/components/ElidedLabel.h"
+#include "ui/components/HexColor.h"
 #include "ui/components/Icons.h"
 #include "ui/components/Style.h"
-#include "ui/components/ViewColor.h"
-#include "ui/shell/CommandRegistry.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,7 +29,7 @@ public:
         setFixedWidth(5);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
         setMinimumHeight(20);
-        Icons::markDecorative(this);
+        Decorative::mark(this);
     }
     void setColor(const QColor &color)
     {
@@ -76,10 +76,10 @@ NextMeetingCard::Content nextMeetingContent(const AppModel &model, const std::op
     if (!booking)
         return content;
     content.hasBooking = true;
-    content.countdown = NextMeetingCard::countdownLine(*booking, now);
-    content.title = NextMeetingCard::titleLine(model.typeTitle(booking->type), booking->name);
+    content.countdown = SharedViewsLogic::countdownLine(*booking, now);
+    content.title = SharedViewsLogic::titleLine(model.typeTitle(booking->type), booking->name);
     content.time = NextMeetingCard::timeLine(*booking);
-    content.bar = viewColor(model.color(booking->type));
+    content.bar = HexColor::fromHex(model.color(booking->type));
     content.showJoin = booking->meetURL().has_value();
     content.joinName = QStringLiteral("Join Google Meet with ") + booking->name;
     return content;
@@ -165,18 +165,6 @@ NextMeetingCard::NextMeetingCard(AppModel *model, CommandRegistry *commands, con
     connect(m_timer, &QTimer::timeout, this, &NextMeetingCard::redraw);
     m_timer->start();
     redraw();
-}
-
-NextMeetingCard::CountdownLine NextMeetingCard::countdownLine(const Booking &booking, const QDateTime &now)
-{
-    if (booking.start <= now)
-        return {QStringLiteral("HAPPENING NOW"), true};
-    return {(QStringLiteral("NEXT \u00B7 ") + ::Countdown::shortText(booking.start, now)).toUpper(), false};
-}
-
-QString NextMeetingCard::titleLine(const QString &typeTitle, const QString &guest)
-{
-    return typeTitle + QStringLiteral(" with ") + guest;
 }
 
 QString NextMeetingCard::timeLine(const Booking &booking)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/Booking.h"
+#include "ui/shared/SharedViewsLogic.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -25,21 +26,13 @@ public:
     NextMeetingCard(AppModel *model, CommandRegistry *commands, const std::optional<Booking> &booking,
                     bool compact = false, QWidget *parent = nullptr);
 
-    struct CountdownLine {
-        QString text;
-        bool happeningNow = false;
-        bool operator==(const CountdownLine &) const = default;
-    };
-    // "HAPPENING NOW" from the start on, else "NEXT · " and the short countdown, upper-cased.
-    static CountdownLine countdownLine(const Booking &booking, const QDateTime &now);
-    static QString titleLine(const QString &typeTitle, const QString &guest);
     // Wide weekday and start time, then the end time.
     static QString timeLine(const Booking &booking);
 
     // Everything the card shows; equal contents draw the same.
     struct Content {
         bool hasBooking = false;
-        CountdownLine countdown;
+        SharedViewsLogic::CountdownLine countdown;
         QString title;
         QString time;
         QColor bar;

@@ -1,6 +1,7 @@
 #include "ui/shared/SignInPanel.h"
 
 #include "app/AppModel.h"
+#include "ui/components/Decorative.h"
 #include "ui/components/Icons.h"
 #include "ui/components/Style.h"
 
@@ -27,7 +28,7 @@ QWidget *symbolLine(const QString &symbol, const QString &text, const QColor &co
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     auto *icon = new QLabel(line);
-    Icons::markDecorative(icon); // before any text: screen readers may already be asking
+    Decorative::mark(icon); // before any text: screen readers may already be asking
     Icons::apply(icon, symbol, Style::body().pointSizeF() + 2, color);
     row->addWidget(icon, 0, Qt::AlignTop);
     auto *label = new QLabel(line);

@@ -2,10 +2,12 @@
 
 #include "app/AppModel.h"
 #include "core/logic/DateText.h"
+#include "ui/components/Decorative.h"
 #include "ui/components/ElidedLabel.h"
+#include "ui/components/HexColor.h"
 #include "ui/components/Icons.h"
 #include "ui/components/Style.h"
-#include "ui/components/ViewColor.h"
+#include "ui/shared/SharedViewsLogic.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -26,7 +28,7 @@ public:
         setFixedWidth(9);
         setMinimumHeight(13);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-        Icons::markDecorative(this);
+        Decorative::mark(this);
     }
     void setDot(const QColor &dot)
     {
@@ -150,12 +152,12 @@ QList<TimelineList::Row> timelineContent(const AppModel &model, const QList<Book
     QList<TimelineList::Row> rows;
     rows.reserve(bookings.size());
     for (const Booking &booking : bookings) {
-        const TimelineList::RowState state = TimelineList::rowState(booking, now);
+        const SharedViewsLogic::RowState state = SharedViewsLogic::rowState(booking, now);
         TimelineList::Row row;
         row.booking = booking;
         row.time = DateText::shortTime(booking.start);
-        row.dot = state.inProgress ? Style::green() : viewColor(model.color(booking.type));
-        row.summary = TimelineList::summary(model.typeTitle(booking.type), booking);
+        row.dot = state.inProgress ? Style::green() : HexColor::fromHex(model.color(booking.type));
+        row.summary = SharedViewsLogic::summary(model.typeTitle(booking.type), booking);
         row.ended = state.ended;
         row.showJoin = state.showJoin;
         rows.append(row);
@@ -173,26 +175,6 @@ TimelineList::TimelineList(AppModel *model, const QList<Booking> &bookings, QWid
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
     refresh();
-}
-
-TimelineList::RowState TimelineList::rowState(const Booking &booking, const QDateTime &now)
-{
-    RowState state;
-    state.ended = booking.end < now;
-    state.inProgress = booking.start <= now && booking.end > now;
-    state.showJoin = booking.meetURL().has_value() && !state.ended;
-    return state;
-}
-
-qint64 TimelineList::durationMinutes(const Booking &booking)
-{
-    return booking.start.secsTo(booking.end) / 60;
-}
-
-QString TimelineList::summary(const QString &typeTitle, const Booking &booking)
-{
-    // One arg call: a title holding "%1" must not swallow the number.
-    return QStringLiteral("%1 \u00B7 %2 min").arg(typeTitle, QString::number(durationMinutes(booking)));
 }
 
 void TimelineList::setBookings(const QList<Booking> &bookings)

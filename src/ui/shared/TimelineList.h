@@ -18,18 +18,6 @@ class TimelineList : public QWidget {
 public:
     TimelineList(AppModel *model, const QList<Booking> &bookings, QWidget *parent = nullptr);
 
-    struct RowState {
-        bool ended = false;
-        bool inProgress = false;
-        bool showJoin = false;
-    };
-    // Ended once `end` is before now; in progress from `start` up to, not including, `end`.
-    static RowState rowState(const Booking &booking, const QDateTime &now);
-    // Whole minutes from start to end, truncated toward zero.
-    static qint64 durationMinutes(const Booking &booking);
-    // "<type title> · N min".
-    static QString summary(const QString &typeTitle, const Booking &booking);
-
     // What one row shows.
     struct Row {
         Booking booking;

@@ -1,6 +1,6 @@
 #include "ui/shell/AppMenus.h"
 
-#include "ui/shell/CommandRegistry.h"
+#include "ui/commands/CommandRegistry.h"
 
 #include <QAction>
 

@@ -2,6 +2,8 @@
 
 #include "app/AppModel.h"
 #include "ui/about/AboutView.h"
+#include "ui/commands/CommandRegistry.h"
+#include "ui/components/AppIcon.h"
 #include "ui/components/FocusRing.h"
 #include "ui/components/ViewRefresh.h"
 #include "ui/mainwindow/MainWindow.h"
@@ -10,8 +12,7 @@
 #include "ui/polls/NewPollSheet.h"
 #include "ui/quickshare/QuickShareView.h"
 #include "ui/settings/SettingsView.h"
-#include "ui/shell/AppIcon.h"
-#include "ui/shell/CommandRegistry.h"
+#include "ui/shell/AppMenus.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -49,15 +50,15 @@ void settleLayouts(QWidget *window)
 WindowManager::WindowManager(AppModel *model, QObject *parent)
     : QObject(parent)
     , m_model(model)
-    , m_commands(new CommandRegistry(model, this, this))
+    , m_commands(new CommandRegistry(model, [this](const QString &id) { return open(id); }, this))
 {
     connect(this, &WindowManager::mainAppeared, this, &setApplicationIcon);
     FocusRing::install();
     setFactory(QStringLiteral("main"), [](WindowManager &manager) -> QWidget * {
         // Titled by its section from the start; the desktop adds " — Brindaro".
-        auto *window = new MainWindow(manager.model(), &manager);
+        auto *window = new MainWindow(manager.model(), manager.commands());
         window->resize(1180, 760);
-        window->buildMenuBar();
+        AppMenus::fill(window->menuBar(), *manager.commands());
         window->setNewPollContent([](AppModel *model, QWidget *sheet) -> QWidget * {
             auto *content = new NewPollSheet(model, sheet);
             if (auto *dialog = qobject_cast<QDialog *>(sheet)) {
@@ -77,13 +78,13 @@ WindowManager::WindowManager(AppModel *model, QObject *parent)
         return window;
     });
     setFactory(QStringLiteral("share"), [](WindowManager &manager) -> QWidget * {
-        auto *window = new QuickShareView(manager.model());
+        auto *window = new QuickShareView(manager.model(), manager.commands());
         window->setWindowTitle(QStringLiteral("Share Times"));
         window->resize(560, 560);
         return window;
     });
     setFactory(QStringLiteral("onboarding"), [](WindowManager &manager) -> QWidget * {
-        auto *window = new OnboardingView(manager.model(), manager.settingsServices());
+        auto *window = new OnboardingView(manager.model(), manager.settingsServices(), manager.commands());
         window->setWindowTitle(QStringLiteral("Welcome to Brindaro"));
         window->setFixedSize(OnboardingView::windowSize);
         return window;
@@ -128,8 +129,10 @@ QWidget *WindowManager::create(const QString &id)
             return nullptr;
         window->setObjectName(id + QStringLiteral("Window"));
         window->setAttribute(Qt::WA_DeleteOnClose);
-        if (id != QLatin1String("main"))
+        if (id != QLatin1String("main")) {
             setApplicationIcon();
+            m_commands->installApplicationWide(window);
+        }
         m_windows.insert(id, window);
     }
     return window;

@@ -10,6 +10,7 @@
 #include "ui/components/Style.h"
 #include "ui/shared/NextMeetingCard.h"
 #include "ui/shared/TimelineList.h"
+#include "ui/today/TodayLogic.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -70,8 +71,8 @@ TodayView::Content todayContent(const AppModel &model, const QDateTime &now)
         return content;
     content.next = model.next();
     content.today = model.today();
-    content.figures = TodayView::figures(content.today, model.upcoming(), model.snapshot().polls, now);
-    content.prompt = TodayView::showsCalendarPrompt(model.googleConnected(), model.account().has_value());
+    content.figures = TodayLogic::figures(content.today, model.upcoming(), model.snapshot().polls, now);
+    content.prompt = TodayLogic::showsCalendarPrompt(model.googleConnected(), model.account().has_value());
     return content;
 }
 
@@ -148,38 +149,6 @@ TodayView::TodayView(AppModel *model, CommandRegistry *commands, QWidget *parent
     connect(model, &AppModel::firstLoadDoneChanged, m_pending, &ViewRefresh::schedule);
     connect(model, &AppModel::ticked, m_pending, &ViewRefresh::schedule);
     refresh();
-}
-
-bool TodayView::sameWeek(const QDateTime &a, const QDateTime &b, const QLocale &locale, const QTimeZone &zone)
-{
-    const int first = int(locale.firstDayOfWeek());
-    auto weekStart = [&](const QDateTime &moment) {
-        const QDate day = moment.toTimeZone(zone).date();
-        return day.addDays(-((day.dayOfWeek() - first + 7) % 7));
-    };
-    return weekStart(a) == weekStart(b);
-}
-
-TodayView::Figures TodayView::figures(const QList<Booking> &today, const QList<Booking> &upcoming,
-                                      const QList<Poll> &polls, const QDateTime &now, const QLocale &locale,
-                                      const QTimeZone &zone)
-{
-    Figures f;
-    f.today = today.size();
-    // The week as a span of moments: no zone conversion per booking.
-    const QDate day = now.toTimeZone(zone).date();
-    const QDate weekStart = day.addDays(-((day.dayOfWeek() - int(locale.firstDayOfWeek()) + 7) % 7));
-    const QDateTime from = weekStart.startOfDay(zone);
-    const QDateTime until = weekStart.addDays(7).startOfDay(zone);
-    f.thisWeek = std::count_if(upcoming.cbegin(), upcoming.cend(),
-                               [&](const Booking &b) { return b.start >= from && b.start < until; });
-    f.openPolls = std::count_if(polls.cbegin(), polls.cend(), [](const Poll &p) { return !p.booked; });
-    return f;
-}
-
-bool TodayView::showsCalendarPrompt(bool googleConnected, bool hasAccount)
-{
-    return !googleConnected && hasAccount;
 }
 
 void TodayView::refresh()

@@ -1,13 +1,10 @@
 #pragma once
 
-#include "ui/components/ViewRefresh.h"
-
 #include "core/models/Booking.h"
-#include "core/models/Poll.h"
+#include "ui/components/ViewRefresh.h"
+#include "ui/today/TodayLogic.h"
 
 #include <QDateTime>
-#include <QLocale>
-#include <QTimeZone>
 #include <QWidget>
 
 #include <optional>
@@ -30,25 +27,11 @@ public:
     // `commands` may be null (the card's Join then calls the model itself).
     explicit TodayView(AppModel *model, CommandRegistry *commands = nullptr, QWidget *parent = nullptr);
 
-    struct Figures {
-        qsizetype today = 0;
-        qsizetype thisWeek = 0;
-        qsizetype openPolls = 0;
-        bool operator==(const Figures &) const = default;
-    };
-    // "This week" counts upcoming bookings that start in the same week as now, by the locale's first weekday.
-    static Figures figures(const QList<Booking> &today, const QList<Booking> &upcoming, const QList<Poll> &polls,
-                           const QDateTime &now, const QLocale &locale = QLocale(),
-                           const QTimeZone &zone = QTimeZone::systemTimeZone());
-    static bool sameWeek(const QDateTime &a, const QDateTime &b, const QLocale &locale, const QTimeZone &zone);
-    // Shown while the calendar is not connected and an account is known.
-    static bool showsCalendarPrompt(bool googleConnected, bool hasAccount);
-
     // Everything the page shows apart from the card's and the timeline's own clock.
     struct Content {
         bool loaded = false;
         std::optional<Booking> next;
-        Figures figures;
+        TodayLogic::Figures figures;
         QList<Booking> today;
         bool prompt = false;
         bool operator==(const Content &) const = default;

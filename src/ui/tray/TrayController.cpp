@@ -1,10 +1,10 @@
 #include "ui/tray/TrayController.h"
 
 #include "app/AppModel.h"
+#include "ui/commands/CommandRegistry.h"
+#include "ui/components/AppIcon.h"
 #include "ui/components/ServiceText.h"
 #include "app/services/TrayHost.h"
-#include "ui/shell/AppIcon.h"
-#include "ui/shell/CommandRegistry.h"
 #include "ui/shell/WindowManager.h"
 #include "ui/tray/TrayLogic.h"
 #include "ui/tray/TrayPopover.h"
@@ -16,17 +16,16 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 
-TrayController::TrayController(AppModel *model, WindowManager *windows, bool withIcon, QObject *parent)
+TrayController::TrayController(AppModel *model, CommandRegistry *commands, bool withIcon, QObject *parent)
     : QObject(parent)
     , m_model(model)
-    , m_windows(windows)
+    , m_commands(commands)
     , m_menu(new QMenu)
     , m_titleAction(new QAction(this))
 {
     m_menu->setObjectName(QStringLiteral("trayMenu"));
     m_titleAction->setObjectName(QStringLiteral("trayTitleAction"));
     m_titleAction->setEnabled(false);
-    CommandRegistry *commands = windows->commands();
     m_menu->addAction(m_titleAction);
     m_menu->addSeparator();
     // The popover's actions for trays that open this menu on any click.
@@ -97,7 +96,7 @@ TrayPopover *TrayController::popover()
     if (!m_popover) {
         // A parentless popup is refused where the compositor places windows itself.
         const bool asPopup = !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-        m_popover = new TrayPopover(m_model, m_windows->commands(), m_windows, asPopup);
+        m_popover = new TrayPopover(m_model, m_commands, asPopup);
     }
     return m_popover;
 }

@@ -13,7 +13,6 @@ class QMenu;
 class QSystemTrayIcon;
 class TrayHost;
 class TrayPopover;
-class WindowManager;
 
 // The tray icon, its menu and its popover. Tests drive it without a tray:
 // the title, tooltip and menu follow the model either way.
@@ -21,7 +20,7 @@ class TrayController : public QObject {
     Q_OBJECT
 public:
     // With `withIcon`, a system tray icon shows from now on.
-    TrayController(AppModel *model, WindowManager *windows, bool withIcon, QObject *parent = nullptr);
+    TrayController(AppModel *model, CommandRegistry *commands, bool withIcon, QObject *parent = nullptr);
     ~TrayController() override;
 
     // Shows the icon as soon as `host` finds a tray, now or later.
@@ -47,7 +46,7 @@ public:
 
 private:
     AppModel *m_model;
-    QPointer<WindowManager> m_windows;
+    QPointer<CommandRegistry> m_commands;
     QMenu *m_menu;
     QAction *m_titleAction;
     QSystemTrayIcon *m_icon = nullptr;

@@ -2,19 +2,18 @@
 
 #include "app/AppModel.h"
 #include "core/logic/DateText.h"
+#include "ui/commands/CommandRegistry.h"
+#include "ui/components/AppIcon.h"
+#include "ui/components/Decorative.h"
 #include "ui/components/ElidedLabel.h"
+#include "ui/components/HexColor.h"
 #include "ui/components/Icons.h"
 #include "ui/components/Style.h"
 #include "ui/components/TypeDot.h"
-#include "ui/components/ViewColor.h"
-#include "ui/mainwindow/MainWindow.h"
 #include "ui/shared/BannerView.h"
 #include "ui/shared/NextMeetingCard.h"
 #include "ui/shared/SignInPanel.h"
 #include "ui/shared/TimelineList.h"
-#include "ui/shell/AppIcon.h"
-#include "ui/shell/CommandRegistry.h"
-#include "ui/shell/WindowManager.h"
 #include "ui/tray/TrayLogic.h"
 
 #include <QAction>
@@ -57,12 +56,10 @@ void setIfDifferent(QLabel *label, const QString &text)
 
 } // namespace
 
-TrayPopover::TrayPopover(AppModel *model, CommandRegistry *commands, WindowManager *windows, bool asPopup,
-                         QWidget *parent)
+TrayPopover::TrayPopover(AppModel *model, CommandRegistry *commands, bool asPopup, QWidget *parent)
     : QWidget(parent, asPopup ? Qt::Popup | Qt::FramelessWindowHint : Qt::Tool | Qt::FramelessWindowHint)
     , m_model(model)
     , m_commands(commands)
-    , m_windows(windows)
     , m_asPopup(asPopup)
 {
     setObjectName(QStringLiteral("trayPopover"));
@@ -97,7 +94,7 @@ QWidget *TrayPopover::makeHeader()
     auto *icon = new QLabel(header);
     icon->setPixmap(AppIcon::icon().pixmap(22, 22));
     icon->setFixedSize(22, 22);
-    Icons::markDecorative(icon);
+    Decorative::mark(icon);
     auto *name = new QLabel(QStringLiteral("Brindaro"), header);
     name->setFont(Style::headline());
     m_date = new QLabel(header);
@@ -228,8 +225,8 @@ QWidget *TrayPopover::makeFooter()
         hide();
         m_commands->action(Command::openMain)->trigger();
     });
-    // Never disabled: a press during a refresh adds nothing (the model guards it).
-    connect(refresh, &QToolButton::clicked, this, [this] { m_model->refreshInBackground(false); });
+    // Never disabled: a press while a refresh runs reaches the command, which is off then.
+    connect(refresh, &QToolButton::clicked, m_commands->action(Command::refresh), &QAction::trigger);
     connect(settings, &QToolButton::clicked, this, [this] {
         hide();
         m_commands->action(Command::settings)->trigger();
@@ -299,10 +296,7 @@ void TrayPopover::updateBanner()
     // Signing in again happens in the main window, over the cached pages.
     connect(m_banner, &BannerView::signInRequested, this, [this] {
         hide();
-        if (!m_windows)
-            return;
-        if (auto *main = qobject_cast<MainWindow *>(m_windows->open(QStringLiteral("main"))))
-            main->showSignIn();
+        m_commands->action(Command::signIn)->trigger();
     });
 }
 
@@ -362,7 +356,7 @@ void TrayPopover::updateCells()
             const QString name = TrayLogic::copyName(type.title);
             if (cell->accessibleName() != name)
                 cell->setAccessibleName(name);
-            cell->findChild<TypeDot *>(QStringLiteral("cellDot"))->setColor(viewColor(type.colorHex));
+            cell->findChild<TypeDot *>(QStringLiteral("cellDot"))->setColor(HexColor::fromHex(type.colorHex));
             cell->findChild<ElidedLabel *>(QStringLiteral("cellTitle"))->setFullText(type.title);
             setIfDifferent(cell->findChild<QLabel *>(QStringLiteral("cellMinutes")), TrayLogic::minutesText(type.minutes));
         });

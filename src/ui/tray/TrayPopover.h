@@ -17,7 +17,6 @@ class QPushButton;
 class QToolButton;
 class SignInPanel;
 class TimelineList;
-class WindowManager;
 
 // The tray's small dashboard: date, next meeting, today, link cells, share,
 // and a footer. Closing only hides it, so a sign-in under way keeps its code.
@@ -26,8 +25,7 @@ class TrayPopover : public QWidget {
 public:
     // Wayland refuses a popup without a parent: there it is a tool window
     // that hides when it loses the focus.
-    TrayPopover(AppModel *model, CommandRegistry *commands, WindowManager *windows, bool asPopup,
-                QWidget *parent = nullptr);
+    TrayPopover(AppModel *model, CommandRegistry *commands, bool asPopup, QWidget *parent = nullptr);
 
     // Shows it next to `anchor` (the icon, or a point), inside that screen.
     void showAt(const QRect &anchor);
@@ -50,7 +48,6 @@ private:
 
     AppModel *m_model;
     CommandRegistry *m_commands;
-    QPointer<WindowManager> m_windows;
     bool m_asPopup;
     QLabel *m_date = nullptr;
     QPointer<SignInPanel> m_signIn;

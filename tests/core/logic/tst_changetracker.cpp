@@ -1,3 +1,4 @@
+#include "core/api/ISODate.h"
 #include "core/logic/ChangeTracker.h"
 #include "support/NoNewFiles.h"
 

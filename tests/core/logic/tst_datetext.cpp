@@ -26,6 +26,34 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QCOMPARE(DateText::dayName(weekday, locale), name);
     }
+
+    void relative_data()
+    {
+        QTest::addColumn<qint64>("offsetSeconds");
+        QTest::addColumn<QTimeZone>("zone");
+        QTest::addColumn<QString>("text");
+        const QTimeZone utc = QTimeZone::utc();
+        const QTimeZone berlin("Europe/Berlin");
+        QTest::newRow("seconds ago") << qint64(-30) << utc << QStringLiteral("30 seconds ago");
+        QTest::newRow("minutes ahead") << qint64(5 * 60) << utc << QStringLiteral("in 5 minutes");
+        QTest::newRow("hours the same day") << qint64(-3 * 3600) << utc << QStringLiteral("3 hours ago");
+        // 21:30 UTC is 22:30 in Berlin: two hours on is still today in UTC but tomorrow there.
+        QTest::newRow("two hours, same day") << qint64(2 * 3600) << utc << QStringLiteral("in 2 hours");
+        QTest::newRow("two hours, next day there") << qint64(2 * 3600) << berlin << QStringLiteral("tomorrow");
+        QTest::newRow("days") << qint64(-3 * 86400) << utc << QStringLiteral("3 days ago");
+        QTest::newRow("weeks") << qint64(14 * 86400) << utc << QStringLiteral("in 2 weeks");
+        QTest::newRow("years") << qint64(-800 * 86400) << utc << QStringLiteral("2 years ago");
+    }
+    void relative()
+    {
+        QFETCH(qint64, offsetSeconds);
+        QFETCH(QTimeZone, zone);
+        QFETCH(QString, text);
+        const QDateTime now(QDate(2025, 3, 5), QTime(21, 30), QTimeZone::utc());
+        const QString shown =
+            DateText::relative(now.addSecs(offsetSeconds), now, QLocale(QLocale::English, QLocale::UnitedStates), zone);
+        QCOMPARE(QString(shown).replace(QChar(0x202F), QLatin1Char(' ')).replace(QChar(0xA0), QLatin1Char(' ')), text);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestDateText)

@@ -1,3 +1,4 @@
+#include "core/api/ISODate.h"
 #include "core/logic/SnapshotCache.h"
 #include "support/NoNewFiles.h"
 

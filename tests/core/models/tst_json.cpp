@@ -1,3 +1,4 @@
+#include "core/api/ISODate.h"
 #include "core/api/JSON.h"
 #include "core/models/ReleaseInfo.h"
 #include "core/models/SlotList.h"

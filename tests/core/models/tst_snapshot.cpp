@@ -1,3 +1,4 @@
+#include "core/api/ISODate.h"
 #include "core/models/Snapshot.h"
 
 #include <QTest>

@@ -2,7 +2,7 @@
 #include "core/BuildInfo.h"
 #include "support/ModelHarness.h"
 #include "ui/about/AboutView.h"
-#include "ui/about/MakerInfo.h"
+#include "ui/commands/MakerInfo.h"
 #include "ui/shell/WindowManager.h"
 
 #include <QLabel>

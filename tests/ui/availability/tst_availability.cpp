@@ -6,10 +6,9 @@
 #include "ui/availability/DayColumn.h"
 #include "ui/availability/RulesForm.h"
 #include "ui/availability/WeekGrid.h"
+#include "ui/commands/CommandRegistry.h"
 #include "ui/components/EmptyState.h"
 #include "ui/components/SkeletonList.h"
-#include "ui/shell/CommandRegistry.h"
-#include "ui/shell/WindowManager.h"
 
 #include <QAccessible>
 #include <QComboBox>
@@ -245,8 +244,7 @@ private Q_SLOTS:
     void sentenceAppliesWithCtrlReturn()
     {
         load();
-        WindowManager windows(model.get());
-        CommandRegistry commands(model.get(), &windows);
+        CommandRegistry commands(model.get(), nullptr);
         open(&commands);
         commands.install(page.get());
         auto *field = page->findChild<QLineEdit *>(QStringLiteral("sentenceField"));

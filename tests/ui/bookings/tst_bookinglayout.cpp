@@ -8,9 +8,11 @@
 #include "ui/bookings/BookingListModel.h"
 #include "ui/bookings/BookingsView.h"
 #include "ui/bookings/ElidedButton.h"
-#include "ui/mainwindow/MainWindow.h"
+#include "ui/components/Decorative.h"
 #include "ui/components/ElidedLabel.h"
+#include "ui/mainwindow/MainWindow.h"
 #include "ui/components/Icons.h"
+#include "ui/mainwindow/MainWindow.h"
 #include "ui/shared/SignInPanel.h"
 
 #include <QAccessible>
@@ -296,7 +298,7 @@ private Q_SLOTS:
         page.setQuery(QStringLiteral("Ana"));
         QToolButton *clear = nullptr;
         for (auto *button : page.searchField()->findChildren<QToolButton *>()) {
-            if (!Icons::isDecorative(button))
+            if (!Decorative::is(button))
                 clear = button;
         }
         QVERIFY(clear);
@@ -313,7 +315,7 @@ private Q_SLOTS:
         QTRY_VERIFY(page.detail());
         int glyphs = 0;
         for (QWidget *w : page.detail()->findChildren<QWidget *>()) {
-            if (!Icons::isDecorative(w))
+            if (!Decorative::is(w))
                 continue;
             ++glyphs;
             QAccessibleInterface *element = QAccessible::queryAccessibleInterface(w);

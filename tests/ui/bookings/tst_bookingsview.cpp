@@ -5,10 +5,10 @@
 #include "ui/bookings/BookingListModel.h"
 #include "ui/bookings/BookingsView.h"
 #include "ui/bookings/WrappedText.h"
+#include "ui/commands/CommandRegistry.h"
 #include "ui/components/ElidedLabel.h"
 #include "ui/components/EmptyState.h"
 #include "ui/components/SkeletonList.h"
-#include "ui/shell/CommandRegistry.h"
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 // The application's one set of command actions: unique keys, section keys, and
 // commands that belong to one view's button.
 #include "support/ModelTestCase.h"
+#include "ui/commands/CommandRegistry.h"
 #include "ui/mainwindow/MainWindow.h"
-#include "ui/shell/CommandRegistry.h"
 #include "ui/shell/WindowManager.h"
 
 #include <QAction>
@@ -34,10 +34,13 @@ private Q_SLOTS:
                 owners.insert(keys, action->objectName());
             }
         }
-        // Every command of the table reaches the window, except the popover's own share key.
+        // Every command of the table reaches the window, except the keys other windows hold.
+        const QList<QAction *> elsewhere = {windows.commands()->action(Command::trayShare),
+                                            windows.commands()->action(Command::copyTimes),
+                                            windows.commands()->action(Command::continueGuide)};
         for (QAction *action : windows.commands()->actions()) {
-            const bool popoverOnly = action == windows.commands()->action(Command::trayShare);
-            QVERIFY2(window->actions().contains(action) != popoverOnly, qPrintable(action->objectName()));
+            QVERIFY2(window->actions().contains(action) != elsewhere.contains(action),
+                     qPrintable(action->objectName()));
         }
     }
 

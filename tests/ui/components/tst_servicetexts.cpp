@@ -5,6 +5,7 @@
 #include "ui/bookings/BookingDetail.h"
 #include "ui/bookings/BookingsView.h"
 #include "ui/bookings/WrappedText.h"
+#include "ui/commands/CommandRegistry.h"
 #include "ui/components/ElidedLabel.h"
 #include "ui/eventtypes/EventTypesView.h"
 #include "ui/mainwindow/MainWindow.h"
@@ -14,7 +15,6 @@
 #include "ui/settings/CalendarSettings.h"
 #include "ui/shared/NextMeetingCard.h"
 #include "ui/shared/TimelineList.h"
-#include "ui/shell/CommandRegistry.h"
 #include "ui/shell/WindowManager.h"
 #include "ui/tray/TrayController.h"
 #include "ui/tray/TrayPopover.h"
@@ -204,7 +204,7 @@ class TestServiceTexts : public QObject {
         if (surface == QLatin1String("next meeting"))
             return own(new NextMeetingCard(model.get(), commands.get(), model->next()));
         if (surface == QLatin1String("tray")) {
-            auto *tray = new TrayController(model.get(), windows.get(), true);
+            auto *tray = new TrayController(model.get(), windows->commands(), true);
             if (!tray->icon())
                 return nullptr;
             keep.emplace_back(tray);
@@ -214,7 +214,7 @@ class TestServiceTexts : public QObject {
             return holder;
         }
         if (surface == QLatin1String("tray popover")) {
-            auto *tray = new TrayController(model.get(), windows.get(), false);
+            auto *tray = new TrayController(model.get(), windows->commands(), false);
             keep.emplace_back(tray);
             return tray->popover();
         }

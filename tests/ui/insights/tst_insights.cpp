@@ -1,10 +1,10 @@
 // The insights page as a person sees it, offscreen: figures, weekly bars,
 // popular times and bookings per type.
 #include "support/ModelTestCase.h"
+#include "ui/components/HexColor.h"
 #include "ui/components/SkeletonList.h"
 #include "ui/components/StatTile.h"
 #include "ui/components/TypeDot.h"
-#include "ui/components/ViewColor.h"
 #include "ui/insights/HeatMapView.h"
 #include "ui/insights/InsightsLogic.h"
 #include "ui/insights/InsightsView.h"
@@ -174,13 +174,13 @@ private Q_SLOTS:
         QCOMPARE(rows.size(), 2);
         // Equal counts: ascending slug, so "gone" first, grey and titled Meeting.
         QCOMPARE(rows[0]->findChild<QLabel *>(QStringLiteral("legendTitle"))->text(), QStringLiteral("Meeting"));
-        QCOMPARE(rows[0]->findChild<TypeDot *>()->color(), viewColor(QStringLiteral("#8E8E93")));
+        QCOMPARE(rows[0]->findChild<TypeDot *>()->color(), HexColor::fromHex(QStringLiteral("#8E8E93")));
         QCOMPARE(rows[1]->findChild<QLabel *>(QStringLiteral("legendTitle"))->text(), QStringLiteral("Intro Call"));
         QCOMPARE(rows[1]->findChild<QLabel *>(QStringLiteral("legendCount"))->text(), QStringLiteral("1"));
         const QList<QPieSlice *> slices = page.findChild<TypeDonut *>()->series()->slices();
         QCOMPARE(slices.size(), 2);
-        QCOMPARE(slices[0]->brush().color(), viewColor(QStringLiteral("#8E8E93")));
-        QCOMPARE(slices[1]->brush().color(), viewColor(QStringLiteral("#FF9500")));
+        QCOMPARE(slices[0]->brush().color(), HexColor::fromHex(QStringLiteral("#8E8E93")));
+        QCOMPARE(slices[1]->brush().color(), HexColor::fromHex(QStringLiteral("#FF9500")));
     }
 
     void aRedrawChangesDataNotWidgets()

@@ -1,5 +1,6 @@
 // The welcome guide: its steps, the done flag, and its two switches.
 #include "support/ModelTestCase.h"
+#include "ui/commands/CommandRegistry.h"
 #include "ui/onboarding/OnboardingView.h"
 #include "ui/onboarding/StepDots.h"
 #include "ui/shared/SignInPanel.h"
@@ -13,6 +14,7 @@
 class TestOnboarding : public ModelTestCase {
     Q_OBJECT
 
+    std::unique_ptr<CommandRegistry> commands;
     bool loginEnabled = false;
     bool loginFails = false;
     QList<bool> loginCalls;
@@ -37,7 +39,7 @@ class TestOnboarding : public ModelTestCase {
     // The guide as its own window, the way the window manager makes it.
     QPointer<OnboardingView> open()
     {
-        QPointer<OnboardingView> view = new OnboardingView(model.get(), services());
+        QPointer<OnboardingView> view = new OnboardingView(model.get(), services(), commands.get());
         view->setAttribute(Qt::WA_DeleteOnClose);
         view->setFixedSize(OnboardingView::windowSize);
         view->show();
@@ -54,11 +56,16 @@ class TestOnboarding : public ModelTestCase {
 protected:
     void setUp() override
     {
+        commands = std::make_unique<CommandRegistry>(model.get(), nullptr);
         loginEnabled = false;
         loginFails = false;
         loginCalls.clear();
     }
-    void tearDown() override { QVERIFY(settle()); }
+    void tearDown() override
+    {
+        commands.reset();
+        QVERIFY(settle());
+    }
 
 private Q_SLOTS:
     void stepsMoveByBackAndContinue()

@@ -1,9 +1,9 @@
 // The command palette over the main window, offscreen: keys, clicks, closing and what runs.
 #include "support/ModelTestCase.h"
+#include "ui/commands/CommandRegistry.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/palette/CommandPalette.h"
 #include "ui/palette/PaletteRow.h"
-#include "ui/shell/CommandRegistry.h"
 #include "ui/shell/WindowManager.h"
 
 #include <QAction>
@@ -172,6 +172,45 @@ private Q_SLOTS:
             QVERIFY(again);
             QCOMPARE(again->query(), QString());
         }
+    }
+
+    void tabStaysInsideThePalette()
+    {
+        load({});
+        QPointer<CommandPalette> palette = open();
+        QVERIFY(palette);
+        QTest::keyClicks(field(palette), QStringLiteral("go to"));
+        const QList<PaletteRow *> shown = rows(palette);
+        QVERIFY(shown.size() >= 3);
+        // Forward through every row and round to the field again.
+        for (PaletteRow *row : shown) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), row);
+            QCOMPARE(selectedRow(palette), int(shown.indexOf(row)));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), field(palette));
+        // Back from the field to the last row.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), shown.last());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), shown[shown.size() - 2]);
+        // Return on a focused row runs that row.
+        const QString title = shown[shown.size() - 2]->title();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(!model->showPalette());
+        QCOMPARE(QStringLiteral("Go to ") + model->section().title(), title);
+    }
+
+    void escapeClosesFromARow()
+    {
+        load({});
+        QPointer<CommandPalette> palette = open();
+        QVERIFY(palette);
+        QTest::keyClick(field(palette), Qt::Key_Tab);
+        QVERIFY(rows(palette).contains(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!model->showPalette());
     }
 
     void runningCommands()

@@ -1,7 +1,7 @@
 // The command palette's table and search, without widgets.
 #include "support/ModelTestCase.h"
+#include "ui/commands/CommandRegistry.h"
 #include "ui/palette/PaletteCommands.h"
-#include "ui/shell/CommandRegistry.h"
 
 #include <QtTest>
 

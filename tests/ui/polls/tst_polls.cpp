@@ -3,6 +3,7 @@
 #include "core/logic/DefaultType.h"
 #include "support/FakeService.h"
 #include "support/ModelTestCase.h"
+#include "ui/commands/CommandRegistry.h"
 #include "ui/components/AdaptiveGrid.h"
 #include "ui/components/SkeletonList.h"
 #include "ui/mainwindow/MainWindow.h"
@@ -11,7 +12,6 @@
 #include "ui/polls/PollsLogic.h"
 #include "ui/polls/PollsView.h"
 #include "ui/polls/VoteBar.h"
-#include "ui/shell/CommandRegistry.h"
 #include "ui/shell/WindowManager.h"
 
 #include <QAction>

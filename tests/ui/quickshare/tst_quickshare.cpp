@@ -3,6 +3,7 @@
 #include "core/logic/ShareFormatter.h"
 #include "support/FakeService.h"
 #include "support/ModelTestCase.h"
+#include "ui/commands/CommandRegistry.h"
 #include "ui/quickshare/FlowChips.h"
 #include "ui/quickshare/QuickShareState.h"
 #include "ui/quickshare/QuickShareView.h"
@@ -50,6 +51,13 @@ HostSettings twoTypes()
 class TestQuickShare : public ModelTestCase {
     Q_OBJECT
 
+    std::unique_ptr<CommandRegistry> commands;
+
+protected:
+    void setUp() override { commands = std::make_unique<CommandRegistry>(model.get(), nullptr); }
+    void tearDown() override { commands.reset(); }
+
+private:
 
     void signIn(const HostSettings &settings = twoTypes())
     {
@@ -78,7 +86,7 @@ private Q_SLOTS:
             slots << at(4, 9 + i / 2, (i % 2) * 30, i == 12 ? 50 : i);
         slots << at(5, 9, 0, -1) << at(5, 10, 0, -2); // Wednesday: nothing scores 0 or more
         const int held = h->transport->hold("GET", SlotsPath, ScriptedTransport::Reply::json(200, slotsJson(slots)));
-        QuickShareView view(model.get());
+        QuickShareView view(model.get(), commands.get());
         view.resize(560, 560);
         view.show();
         auto *picker = view.findChild<QComboBox *>(QStringLiteral("typePicker"));
@@ -115,7 +123,7 @@ private Q_SLOTS:
         signIn();
         h->transport->respond("GET", SlotsPath, 200,
                               slotsJson({at(4, 15, 0, 3), at(4, 9, 0, 7), at(4, 10, 0, 1), at(4, 11, 0, 2)}));
-        QuickShareView view(model.get());
+        QuickShareView view(model.get(), commands.get());
         int alerts = 0;
         view.setAlertSound([&alerts] { ++alerts; });
         view.resize(560, 560);
@@ -154,7 +162,7 @@ private Q_SLOTS:
     {
         signIn();
         h->transport->respond("GET", SlotsPath, 200, slotsJson({at(4, 9, 0, 1)}));
-        QuickShareView view(model.get());
+        QuickShareView view(model.get(), commands.get());
         view.show();
         QTRY_COMPARE(chips(view).size(), 1);
         chips(view).first()->click();
@@ -174,7 +182,7 @@ private Q_SLOTS:
     {
         signIn();
         h->transport->respond("GET", SlotsPath, 200, slotsJson({at(4, 9, 0, 1), at(4, 10, 0, 2), at(5, 9, 0, 1)}));
-        QuickShareView view(model.get());
+        QuickShareView view(model.get(), commands.get());
         view.resize(560, 560);
         view.show();
         view.activateWindow();
@@ -219,7 +227,7 @@ private Q_SLOTS:
         const int first = h->transport->hold(
             "GET", SlotsPath, ScriptedTransport::Reply::json(200, slotsJson({at(4, 9, 0, 1)}, QStringLiteral("https://old"))));
         h->transport->respond("GET", SlotsPath, 200, slotsJson({at(5, 9, 0, 1), at(6, 9, 0, 1)}, QStringLiteral("https://new")));
-        QuickShareView view(model.get());
+        QuickShareView view(model.get(), commands.get());
         view.show();
         QTRY_COMPARE(h->transport->inFlight("GET", SlotsPath), 1);
         auto *picker = view.findChild<QComboBox *>(QStringLiteral("typePicker"));
@@ -241,7 +249,7 @@ private Q_SLOTS:
     {
         signIn();
         const int held = h->transport->hold("GET", SlotsPath, ScriptedTransport::Reply::json(200, slotsJson({at(4, 9, 0, 1)})));
-        auto *view = new QuickShareView(model.get());
+        auto *view = new QuickShareView(model.get(), commands.get());
         view->setAttribute(Qt::WA_DeleteOnClose);
         QPointer<QuickShareView> guard(view);
         view->show();
@@ -259,7 +267,7 @@ private Q_SLOTS:
         h->transport->respond("GET", SlotsPath, 200, slotsJson({at(4, 9, 0, 1)}, QStringLiteral("https://served/intro")));
         for (int attempt = 0; attempt < 2; ++attempt) // the client tries twice
             h->transport->respond("GET", SlotsPath, 500, "{\"error\":\"<b>Calendar</b> is down\"}");
-        QuickShareView view(model.get());
+        QuickShareView view(model.get(), commands.get());
         view.show();
         QTRY_COMPARE(chips(view).size(), 1);
         chips(view).first()->click();
@@ -296,7 +304,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         signIn();
         h->transport->respond("GET", SlotsPath, 200, body);
-        QuickShareView view(model.get());
+        QuickShareView view(model.get(), commands.get());
         view.show();
         QTRY_COMPARE(page(view), QStringLiteral("shareError"));
         QVERIFY(view.findChild<QLabel *>(QStringLiteral("shareErrorText"))->text().startsWith(QStringLiteral("Unexpected response: ")));
@@ -309,7 +317,7 @@ private Q_SLOTS:
         for (EventType &t : none.eventTypes)
             t.isActive = false;
         signIn(none);
-        QuickShareView view(model.get());
+        QuickShareView view(model.get(), commands.get());
         view.show();
         QTest::qWait(20);
         QCOMPARE(h->transport->count("GET", SlotsPath), 0);
@@ -326,7 +334,7 @@ private Q_SLOTS:
             slots << Slot(QDateTime(QDate(2025, 3, 4), QTime(0, 0), Qt::UTC).addSecs(qint64(i) * 120),
                           QDateTime(QDate(2025, 3, 4), QTime(0, 30), Qt::UTC).addSecs(qint64(i) * 120), i % 97);
         h->transport->respond("GET", SlotsPath, 200, slotsJson(slots));
-        QuickShareView view(model.get());
+        QuickShareView view(model.get(), commands.get());
         view.show();
         QTRY_COMPARE(page(view), QStringLiteral("shareDays"));
         QCOMPARE(view.findChildren<FlowChips *>().size(), 7);

@@ -3,14 +3,12 @@
 #include "support/TestEnvironment.h"
 #include "ui/components/StatusLabel.h"
 #include "ui/components/Style.h"
-#include "ui/components/ViewColor.h"
 #include "ui/mainwindow/AccountFooter.h"
-#include "ui/mainwindow/MainWindow.h"
+#include "ui/mainwindow/MainWindowLogic.h"
 #include "ui/mainwindow/Sidebar.h"
-#include "ui/shared/NextMeetingCard.h"
+#include "ui/shared/SharedViewsLogic.h"
 #include "ui/shared/SignInPanel.h"
-#include "ui/shared/TimelineList.h"
-#include "ui/today/TodayView.h"
+#include "ui/today/TodayLogic.h"
 
 #include <QtTest>
 
@@ -30,6 +28,15 @@ Booking booking(qint64 startSeconds, qint64 lengthSeconds, BookingStatus status 
     b.status = status;
     b.meet = std::move(meet);
     return b;
+}
+
+// How many of one upcoming booking at `start` the today page counts for this week.
+qsizetype thisWeek(const QDateTime &start, const QLocale &locale, const QTimeZone &zone)
+{
+    Booking b;
+    b.start = start;
+    b.end = start.addSecs(1800);
+    return TodayLogic::figures({}, {b}, {}, Now, locale, zone).thisWeek;
 }
 
 Account account(std::optional<QString> name)
@@ -97,13 +104,6 @@ private Q_SLOTS:
         }
     }
 
-    void viewColorFallsBackToBlue()
-    {
-        QCOMPARE(viewColor(QString()), QColor(0x0A, 0x84, 0xFF));
-        QCOMPARE(viewColor(QStringLiteral("nonsense")), QColor(0x0A, 0x84, 0xFF));
-        QCOMPARE(viewColor(QStringLiteral("#34C759")), QColor(0x34, 0xC7, 0x59));
-    }
-
     void subtitle_data()
     {
         QTest::addColumn<bool>("offline");
@@ -123,16 +123,16 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         const std::optional<QDateTime> last =
             refreshed ? std::optional(QDateTime(QDate(2025, 3, 5), QTime(9, 41), Qt::UTC)) : std::nullopt;
-        QCOMPARE(spaced(MainWindow::subtitle(offline, saving, last, QLocale(QLocale::English, QLocale::UnitedStates),
-                                             QTimeZone::utc())),
+        QCOMPARE(spaced(MainWindowLogic::subtitle(offline, saving, last,
+                                                  QLocale(QLocale::English, QLocale::UnitedStates), QTimeZone::utc())),
                  expected);
     }
 
     void signedOutPageOnlyWithoutAccount()
     {
-        QVERIFY(MainWindow::showsSignedOutPage(true, false));
-        QVERIFY(!MainWindow::showsSignedOutPage(true, true)); // expired sign-in keeps the pages
-        QVERIFY(!MainWindow::showsSignedOutPage(false, false));
+        QVERIFY(MainWindowLogic::showsSignedOutPage(true, false));
+        QVERIFY(!MainWindowLogic::showsSignedOutPage(true, true)); // expired sign-in keeps the pages
+        QVERIFY(!MainWindowLogic::showsSignedOutPage(false, false));
     }
 
     void initials_data()
@@ -159,7 +159,7 @@ private Q_SLOTS:
         std::optional<Account> a;
         if (hasAccount)
             a = account(name.isValid() ? std::optional(name.toString()) : std::nullopt);
-        QCOMPARE(AccountFooter::initials(a), expected);
+        QCOMPARE(MainWindowLogic::initials(a), expected);
     }
 
     void footerTexts()
@@ -175,10 +175,10 @@ private Q_SLOTS:
 
     void badges()
     {
-        QCOMPARE(Sidebar::badge(AppSection::bookings, 5, 2), 5);
-        QCOMPARE(Sidebar::badge(AppSection::today, 5, 2), 2);
-        QCOMPARE(Sidebar::badge(AppSection::polls, 5, 2), 0);
-        QCOMPARE(Sidebar::badge(AppSection::bookings, 0, 0), 0);
+        QCOMPARE(MainWindowLogic::badge(AppSection::bookings, 5, 2), 5);
+        QCOMPARE(MainWindowLogic::badge(AppSection::today, 5, 2), 2);
+        QCOMPARE(MainWindowLogic::badge(AppSection::polls, 5, 2), 0);
+        QCOMPARE(MainWindowLogic::badge(AppSection::bookings, 0, 0), 0);
         QCOMPARE(Sidebar::accessibilityHint(AppSection::insights), QStringLiteral("Shortcut Ctrl+6"));
     }
 
@@ -202,8 +202,7 @@ private Q_SLOTS:
         QFETCH(QLocale, locale);
         QFETCH(QDate, day);
         QFETCH(bool, sameWeek);
-        QCOMPARE(TodayView::sameWeek(QDateTime(day, QTime(12, 0), Qt::UTC), Now, locale, QTimeZone::utc()),
-                 sameWeek);
+        QCOMPARE(thisWeek(QDateTime(day, QTime(12, 0), Qt::UTC), locale, QTimeZone::utc()), sameWeek ? 1 : 0);
     }
 
     void weekBoundaryUsesTheLocalZone()
@@ -211,8 +210,11 @@ private Q_SLOTS:
         // Sunday 23:30 UTC is already Monday in Berlin: a new week there for a Monday-first locale.
         const QDateTime sundayNight(QDate(2025, 3, 9), QTime(23, 30), Qt::UTC);
         const QLocale de(QLocale::German, QLocale::Germany);
-        QVERIFY(TodayView::sameWeek(sundayNight, Now, de, QTimeZone::utc()));
-        QVERIFY(!TodayView::sameWeek(sundayNight, Now, de, QTimeZone("Europe/Berlin")));
+        QCOMPARE(thisWeek(sundayNight, de, QTimeZone::utc()), 1);
+        QCOMPARE(thisWeek(sundayNight, de, QTimeZone("Europe/Berlin")), 0);
+        // The last half hour of Sunday in Berlin still counts there.
+        const QDateTime berlinSunday(QDate(2025, 3, 9), QTime(23, 30), QTimeZone("Europe/Berlin"));
+        QCOMPARE(thisWeek(berlinSunday, de, QTimeZone("Europe/Berlin")), 1);
     }
 
     void figures()
@@ -222,20 +224,20 @@ private Q_SLOTS:
         open.booked = false;
         Poll booked;
         booked.booked = true;
-        const auto f = TodayView::figures({upcoming.first()}, upcoming, {open, booked, open}, Now,
-                                          QLocale(QLocale::English, QLocale::UnitedStates), QTimeZone::utc());
+        const auto f = TodayLogic::figures({upcoming.first()}, upcoming, {open, booked, open}, Now,
+                                           QLocale(QLocale::English, QLocale::UnitedStates), QTimeZone::utc());
         QCOMPARE(f.today, 1);
         QCOMPARE(f.thisWeek, 2);
         QCOMPARE(f.openPolls, 2);
-        const auto none = TodayView::figures({}, {}, {}, Now);
+        const auto none = TodayLogic::figures({}, {}, {}, Now);
         QCOMPARE(none.today + none.thisWeek + none.openPolls, 0);
     }
 
     void calendarPrompt()
     {
-        QVERIFY(TodayView::showsCalendarPrompt(false, true));
-        QVERIFY(!TodayView::showsCalendarPrompt(false, false));
-        QVERIFY(!TodayView::showsCalendarPrompt(true, true));
+        QVERIFY(TodayLogic::showsCalendarPrompt(false, true));
+        QVERIFY(!TodayLogic::showsCalendarPrompt(false, false));
+        QVERIFY(!TodayLogic::showsCalendarPrompt(true, true));
     }
 
     void timelineStates_data()
@@ -262,7 +264,7 @@ private Q_SLOTS:
         QFETCH(bool, ended);
         QFETCH(bool, inProgress);
         QFETCH(bool, join);
-        const auto state = TimelineList::rowState(
+        const auto state = SharedViewsLogic::rowState(
             booking(start, length, BookingStatus::confirmed, meet.isEmpty() ? std::nullopt : std::optional(meet)),
             Now);
         QCOMPARE(state.ended, ended);
@@ -272,13 +274,13 @@ private Q_SLOTS:
 
     void timelineDuration()
     {
-        QCOMPARE(TimelineList::durationMinutes(booking(0, 45 * 60)), 45);
-        QCOMPARE(TimelineList::durationMinutes(booking(0, 90)), 1);
-        QCOMPARE(TimelineList::durationMinutes(booking(0, 30)), 0);
-        QCOMPARE(TimelineList::summary(QStringLiteral("Meeting"), booking(0, 45 * 60)),
+        QCOMPARE(SharedViewsLogic::durationMinutes(booking(0, 45 * 60)), 45);
+        QCOMPARE(SharedViewsLogic::durationMinutes(booking(0, 90)), 1);
+        QCOMPARE(SharedViewsLogic::durationMinutes(booking(0, 30)), 0);
+        QCOMPARE(SharedViewsLogic::summary(QStringLiteral("Meeting"), booking(0, 45 * 60)),
                  QStringLiteral("Meeting \u00B7 45 min"));
         // Placeholders in a title are text, not slots for the duration.
-        QCOMPARE(TimelineList::summary(QStringLiteral("50%1 off %2"), booking(0, 45 * 60)),
+        QCOMPARE(SharedViewsLogic::summary(QStringLiteral("50%1 off %2"), booking(0, 45 * 60)),
                  QStringLiteral("50%1 off %2 \u00B7 45 min"));
     }
 
@@ -301,14 +303,14 @@ private Q_SLOTS:
         QFETCH(bool, now);
         Booking b = booking(0, 1800);
         b.start = Now.addMSecs(startMs);
-        const auto line = NextMeetingCard::countdownLine(b, Now);
+        const auto line = SharedViewsLogic::countdownLine(b, Now);
         QCOMPARE(line.text, text);
         QCOMPARE(line.happeningNow, now);
     }
 
     void cardTexts()
     {
-        QCOMPARE(NextMeetingCard::titleLine(QStringLiteral("Meeting"), QStringLiteral("Ann Lee")),
+        QCOMPARE(SharedViewsLogic::titleLine(QStringLiteral("Meeting"), QStringLiteral("Ann Lee")),
                  QStringLiteral("Meeting with Ann Lee"));
         qputenv("TZ", "UTC");
         Booking b = booking(0, 1800);

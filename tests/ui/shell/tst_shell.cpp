@@ -2,12 +2,12 @@
 // to notifications and the application menus.
 #include "app/services/Updater.h"
 #include "support/ModelTestCase.h"
+#include "ui/commands/CommandRegistry.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/quickshare/QuickShareState.h"
 #include "ui/quickshare/QuickShareView.h"
 #include "ui/shell/AppDelegate.h"
 #include "ui/shell/AppMenus.h"
-#include "ui/shell/CommandRegistry.h"
 #include "ui/shell/WindowManager.h"
 
 #include <QAction>
@@ -376,6 +376,38 @@ private Q_SLOTS:
         check->trigger();
         // While the check runs, another cannot start.
         QVERIFY(!check->isEnabled());
+    }
+
+    void applicationKeysWorkFromEveryWindow_data()
+    {
+        QTest::addColumn<QString>("id");
+        for (const char *id : {"share", "settings", "about", "onboarding"})
+            QTest::newRow(id) << QString::fromLatin1(id);
+    }
+    void applicationKeysWorkFromEveryWindow()
+    {
+        QFETCH(QString, id);
+        h->settings->setValue(QStringLiteral("onboarded.v2"), true);
+        const QList<Command> wide = {Command::quit,      Command::settings,         Command::shareTimes,
+                                     Command::palette,   Command::showToday,        Command::showBookings,
+                                     Command::showTypes, Command::showAvailability, Command::showPolls,
+                                     Command::showInsights};
+        for (Command command : wide) {
+            QWidget *window = windows->open(id);
+            QVERIFY(QTest::qWaitForWindowActive(window));
+            QAction *action = windows->commands()->action(command);
+            QSignalSpy triggered(action, &QAction::triggered);
+            const QKeyCombination keys = CommandRegistry::shortcut(command)[0];
+            QTest::keyClick(window, keys.key(), keys.keyboardModifiers());
+            // An ambiguous key would trigger nothing.
+            QVERIFY2(triggered.count() == 1, qPrintable(action->objectName()));
+        }
+        // The palette and the sections brought the main window forward.
+        QVERIFY(windows->window(QStringLiteral("main")));
+        QVERIFY(model->showPalette());
+        QCOMPARE(model->section(), AppSection::insights);
+        QVERIFY(windows->window(QStringLiteral("share")));
+        QVERIFY(windows->window(QStringLiteral("settings")));
     }
 
     void newPollAndWelcomeGuideOnlyDoTheirOwnThing()

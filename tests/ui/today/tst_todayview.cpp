@@ -1,11 +1,11 @@
 // The today page, the next-meeting card and the timeline as a person sees them, offscreen.
 #include "support/ModelTestCase.h"
+#include "ui/commands/CommandRegistry.h"
 #include "ui/components/ElidedLabel.h"
 #include "ui/components/SkeletonList.h"
 #include "ui/components/StatTile.h"
 #include "ui/shared/NextMeetingCard.h"
 #include "ui/shared/TimelineList.h"
-#include "ui/shell/CommandRegistry.h"
 #include "ui/today/TodayView.h"
 
 #include <QAction>

@@ -3,12 +3,12 @@
 #include "app/services/TrayHost.h"
 #include "support/FakeTrayWatcher.h"
 #include "support/ModelTestCase.h"
+#include "ui/commands/CommandRegistry.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/quickshare/QuickShareState.h"
 #include "ui/quickshare/QuickShareView.h"
 #include "ui/shared/BannerView.h"
 #include "ui/shared/SignInPanel.h"
-#include "ui/shell/CommandRegistry.h"
 #include "ui/shell/WindowManager.h"
 #include "ui/tray/TrayController.h"
 #include "ui/tray/TrayLogic.h"
@@ -75,7 +75,7 @@ private Q_SLOTS:
         QFETCH(bool, showsNext);
         QFETCH(QString, title);
         model->setMenuBarShowsNext(showsNext);
-        TrayController tray(model.get(), windows.get(), false);
+        TrayController tray(model.get(), windows->commands(), false);
         QVERIFY(!tray.icon());
         load(upcoming);
         QCOMPARE(tray.title().value_or(QString()), title);
@@ -88,7 +88,7 @@ private Q_SLOTS:
 
     void titleFollowsTheClockAndTheSetting()
     {
-        TrayController tray(model.get(), windows.get(), false);
+        TrayController tray(model.get(), windows->commands(), false);
         load({h->booking("a", "intro", 8 * 60 + 1, 30, BookingStatus::confirmed, QStringLiteral("Anna")),
               h->booking("b", "intro", 9 * 60, 30, BookingStatus::confirmed, QStringLiteral("Bo"))});
         QCOMPARE(tray.title(), std::nullopt);
@@ -109,7 +109,7 @@ private Q_SLOTS:
 
     void menuOffersTheFooterActions()
     {
-        TrayController tray(model.get(), windows.get(), false);
+        TrayController tray(model.get(), windows->commands(), false);
         const QList<QAction *> actions = tray.menu()->actions();
         CommandRegistry *commands = windows->commands();
         for (Command command : {Command::openMain, Command::shareTimes, Command::refresh, Command::settings, Command::quit})
@@ -157,7 +157,7 @@ private Q_SLOTS:
         QCOMPARE(model->needsSignIn(), !signedIn);
         QCOMPARE(model->account().has_value(), account);
         model->setBanner(banner.isValid() ? std::optional<Banner>(banner.value<Banner>()) : std::nullopt);
-        TrayController tray(model.get(), windows.get(), false);
+        TrayController tray(model.get(), windows->commands(), false);
         TrayPopover *popover = tray.popover();
         popover->showAt(QRect(600, 0, 20, 20));
         QVERIFY(QTest::qWaitForWindowExposed(popover));
@@ -177,7 +177,7 @@ private Q_SLOTS:
         load({});
         model->handle(std::make_exception_ptr(APIError::unauthorized()), false);
         QVERIFY(model->banner() && model->banner()->signIn);
-        TrayController tray(model.get(), windows.get(), false);
+        TrayController tray(model.get(), windows->commands(), false);
         TrayPopover *popover = tray.popover();
         popover->showAt(QRect(600, 0, 20, 20));
         QVERIFY(QTest::qWaitForWindowExposed(popover));
@@ -204,7 +204,7 @@ private Q_SLOTS:
         load({h->booking("a", "intro", 60, 30, BookingStatus::confirmed, QStringLiteral("Ann Lee")),
               h->booking("b", "deep", 3 * 60, 60, BookingStatus::confirmed, QStringLiteral("Bo Chen"))},
              settings);
-        TrayController tray(model.get(), windows.get(), false);
+        TrayController tray(model.get(), windows->commands(), false);
         TrayPopover *popover = tray.popover();
         popover->showAt(QRect(900, 0, 20, 20));
         QVERIFY(QTest::qWaitForWindowExposed(popover));
@@ -247,7 +247,7 @@ private Q_SLOTS:
     void popoverFollowsTheTickAndTheSignIn()
     {
         load({});
-        TrayController tray(model.get(), windows.get(), false);
+        TrayController tray(model.get(), windows->commands(), false);
         TrayPopover *popover = tray.popover();
         popover->showAt(QRect(600, 0, 20, 20));
         QVERIFY(QTest::qWaitForWindowExposed(popover));
@@ -264,7 +264,7 @@ private Q_SLOTS:
     void popoverHidesAndKeepsItsSignIn()
     {
         model->signOut();
-        TrayController tray(model.get(), windows.get(), false);
+        TrayController tray(model.get(), windows->commands(), false);
         tray.togglePopover();
         QVERIFY(tray.isPopoverVisible());
         QPointer<SignInPanel> panel = tray.popover()->findChild<SignInPanel *>();
@@ -330,7 +330,7 @@ private Q_SLOTS:
     void popoverShareKeyOpensShare()
     {
         load({});
-        TrayController tray(model.get(), windows.get(), false);
+        TrayController tray(model.get(), windows->commands(), false);
         tray.togglePopover();
         QVERIFY(QTest::qWaitForWindowExposed(tray.popover()));
         QTest::keyClick(tray.popover(), Qt::Key_S, Qt::ControlModifier);

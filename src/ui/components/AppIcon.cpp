@@ -1,4 +1,4 @@
-#include "ui/shell/AppIcon.h"
+#include "ui/components/AppIcon.h"
 
 QIcon AppIcon::icon()
 {

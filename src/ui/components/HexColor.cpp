@@ -1,4 +1,4 @@
-#include "app/services/HexColor.h"
+#include "ui/components/HexColor.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,12 +8,13 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 class AppModel;
 class QAbstractButton;
 class QAction;
 class QWidget;
 class Updater;
-class WindowManager;
 
 // Every command of the application's shortcut table.
 enum class Command {
@@ -42,6 +43,12 @@ enum class Command {
     welcomeGuide,
     makerCredit,
     makerSite,
+    // Opens the main window with its sign-in sheet.
+    signIn,
+    // Held by the Share Times window's Copy Times button.
+    copyTimes,
+    // Held by the welcome guide's Continue button.
+    continueGuide,
 };
 
 // One shared QAction per command, owned by the application: toolbars, menus,
@@ -55,7 +62,11 @@ enum class Command {
 class CommandRegistry : public QObject {
     Q_OBJECT
 public:
-    CommandRegistry(AppModel *model, WindowManager *windows, QObject *parent = nullptr);
+    // Opens or raises a window by its identifier ("main", "share", ...); the
+    // windows live above this registry, so it reaches them only through this.
+    using OpenWindow = std::function<QWidget *(const QString &id)>;
+
+    CommandRegistry(AppModel *model, OpenWindow openWindow, QObject *parent = nullptr);
     ~CommandRegistry() override;
 
     QAction *action(Command command) const;
@@ -81,10 +92,14 @@ public:
     // command's enabled state.
     static void attach(QAbstractButton *button, QAction *action);
 
-    // Adds every action a window's keys reach to `window`, so their keys
-    // work anywhere in it (not the popover's own share key).
+    // Adds every action the main window's keys reach to `window`, so their
+    // keys work anywhere in it (not the keys other windows hold).
     void install(QWidget *window) const;
     QList<QAction *> windowActions() const;
+    // Quit, Settings, Share Times, the palette and the sections: added to
+    // every other window, so their keys work from anywhere in the application.
+    void installApplicationWide(QWidget *window) const;
+    QList<QAction *> applicationActions() const;
 
     // "Check for Updates…" follows and runs this updater; without one, or
     // without a release feed, it is hidden.
@@ -95,15 +110,20 @@ public:
     // "Visit " and the maker's web domain.
     static QString makerSiteTitle();
 
+Q_SIGNALS:
+    // The main window is open and should show its sign-in sheet.
+    void signInRequested();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void updateModelCommands();
     void updateClaimed(Command command);
+    void open(const QString &id) const;
 
     AppModel *m_model;
-    QPointer<WindowManager> m_windows;
+    OpenWindow m_openWindow;
     QPointer<Updater> m_updater;
     QMetaObject::Connection m_updaterConnection;
     QHash<Command, QAction *> m_actions;

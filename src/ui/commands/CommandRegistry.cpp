@@ -1,10 +1,9 @@
-#include "ui/shell/CommandRegistry.h"
+#include "ui/commands/CommandRegistry.h"
 
 #include "app/AppModel.h"
 #include "app/services/Updater.h"
-#include "ui/about/MakerInfo.h"
+#include "ui/commands/MakerInfo.h"
 #include "ui/components/Icons.h"
-#include "ui/shell/WindowManager.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -59,6 +58,9 @@ const QList<Entry> &table()
         // Texts made from the maker's build settings.
         {Command::makerCredit, "makerCreditAction", "", "", QKeySequence()},
         {Command::makerSite, "makerSiteAction", "", "", QKeySequence()},
+        {Command::signIn, "signInAction", "Sign In\u2026", "", QKeySequence()},
+        {Command::copyTimes, "copyTimesAction", "Copy Times", "", QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {Command::continueGuide, "continueGuideAction", "Continue", "", QKeySequence(Qt::Key_Return)},
     };
     return entries;
 }
@@ -79,6 +81,8 @@ bool isClaimed(Command command)
     case Command::destroyBooking:
     case Command::newEventType:
     case Command::applySentence:
+    case Command::copyTimes:
+    case Command::continueGuide:
         return true;
     default:
         return false;
@@ -92,10 +96,10 @@ size_t qHash(Command command, size_t seed) noexcept
     return ::qHash(int(command), seed);
 }
 
-CommandRegistry::CommandRegistry(AppModel *model, WindowManager *windows, QObject *parent)
+CommandRegistry::CommandRegistry(AppModel *model, OpenWindow openWindow, QObject *parent)
     : QObject(parent)
     , m_model(model)
-    , m_windows(windows)
+    , m_openWindow(std::move(openWindow))
 {
     for (const Entry &e : table()) {
         auto *action = new QAction(QString::fromUtf8(e.text), this);
@@ -110,51 +114,45 @@ CommandRegistry::CommandRegistry(AppModel *model, WindowManager *windows, QObjec
             action->setEnabled(false);
         m_actions.insert(e.command, action);
     }
+    // The keypad's Enter continues the guide as Return does.
+    action(Command::continueGuide)->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
 
     for (const AppSection &section : AppSection::allCases()) {
-        connect(action(sectionCommand(section)), &QAction::triggered, this,
-                [this, section] { m_model->setSection(section); });
+        connect(action(sectionCommand(section)), &QAction::triggered, this, [this, section] {
+            // From another window the key brings the main window forward.
+            open(QStringLiteral("main"));
+            m_model->setSection(section);
+        });
     }
     // Only ever opens: closing is the palette's own business.
-    connect(action(Command::palette), &QAction::triggered, this, [this] { m_model->setShowPalette(true); });
+    connect(action(Command::palette), &QAction::triggered, this, [this] {
+        open(QStringLiteral("main"));
+        m_model->setShowPalette(true);
+    });
     connect(action(Command::refresh), &QAction::triggered, this, [this] { m_model->refreshInBackground(false); });
     connect(action(Command::joinNext), &QAction::triggered, this, [this] {
         // Read again when chosen: the next meeting may have changed since the key was enabled.
         if (const auto next = m_model->next())
             m_model->join(*next);
     });
-    connect(action(Command::shareTimes), &QAction::triggered, this, [this] {
-        if (m_windows)
-            m_windows->open(QStringLiteral("share"));
-    });
+    connect(action(Command::shareTimes), &QAction::triggered, this, [this] { open(QStringLiteral("share")); });
     connect(action(Command::newPoll), &QAction::triggered, this, [this] {
         // The section first: the polls page presents the sheet.
         m_model->setSection(AppSection::polls);
         m_model->setShowNewPoll(true);
     });
-    connect(action(Command::settings), &QAction::triggered, this, [this] {
-        if (m_windows)
-            m_windows->open(QStringLiteral("settings"));
-    });
+    connect(action(Command::settings), &QAction::triggered, this, [this] { open(QStringLiteral("settings")); });
     connect(action(Command::quit), &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-    connect(action(Command::trayShare), &QAction::triggered, this, [this] {
-        if (m_windows)
-            m_windows->open(QStringLiteral("share"));
-    });
-    connect(action(Command::openMain), &QAction::triggered, this, [this] {
-        if (m_windows)
-            m_windows->open(QStringLiteral("main"));
-    });
+    connect(action(Command::trayShare), &QAction::triggered, this, [this] { open(QStringLiteral("share")); });
+    connect(action(Command::openMain), &QAction::triggered, this, [this] { open(QStringLiteral("main")); });
     for (Command command : {Command::about, Command::makerCredit}) {
-        connect(action(command), &QAction::triggered, this, [this] {
-            if (m_windows)
-                m_windows->open(QStringLiteral("about"));
-        });
+        connect(action(command), &QAction::triggered, this, [this] { open(QStringLiteral("about")); });
     }
     // Only opens the guide: whether it was finished stays as it is.
-    connect(action(Command::welcomeGuide), &QAction::triggered, this, [this] {
-        if (m_windows)
-            m_windows->open(QStringLiteral("onboarding"));
+    connect(action(Command::welcomeGuide), &QAction::triggered, this, [this] { open(QStringLiteral("onboarding")); });
+    connect(action(Command::signIn), &QAction::triggered, this, [this] {
+        open(QStringLiteral("main"));
+        Q_EMIT signInRequested();
     });
     action(Command::makerCredit)->setText(makerCredit());
     action(Command::makerSite)->setText(makerSiteTitle());
@@ -294,8 +292,30 @@ void CommandRegistry::install(QWidget *window) const
 QList<QAction *> CommandRegistry::windowActions() const
 {
     QList<QAction *> list = actions();
-    list.removeOne(action(Command::trayShare));
+    for (Command own : {Command::trayShare, Command::copyTimes, Command::continueGuide})
+        list.removeOne(action(own));
     return list;
+}
+
+void CommandRegistry::installApplicationWide(QWidget *window) const
+{
+    window->addActions(applicationActions());
+}
+
+QList<QAction *> CommandRegistry::applicationActions() const
+{
+    QList<QAction *> list;
+    for (const AppSection &section : AppSection::allCases())
+        list.append(action(sectionCommand(section)));
+    for (Command command : {Command::palette, Command::shareTimes, Command::settings, Command::quit})
+        list.append(action(command));
+    return list;
+}
+
+void CommandRegistry::open(const QString &id) const
+{
+    if (m_openWindow)
+        m_openWindow(id);
 }
 
 void CommandRegistry::setUpdater(Updater *updater)
