@@ -10,7 +10,7 @@
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/polls/PollCard.h"
 #include "ui/polls/PollsView.h"
-#include "ui/shell/CommandRegistry.h"
+#include "ui/commands/CommandRegistry.h"
 #include "ui/shell/WindowManager.h"
 
 #include <QAbstractButton>

@@ -292,7 +292,7 @@ private Q_SLOTS:
         QVERIFY(bus.isValid());
         TrayHost host(bus.connect());
         QApplication::setQuitOnLastWindowClosed(true);
-        TrayController tray(model.get(), windows.get(), false);
+        TrayController tray(model.get(), windows->commands(), false);
         tray.followHost(&host);
         QVERIFY(!tray.icon());
 
@@ -309,7 +309,7 @@ private Q_SLOTS:
     void popoverSignInStartsAfreshAfterASignOut()
     {
         model->signOut();
-        TrayController tray(model.get(), windows.get(), false);
+        TrayController tray(model.get(), windows->commands(), false);
         tray.togglePopover();
         QPointer<SignInPanel> first = tray.popover()->findChild<SignInPanel *>();
         QVERIFY(first);
