@@ -5,7 +5,6 @@
 #include "ui/components/AppIcon.h"
 #include "ui/components/ServiceText.h"
 #include "app/services/TrayHost.h"
-#include "ui/shell/WindowManager.h"
 #include "ui/tray/TrayLogic.h"
 #include "ui/tray/TrayPopover.h"
 
