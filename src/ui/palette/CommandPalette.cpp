@@ -88,6 +88,8 @@ CommandPalette::CommandPalette(AppModel *model, CommandRegistry *commands, QWidg
         listLayout->addWidget(row);
         m_rows.append(row);
     }
+    m_list->setObjectName(PaletteRow::listName());
+    m_list->setAccessibleName(QStringLiteral("Results"));
     m_empty->setObjectName(QStringLiteral("paletteNoMatches"));
     Style::setForeground(m_empty, Style::secondaryText(this));
     m_empty->setContentsMargins(8, 8, 8, 8);

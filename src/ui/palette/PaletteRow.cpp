@@ -4,6 +4,8 @@
 #include "ui/components/ServiceText.h"
 #include "ui/components/Style.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -17,11 +19,55 @@ constexpr int Spacing = 10;
 constexpr int GlyphWidth = 20;
 constexpr qreal Radius = 7;
 
+// Read as what it is: an item of a list, the chosen one marked selected.
+class RowAccessible : public QAccessibleWidget {
+public:
+    explicit RowAccessible(PaletteRow *row) : QAccessibleWidget(row, QAccessible::ListItem) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.selectable = true;
+        state.selected = row()->isSelected();
+        state.focusable = true;
+        return state;
+    }
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name && row()->accessibleName().isEmpty())
+            return row()->title();
+        return QAccessibleWidget::text(kind);
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction())
+            row()->click();
+    }
+
+private:
+    PaletteRow *row() const { return static_cast<PaletteRow *>(widget()); }
+};
+
+QAccessibleInterface *rowFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("PaletteRow"))
+        return new RowAccessible(static_cast<PaletteRow *>(object));
+    if (object && object->isWidgetType() && object->objectName() == PaletteRow::listName())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::List);
+    return nullptr;
+}
+
 } // namespace
 
 PaletteRow::PaletteRow(QWidget *parent)
     : QAbstractButton(parent)
 {
+    static const bool installed = [] {
+        QAccessible::installFactory(rowFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
     setObjectName(QStringLiteral("paletteRow"));
     // Reached by Tab from the search field; a click leaves the keyboard in the field.
     setFocusPolicy(Qt::TabFocus);
@@ -48,6 +94,10 @@ void PaletteRow::setSelected(bool selected)
         return;
     m_selected = selected;
     update();
+    QAccessible::State changed;
+    changed.selected = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 QSize PaletteRow::sizeHint() const

@@ -15,6 +15,9 @@ public:
     QString title() const { return m_title; }
     QString subtitle() const { return m_subtitle; }
 
+    // The object name of the widget that holds the rows: a list to assistive technology.
+    static QString listName() { return QStringLiteral("paletteRows"); }
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

@@ -6,6 +6,7 @@
 #include "ui/palette/PaletteRow.h"
 #include "ui/shell/WindowManager.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -200,6 +201,28 @@ private Q_SLOTS:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY(!model->showPalette());
         QCOMPARE(QStringLiteral("Go to ") + model->section().title(), title);
+    }
+
+    // Assistive technology reads a list of items, the chosen one selected.
+    void rowsAreAListWithTheSelectedOneMarked()
+    {
+        load({});
+        QPointer<CommandPalette> palette = open();
+        QVERIFY(palette);
+        QTest::keyClicks(field(palette), QStringLiteral("go to"));
+        const QList<PaletteRow *> shown = rows(palette);
+        QVERIFY(shown.size() >= 2);
+        QAccessibleInterface *first = QAccessible::queryAccessibleInterface(shown.first());
+        QVERIFY(first);
+        QCOMPARE(first->role(), QAccessible::ListItem);
+        QCOMPARE(first->text(QAccessible::Name), shown.first()->title());
+        QCOMPARE(first->parent()->role(), QAccessible::List);
+        QVERIFY(first->state().selectable);
+        QCOMPARE(bool(first->state().selected), selectedRow(palette) == 0);
+        QTest::keyClick(field(palette), Qt::Key_Down);
+        QAccessibleInterface *second = QAccessible::queryAccessibleInterface(shown.at(1));
+        QVERIFY(second->state().selected);
+        QVERIFY(!first->state().selected);
     }
 
     void escapeClosesFromARow()
