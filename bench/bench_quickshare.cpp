@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "support/ModelHarness.h"
+#include "ui/commands/CommandRegistry.h"
 #include "ui/quickshare/QuickShareLogic.h"
 #include "ui/quickshare/QuickShareState.h"
 #include "ui/quickshare/QuickShareView.h"
@@ -54,7 +55,8 @@ void BM_LoadAndRender(benchmark::State &state)
     ModelTest::run(model->refresh(false));
     const QByteArray body = answer(makeSlots(10000));
     h.transport->respondAlways("GET", QStringLiteral("sync/slots"), 200, body);
-    QuickShareView view(model.get());
+    CommandRegistry commands(model.get(), nullptr);
+    QuickShareView view(model.get(), &commands);
     view.resize(560, 560);
     view.show();
     QCoreApplication::processEvents();
