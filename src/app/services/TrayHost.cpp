@@ -23,7 +23,9 @@ struct FreeDeleter {
 // An X11 tray of the older kind: a client owning the system tray selection.
 bool xembedTrayOwned()
 {
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    // Without a GUI application (a headless run) there is no X11 connection to ask.
+    auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    auto *x11 = gui ? gui->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!x11 || !x11->connection())
         return false;
     xcb_connection_t *c = x11->connection();
