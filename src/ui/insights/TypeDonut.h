@@ -2,20 +2,26 @@
 
 #include "ui/insights/InsightsLogic.h"
 
-#include <QChartView>
+#include <QColor>
+#include <QWidget>
 
-class QPieSeries;
-
-// Bookings per event type as a ring in the types' colours.
-class TypeDonut : public QChartView {
+// Bookings per event type as a ring in the types' colours. Painted: new
+// figures change the entries in place and the next paint shows them.
+class TypeDonut : public QWidget {
     Q_OBJECT
 public:
     explicit TypeDonut(QWidget *parent = nullptr);
 
     void setEntries(const QList<InsightsLogic::LegendEntry> &entries);
-    QPieSeries *series() const { return m_series; }
+    QList<InsightsLogic::LegendEntry> entries() const { return m_entries; }
+    // One colour per sector, in drawing order (clockwise from the top).
+    QList<QColor> sectorColors() const;
+
+    static constexpr qreal holeSize = 0.6;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
-    QPieSeries *m_series;
     QList<InsightsLogic::LegendEntry> m_entries;
 };

@@ -2,68 +2,10 @@
 
 #include "ui/components/Style.h"
 
-#include <QBarSeries>
-#include <QBarSet>
-#include <QCategoryAxis>
 #include <QLinearGradient>
-#include <QValueAxis>
+#include <QPainter>
 
 #include <algorithm>
-
-WeeklyChart::WeeklyChart(QWidget *parent)
-    : QChartView(parent)
-    , m_set(new QBarSet(QStringLiteral("Bookings")))
-    , m_x(new QCategoryAxis)
-    , m_y(new QValueAxis)
-{
-    setObjectName(QStringLiteral("weeklyChart"));
-    setAccessibleName(QStringLiteral("Bar chart of bookings per week for the last 12 weeks"));
-    setRenderHint(QPainter::Antialiasing);
-    setFixedHeight(200);
-    setFrameShape(QFrame::NoFrame);
-    setStyleSheet(QStringLiteral("background: transparent"));
-
-    auto *chart = new QChart;
-    chart->setBackgroundVisible(false);
-    chart->legend()->hide();
-    chart->setMargins(QMargins(0, 4, 0, 0));
-    chart->setBackgroundRoundness(0);
-
-    const QColor accent = palette().color(QPalette::Highlight);
-    QLinearGradient fill(0, 0, 0, 1);
-    fill.setCoordinateMode(QGradient::ObjectBoundingMode);
-    fill.setColorAt(0, accent.lighter(125));
-    fill.setColorAt(1, accent);
-    m_set->setBrush(fill);
-    m_set->setPen(Qt::NoPen);
-
-    auto *series = new QBarSeries;
-    series->setBarWidth(0.7);
-    series->append(m_set);
-    chart->addSeries(series);
-
-    const QColor text = Style::secondaryText(this);
-    const QColor grid = Style::quaternaryFill(this);
-    m_x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    m_x->setTitleText(QString());
-    m_x->setLabelsColor(text);
-    m_x->setLabelsFont(Style::caption());
-    m_x->setGridLineColor(grid);
-    m_x->setLinePen(Qt::NoPen);
-    chart->addAxis(m_x, Qt::AlignBottom);
-    series->attachAxis(m_x);
-
-    m_y->setLabelFormat(QStringLiteral("%d"));
-    m_y->setLabelsColor(text);
-    m_y->setLabelsFont(Style::caption());
-    m_y->setGridLineColor(grid);
-    m_y->setLinePen(Qt::NoPen);
-    m_y->setRange(0, 1);
-    chart->addAxis(m_y, Qt::AlignRight);
-    series->attachAxis(m_y);
-
-    setChart(chart);
-}
 
 namespace {
 
@@ -89,45 +31,116 @@ YScale yScale(qint64 top)
     }
 }
 
+constexpr qreal BarWidth = 0.7;
+constexpr qreal BarRadius = 4;
+
 } // namespace
+
+WeeklyChart::WeeklyChart(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("weeklyChart"));
+    setAccessibleName(QStringLiteral("Bar chart of bookings per week for the last 12 weeks"));
+    setFixedHeight(200);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
 
 QStringList WeeklyChart::shownLabels() const
 {
-    return m_x->categoriesLabels();
+    QStringList shown;
+    for (const QString &label : m_labels) {
+        if (!label.isEmpty())
+            shown.append(label);
+    }
+    return shown;
+}
+
+QList<qint64> WeeklyChart::gridValues() const
+{
+    QList<qint64> values;
+    for (qint64 value = 0; value <= m_ceiling; value += m_step)
+        values.append(value);
+    return values;
 }
 
 void WeeklyChart::setWeeks(const QList<qint64> &counts, const QStringList &labels)
 {
+    if (counts == m_counts && labels == m_labels)
+        return;
     if (counts != m_counts) {
-        for (qsizetype i = 0; i < counts.size(); ++i) {
-            if (i < m_set->count()) {
-                if (i >= m_counts.size() || m_counts[i] != counts[i])
-                    m_set->replace(int(i), qreal(counts[i]));
-            } else {
-                m_set->append(qreal(counts[i]));
-            }
-        }
-        if (m_set->count() > counts.size())
-            m_set->remove(int(counts.size()), int(m_set->count() - counts.size()));
         const qint64 top = counts.isEmpty() ? 0 : *std::max_element(counts.cbegin(), counts.cend());
         const YScale y = yScale(top);
-        const int ticks = int(y.ceiling / y.step) + 1;
-        if (m_y->max() != qreal(y.ceiling) || m_y->tickCount() != ticks) {
-            m_y->setRange(0, qreal(y.ceiling));
-            m_y->setTickCount(ticks);
-        }
-        m_x->setRange(-0.5, qreal(counts.size()) - 0.5);
+        m_ceiling = y.ceiling;
+        m_step = y.step;
         m_counts = counts;
     }
-    if (labels != m_labels) {
-        // Weeks move on once a week; only then do the marks change.
-        for (const QString &old : m_x->categoriesLabels())
-            m_x->remove(old);
-        m_x->setStartValue(-0.5);
-        for (qsizetype i = 0; i < labels.size(); ++i) {
-            if (!labels[i].isEmpty())
-                m_x->append(labels[i], qreal(i));
-        }
-        m_labels = labels;
+    m_labels = labels;
+    update();
+}
+
+void WeeklyChart::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QFont font = Style::caption();
+    painter.setFont(font);
+    const QFontMetricsF metrics(font);
+    const QList<qint64> values = gridValues();
+
+    // Values on the right, dates below; the top value's text may rise above its line by half a line.
+    qreal valueWidth = 0;
+    for (qint64 value : values)
+        valueWidth = std::max(valueWidth, metrics.horizontalAdvance(QString::number(value)));
+    const qreal half = metrics.height() / 2;
+    const QRectF plot(0, half, std::max(1.0, width() - valueWidth - 8), std::max(1.0, height() - half - metrics.height() - 6));
+    const qsizetype weeks = m_counts.size();
+    const qreal band = weeks > 0 ? plot.width() / qreal(weeks) : plot.width();
+    auto yOf = [&](qint64 value) { return plot.bottom() - plot.height() * qreal(value) / qreal(m_ceiling); };
+    const QColor text = Style::secondaryText(this);
+    const QColor grid = Style::quaternaryFill(this);
+
+    painter.setPen(QPen(grid, 1));
+    for (qint64 value : values) {
+        const qreal y = std::round(yOf(value)) + 0.5;
+        painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+    }
+    for (qsizetype i = 0; i < m_labels.size() && i < weeks; ++i) {
+        if (m_labels[i].isEmpty())
+            continue;
+        const qreal x = std::round(plot.left() + band * (qreal(i) + 0.5)) + 0.5;
+        painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+    }
+
+    painter.setPen(text);
+    for (qint64 value : values) {
+        const QRectF box(plot.right() + 8, yOf(value) - half, valueWidth, metrics.height());
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, QString::number(value));
+    }
+    for (qsizetype i = 0; i < m_labels.size() && i < weeks; ++i) {
+        if (m_labels[i].isEmpty())
+            continue;
+        const qreal x = plot.left() + band * (qreal(i) + 0.5);
+        const qreal w = metrics.horizontalAdvance(m_labels[i]);
+        // Kept inside the widget: the first and last marks may sit near its edges.
+        const qreal left = std::clamp(x - w / 2, 0.0, std::max(0.0, width() - w));
+        painter.drawText(QRectF(left, plot.bottom() + 4, w + 1, metrics.height()), Qt::AlignLeft | Qt::AlignTop,
+                         m_labels[i]);
+    }
+
+    const QColor accent = palette().color(QPalette::Highlight);
+    QLinearGradient fill(0, 0, 0, 1);
+    fill.setCoordinateMode(QGradient::ObjectBoundingMode);
+    fill.setColorAt(0, accent.lighter(125));
+    fill.setColorAt(1, accent);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    const qreal barWidth = band * BarWidth;
+    for (qsizetype i = 0; i < weeks; ++i) {
+        if (m_counts[i] <= 0)
+            continue;
+        const qreal top = yOf(std::min(m_counts[i], m_ceiling));
+        const QRectF bar(plot.left() + band * qreal(i) + (band - barWidth) / 2, top, barWidth, plot.bottom() - top);
+        const qreal radius = std::min({BarRadius, bar.width() / 2, bar.height() / 2});
+        painter.drawRoundedRect(bar, radius, radius);
     }
 }

@@ -12,9 +12,6 @@
 #include "ui/insights/WeeklyChart.h"
 
 #include <QLabel>
-#include <QPieSeries>
-#include <QPieSlice>
-#include <QValueAxis>
 #include <QtTest>
 
 class TestInsights : public ModelTestCase {
@@ -104,18 +101,46 @@ private Q_SLOTS:
         WeeklyChart chart;
         chart.setWeeks({50}, {QString()});
         chart.setWeeks(counts, QStringList(counts.size(), QString()));
-        const QList<QAbstractAxis *> axes = chart.chart()->axes(Qt::Vertical);
-        QCOMPARE(axes.size(), 1);
-        auto *y = qobject_cast<QValueAxis *>(axes.first());
-        QVERIFY(y);
-        QCOMPARE(y->min(), 0.0);
-        QCOMPARE(y->max(), qreal(ceiling));
-        QVERIFY(y->tickCount() >= 2 && y->tickCount() <= 5);
-        // The "%d" labels show each gridline's value exactly only when it is whole.
-        for (int i = 0; i < y->tickCount(); ++i) {
-            const qreal value = y->max() * i / (y->tickCount() - 1);
-            QVERIFY2(value == std::floor(value), qPrintable(QString::number(value)));
-        }
+        const QList<qint64> grid = chart.gridValues();
+        QVERIFY(grid.size() >= 2 && grid.size() <= 5);
+        QCOMPARE(grid.first(), 0);
+        QCOMPARE(grid.last(), ceiling);
+        // Evenly spaced, so each line sits where its value says.
+        for (qsizetype i = 1; i < grid.size(); ++i)
+            QCOMPARE(grid[i] - grid[i - 1], grid[1]);
+    }
+
+    void chartsPaintTheirFigures()
+    {
+        // The tallest bar reaches the top gridline; no bar is drawn for an empty week.
+        WeeklyChart chart;
+        chart.resize(600, chart.height());
+        chart.setWeeks({0, 0, 4}, {QStringLiteral("Mar 3"), QString(), QString()});
+        QCOMPARE(chart.shownLabels(), QStringList{QStringLiteral("Mar 3")});
+        const QImage bars = chart.grab().toImage();
+        const QColor accent = chart.palette().color(QPalette::Highlight);
+        auto isAccent = [&](QPoint p) {
+            const QColor c = bars.pixelColor(p);
+            return c.alpha() == 255 && std::abs(c.hue() - accent.hue()) <= 8;
+        };
+        const int band = (600 - 30) / 3; // less the values' column
+        QVERIFY(isAccent(QPoint(int(band * 2.5), 30)));
+        QVERIFY(isAccent(QPoint(int(band * 2.5), chart.height() - 30)));
+        QVERIFY(!isAccent(QPoint(int(band * 1.5), chart.height() - 30)));
+
+        // Sectors clockwise from the top: the larger first, on the right.
+        QWidget card;
+        auto *donut = new TypeDonut(&card);
+        donut->resize(200, 160);
+        donut->setEntries({{QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("#FF0000"), 3},
+                           {QStringLiteral("b"), QStringLiteral("B"), QStringLiteral("#0000FF"), 1}});
+        const QImage ring = donut->grab().toImage();
+        const QPoint centre(100, 80);
+        const int radius = int(80 * 0.95 * (1 + TypeDonut::holeSize) / 2);
+        QCOMPARE(ring.pixelColor(centre + QPoint(radius, 0)), QColor(Qt::red));
+        QCOMPARE(ring.pixelColor(centre + QPoint(-radius * 7 / 10, -radius * 7 / 10)), QColor(Qt::blue));
+        const QColor hole = ring.pixelColor(centre);
+        QVERIFY(hole != QColor(Qt::red) && hole != QColor(Qt::blue));
     }
 
     void placeholderThenEmptyState()
@@ -147,7 +172,7 @@ private Q_SLOTS:
         QCOMPARE(counts.size(), 12);
         QVERIFY(std::all_of(counts.cbegin(), counts.cend(), [](qint64 c) { return c == 0; }));
         QVERIFY(page.findChild<HeatMapView *>()->cells().isEmpty());
-        QVERIFY(page.findChild<TypeDonut *>()->series()->slices().isEmpty());
+        QVERIFY(page.findChild<TypeDonut *>()->sectorColors().isEmpty());
         QVERIFY(legendRows(&page).isEmpty());
         QVERIFY(!page.findChild<QLabel *>(QStringLiteral("busiestCaption"))->isVisible());
     }
@@ -177,10 +202,10 @@ private Q_SLOTS:
         QCOMPARE(rows[0]->findChild<TypeDot *>()->color(), HexColor::fromHex(QStringLiteral("#8E8E93")));
         QCOMPARE(rows[1]->findChild<QLabel *>(QStringLiteral("legendTitle"))->text(), QStringLiteral("Intro Call"));
         QCOMPARE(rows[1]->findChild<QLabel *>(QStringLiteral("legendCount"))->text(), QStringLiteral("1"));
-        const QList<QPieSlice *> slices = page.findChild<TypeDonut *>()->series()->slices();
-        QCOMPARE(slices.size(), 2);
-        QCOMPARE(slices[0]->brush().color(), HexColor::fromHex(QStringLiteral("#8E8E93")));
-        QCOMPARE(slices[1]->brush().color(), HexColor::fromHex(QStringLiteral("#FF9500")));
+        QCOMPARE(page.findChild<TypeDonut *>()->sectorColors(),
+                 (QList<QColor>{HexColor::fromHex(QStringLiteral("#8E8E93")), HexColor::fromHex(QStringLiteral("#FF9500"))}));
+        // A date under every second week.
+        QCOMPARE(page.findChild<WeeklyChart *>()->shownLabels().size(), 6);
     }
 
     void aRedrawChangesDataNotWidgets()
@@ -194,7 +219,7 @@ private Q_SLOTS:
         QPointer<WeeklyChart> chart = page.findChild<WeeklyChart *>();
         QPointer<QWidget> introRow = legendRows(&page).first();
         QCOMPARE(introRow->findChild<QLabel *>(QStringLiteral("legendTitle"))->text(), QStringLiteral("Intro Call"));
-        QPointer<QPieSlice> slice = page.findChild<TypeDonut *>()->series()->slices().first();
+        QPointer<TypeDonut> donut = page.findChild<TypeDonut *>();
 
         // Two hours on (the minute tick's redraw): the upcoming meeting has ended.
         h->clock->advance(2 * 3600);
@@ -203,7 +228,7 @@ private Q_SLOTS:
         QCOMPARE(page.findChild<StatTile *>(QStringLiteral("tileUpcoming")), tile.data());
         QCOMPARE(page.findChild<WeeklyChart *>(), chart.data());
         QVERIFY(introRow && legendRows(&page).contains(introRow.data()));
-        QVERIFY(slice);
+        QCOMPARE(page.findChild<TypeDonut *>(), donut.data());
         QCOMPARE(introRow->findChild<QLabel *>(QStringLiteral("legendCount"))->text(), QStringLiteral("2"));
     }
 };
