@@ -127,7 +127,6 @@ MainWindow::MainWindow(AppModel *model, CommandRegistry *commands, QWidget *pare
     , m_palette(m_commands->action(Command::palette))
     , m_refresh(m_commands->action(Command::refresh))
     , m_pulse(new QTimeLine(1000, this))
-    , m_overlay(new Backdrop(nullptr))
 {
     setObjectName(QStringLiteral("mainWindow"));
     setMinimumSize(940, 620);
@@ -209,16 +208,6 @@ MainWindow::MainWindow(AppModel *model, CommandRegistry *commands, QWidget *pare
         icon.addPixmap(pixmap, QIcon::Disabled);
         m_refresh->setIcon(icon);
     });
-
-    // The palette overlay covers the whole window content.
-    m_overlay->setParent(central);
-    m_overlay->setObjectName(QStringLiteral("paletteOverlay"));
-    m_overlay->hide();
-    m_overlay->installEventFilter(this);
-    m_overlay->setFocusPolicy(Qt::StrongFocus);
-    // The palette's content fills the overlay and places its own panel.
-    auto *overlayLayout = new QVBoxLayout(m_overlay);
-    overlayLayout->setContentsMargins(0, 0, 0, 0);
 
     connect(model, &AppModel::sectionChanged, this, [this] {
         updateTitle();
@@ -311,8 +300,9 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         if (m_appearing && windowHandle()->isExposed())
             QMetaObject::invokeMethod(this, &MainWindow::finishAppearing, Qt::QueuedConnection);
     } else if (watched == centralWidget() && event->type() == QEvent::Resize) {
-        m_overlay->setGeometry(centralWidget()->rect());
-    } else if (watched == m_overlay) {
+        if (m_overlay)
+            m_overlay->setGeometry(centralWidget()->rect());
+    } else if (m_overlay && watched == m_overlay) {
         if (event->type() == QEvent::MouseButtonPress) {
             // A click on the backdrop itself (not on the palette) closes it.
             m_model->setShowPalette(false);
@@ -463,9 +453,28 @@ void MainWindow::updateLoading()
     }
 }
 
+void MainWindow::makeOverlay()
+{
+    // The palette overlay covers the whole window content.
+    m_overlay = new Backdrop(centralWidget());
+    m_overlay->setObjectName(QStringLiteral("paletteOverlay"));
+    m_overlay->hide();
+    m_overlay->installEventFilter(this);
+    m_overlay->setFocusPolicy(Qt::StrongFocus);
+    // The palette's content fills the overlay and places its own panel.
+    auto *overlayLayout = new QVBoxLayout(m_overlay);
+    overlayLayout->setContentsMargins(0, 0, 0, 0);
+}
+
 void MainWindow::updatePalette()
 {
     const bool shown = m_model->showPalette();
+    // Made the first time the palette opens: most sessions never open it.
+    if (!m_overlay) {
+        if (!shown)
+            return;
+        makeOverlay();
+    }
     const bool showing = m_overlay->isVisible() && !m_paletteLeaving;
     if (shown == showing)
         return;

@@ -44,6 +44,7 @@ public:
     using ContentFactory = std::function<QWidget *(AppModel *, QWidget *parent)>;
     void setPaletteContent(ContentFactory factory);
     void setNewPollContent(ContentFactory factory);
+    // Made when the palette first opens; nullptr until then.
     QWidget *paletteOverlay() const { return m_overlay; }
     QDialog *newPollSheet() const { return m_sheet; }
 
@@ -69,6 +70,7 @@ private:
     void updateBanner();
     void updatePage(bool animated);
     void updateLoading();
+    void makeOverlay();
     void updatePalette();
     void animatePalette(qreal from, qreal to);
     void endPaletteFade();
@@ -94,7 +96,7 @@ private:
     QAction *m_palette;
     QAction *m_refresh;
     QTimeLine *m_pulse;
-    QWidget *m_overlay;
+    QWidget *m_overlay = nullptr;
     QWidget *m_paletteContent = nullptr;
     // Gets the focus back when the palette closes.
     QPointer<QWidget> m_focusBeforePalette;

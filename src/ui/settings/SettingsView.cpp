@@ -21,6 +21,25 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace {
+
+QWidget *makeAboutPane(AppModel *model, QWidget *parent)
+{
+    auto *about = new QScrollArea(parent);
+    about->setObjectName(QStringLiteral("aboutPane"));
+    about->setFrameShape(QFrame::NoFrame);
+    about->setWidgetResizable(true);
+    about->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The about content keeps its own width, centred across the pane.
+    auto *aboutContent = new QWidget(about);
+    auto *aboutRow = new QHBoxLayout(aboutContent);
+    aboutRow->addWidget(new AboutView(&model->desktop(), aboutContent), 0, Qt::AlignHCenter | Qt::AlignTop);
+    about->setWidget(aboutContent);
+    return about;
+}
+
+} // namespace
+
 SettingsView::SettingsView(AppModel *model, const SettingsServices &services, QWidget *parent)
     : QWidget(parent)
     , m_buttons(new QButtonGroup(this))
@@ -57,29 +76,29 @@ SettingsView::SettingsView(AppModel *model, const SettingsServices &services, QW
     layout->addWidget(m_panes, 1);
     m_buttons->setExclusive(true);
 
-    auto *about = new QScrollArea(m_panes);
-    about->setObjectName(QStringLiteral("aboutPane"));
-    about->setFrameShape(QFrame::NoFrame);
-    about->setWidgetResizable(true);
-    about->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The about content keeps its own width, centred across the pane.
-    auto *aboutContent = new QWidget(about);
-    auto *aboutRow = new QHBoxLayout(aboutContent);
-    aboutRow->addWidget(new AboutView(&model->desktop(), aboutContent), 0, Qt::AlignHCenter | Qt::AlignTop);
-    about->setWidget(aboutContent);
-
+    // Each pane is made the first time it shows; the window opens on the first.
+    const SettingsServices panesServices = services;
     const struct {
-        QWidget *pane;
+        std::function<QWidget *(QWidget *)> make;
         QString title;
         QString symbol;
     } panes[] = {
-        {new GeneralSettings(model, services.loginItem, m_panes), QStringLiteral("General"), QStringLiteral("gearshape")},
-        {new AccountSettings(model, m_panes), QStringLiteral("Account"), QStringLiteral("person.crop.circle")},
-        {new CalendarSettings(model, m_panes), QStringLiteral("Calendar"), QStringLiteral("calendar")},
-        {new NotificationSettings(model, services, m_panes), QStringLiteral("Notifications"),
-         QStringLiteral("bell.badge")},
-        {new UpdateSettings(services.updater, m_panes), QStringLiteral("Updates"), QStringLiteral("arrow.down.circle")},
-        {about, QStringLiteral("About"), QStringLiteral("info.circle")},
+        {[model, panesServices](QWidget *parent) -> QWidget * {
+             return new GeneralSettings(model, panesServices.loginItem, parent);
+         },
+         QStringLiteral("General"), QStringLiteral("gearshape")},
+        {[model](QWidget *parent) -> QWidget * { return new AccountSettings(model, parent); },
+         QStringLiteral("Account"), QStringLiteral("person.crop.circle")},
+        {[model](QWidget *parent) -> QWidget * { return new CalendarSettings(model, parent); },
+         QStringLiteral("Calendar"), QStringLiteral("calendar")},
+        {[model, panesServices](QWidget *parent) -> QWidget * {
+             return new NotificationSettings(model, panesServices, parent);
+         },
+         QStringLiteral("Notifications"), QStringLiteral("bell.badge")},
+        {[panesServices](QWidget *parent) -> QWidget * { return new UpdateSettings(panesServices.updater, parent); },
+         QStringLiteral("Updates"), QStringLiteral("arrow.down.circle")},
+        {[model](QWidget *parent) -> QWidget * { return makeAboutPane(model, parent); }, QStringLiteral("About"),
+         QStringLiteral("info.circle")},
     };
     int index = 0;
     for (const auto &pane : panes) {
@@ -94,17 +113,36 @@ SettingsView::SettingsView(AppModel *model, const SettingsServices &services, QW
         button->setMinimumWidth(64);
         m_buttons->addButton(button, index++);
         bar->addWidget(button);
-        m_panes->addWidget(pane.pane);
+        // The stack holds a holder per pane, which gets its pane on first show.
+        auto *holder = new QWidget(m_panes);
+        auto *holderLayout = new QVBoxLayout(holder);
+        holderLayout->setContentsMargins(0, 0, 0, 0);
+        m_panes->addWidget(holder);
+        m_makers.append(pane.make);
     }
     bar->addStretch(1);
-    connect(m_buttons, &QButtonGroup::idClicked, m_panes, &QStackedWidget::setCurrentIndex);
+    connect(m_buttons, &QButtonGroup::idClicked, this, [this](int index) {
+        buildPane(index);
+        m_panes->setCurrentIndex(index);
+    });
     connect(m_panes, &QStackedWidget::currentChanged, this, [this](int current) {
         if (QAbstractButton *button = m_buttons->button(current))
             button->setChecked(true);
     });
+    buildPane(0);
     m_buttons->button(0)->setChecked(true);
 
     resize(windowSize);
+}
+
+void SettingsView::buildPane(int index)
+{
+    if (index < 0 || index >= m_makers.size() || !m_makers[index])
+        return;
+    QWidget *holder = m_panes->widget(index);
+    holder->layout()->addWidget(m_makers[index](holder));
+    // Made once; from here on the pane follows the model itself.
+    m_makers[index] = nullptr;
 }
 
 void SettingsView::showBanner(const std::optional<Banner> &banner)

@@ -3,7 +3,10 @@
 #include "app/Banner.h"
 #include "ui/settings/SettingsServices.h"
 
+#include <QList>
 #include <QWidget>
+
+#include <functional>
 
 #include <optional>
 
@@ -27,9 +30,12 @@ public:
     void select(int index);
 
 private:
+    void buildPane(int index);
     void showBanner(const std::optional<Banner> &banner);
 
     BannerView *m_banner;
     QButtonGroup *m_buttons;
     QStackedWidget *m_panes;
+    // What makes each pane not shown yet; empty once made.
+    QList<std::function<QWidget *(QWidget *)>> m_makers;
 };

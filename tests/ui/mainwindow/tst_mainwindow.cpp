@@ -1,9 +1,17 @@
 // The main window as a person sees and clicks it, offscreen, on a model with test doubles.
 #include "support/ModelTestCase.h"
+#include "ui/availability/AvailabilityView.h"
+#include "ui/bookings/BookingsView.h"
 #include "ui/components/ElidedLabel.h"
+#include "ui/components/StatTile.h"
+#include "ui/eventtypes/EventTypesView.h"
+#include "ui/insights/InsightsView.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/Sidebar.h"
 #include "ui/mainwindow/SignInHero.h"
+#include "ui/palette/CommandPalette.h"
+#include "ui/polls/NewPollSheet.h"
+#include "ui/polls/PollsView.h"
 #include "ui/shared/BannerView.h"
 #include "ui/shell/WindowManager.h"
 #include "ui/today/TodayView.h"
@@ -218,6 +226,55 @@ private Q_SLOTS:
         QCOMPARE(windows.window(QStringLiteral("share")), share);
         QCOMPARE(windows.open(QStringLiteral("main")), main);
         QVERIFY(!windows.open(QStringLiteral("nonexistent")));
+    }
+
+    void onlyTheShownPageIsBuiltAndLaterPagesShowTheCurrentModel()
+    {
+        // One ended meeting when the window opens.
+        h->scriptRefresh({}, {h->booking(QStringLiteral("a"), QStringLiteral("intro"), -7 * 24 * 60)});
+        h->scriptEmptyChanges();
+        ModelTest::run(model->refresh(false));
+        WindowManager windows(model.get());
+        auto *main = qobject_cast<MainWindow *>(windows.open(QStringLiteral("main")));
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        QVERIFY(qobject_cast<TodayView *>(main->currentPage()));
+        QVERIFY(!main->findChild<BookingsView *>());
+        QVERIFY(!main->findChild<EventTypesView *>());
+        QVERIFY(!main->findChild<AvailabilityView *>());
+        QVERIFY(!main->findChild<PollsView *>());
+        QVERIFY(!main->findChild<InsightsView *>());
+        QVERIFY(!main->paletteOverlay());
+        QVERIFY(!main->findChild<CommandPalette *>());
+        QVERIFY(!main->findChild<QDialog *>(QStringLiteral("newPollSheet")));
+        QVERIFY(!main->findChild<NewPollSheet *>());
+        QVERIFY(!windows.window(QStringLiteral("share")));
+        QVERIFY(!windows.window(QStringLiteral("settings")));
+
+        // Two more bookings arrive (one cancelled) while Insights was never opened.
+        h->scriptRefresh({h->booking(QStringLiteral("u"), QStringLiteral("intro"), 60)},
+                         {h->booking(QStringLiteral("a"), QStringLiteral("intro"), -7 * 24 * 60),
+                          h->booking(QStringLiteral("c"), QStringLiteral("intro"), -2 * 24 * 60, 30,
+                                     BookingStatus::cancelled)});
+        h->scriptEmptyChanges();
+        ModelTest::run(model->refresh(false));
+        QVERIFY(!main->findChild<InsightsView *>());
+        model->setSection(AppSection::insights);
+        auto *insights = qobject_cast<InsightsView *>(main->currentPage());
+        QVERIFY(insights);
+        QStringList figures;
+        for (const char *name : {"tileTotal", "tileUpcoming", "tileCancelRate"})
+            figures << insights->findChild<StatTile *>(QString::fromLatin1(name))->value();
+        QCOMPARE(figures, (QStringList{"3", "1", "33%"}));
+
+        // The palette and the sheet come when first asked for, with their content.
+        model->setShowPalette(true);
+        QVERIFY(main->paletteOverlay());
+        QVERIFY(main->paletteOverlay()->findChild<CommandPalette *>());
+        model->setShowPalette(false);
+        model->setShowNewPoll(true);
+        QVERIFY(main->newPollSheet());
+        QVERIFY(main->newPollSheet()->findChild<NewPollSheet *>());
+        main->newPollSheet()->reject();
     }
 
     void newPollSheetClearsItsFlagWhenClosed()

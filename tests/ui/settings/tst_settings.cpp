@@ -137,6 +137,13 @@ private Q_SLOTS:
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         QCOMPARE(view.size(), SettingsView::windowSize);
+        // Only the pane on screen is made; each other one on its first showing.
+        QVERIFY(view.findChild<GeneralSettings *>());
+        QVERIFY(!view.findChild<AccountSettings *>());
+        QVERIFY(!view.findChild<CalendarSettings *>());
+        QVERIFY(!view.findChild<NotificationSettings *>());
+        QVERIFY(!view.findChild<UpdateSettings *>());
+        QVERIFY(!view.findChild<QWidget *>(QStringLiteral("aboutPane")));
         const QStringList titles{"General", "Account", "Calendar", "Notifications", "Updates", "About"};
         QCOMPARE(view.count(), titles.size());
         for (int i = 0; i < view.count(); ++i) {
@@ -144,6 +151,10 @@ private Q_SLOTS:
             view.select(i);
             QCOMPARE(view.currentIndex(), i);
         }
+        QVERIFY(!view.findChild<CalendarSettings *>()->isVisible());
+        QVERIFY(view.findChild<QWidget *>(QStringLiteral("aboutPane"))->isVisible());
+        view.select(0);
+        QCOMPARE(view.findChildren<GeneralSettings *>().size(), 1);
         // A refresh bringing other values refills every pane; that is no edit either.
         settings.busyCalendarIDs = {QStringLiteral("primary")};
         settings.addMeet = true;
