@@ -7,6 +7,8 @@
 
 #include "app/services/HotKey.h"
 #include "app/services/PortalShortcut.h"
+#include "app/services/AnimationSetting.h"
+#include "ui/components/Motion.h"
 
 #include <QGuiApplication>
 #include <QSettings>
@@ -29,6 +31,12 @@ void AppDelegate::finishLaunching(NotificationCenter *notifications, const HotKe
     if (m_launched)
         return;
     m_launched = true;
+    // A fixed choice from the environment wins over the desktop's.
+    if (qEnvironmentVariableIsEmpty("BRINDARO_ANIMATIONS")) {
+        auto *animations = new AnimationSetting(QDBusConnection::sessionBus(), this);
+        connect(animations, &AnimationSetting::changed, this, &Motion::setEnabled);
+        animations->start();
+    }
     if (notifications)
         connect(notifications, &NotificationCenter::responded, this, &AppDelegate::respond);
     if (installHotKey) {

@@ -1,0 +1,45 @@
+#include "ui/components/Motion.h"
+
+#include <QWidget>
+
+namespace {
+
+bool &state()
+{
+    // Tests without a desktop may fix it from the start.
+    static bool on = qEnvironmentVariable("BRINDARO_ANIMATIONS") != QLatin1String("0");
+    return on;
+}
+
+} // namespace
+
+namespace Motion {
+
+bool enabled()
+{
+    return state();
+}
+
+void setEnabled(bool on)
+{
+    if (state() == on)
+        return;
+    state() = on;
+    Q_EMIT notifier()->changed(on);
+}
+
+Switch *notifier()
+{
+    static Switch *instance = new Switch;
+    return instance;
+}
+
+bool allowed(const QWidget *widget)
+{
+    if (!enabled() || !widget)
+        return false;
+    const QWidget *window = widget->window();
+    return window->isVisible() && !window->isMinimized();
+}
+
+} // namespace Motion
