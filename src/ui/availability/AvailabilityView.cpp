@@ -7,6 +7,7 @@
 #include "ui/commands/CommandRegistry.h"
 #include "ui/components/EmptyState.h"
 #include "ui/components/Icons.h"
+#include "ui/components/Presence.h"
 #include "ui/components/SkeletonList.h"
 #include "ui/components/Style.h"
 
@@ -94,7 +95,7 @@ AvailabilityView::AvailabilityView(AppModel *model, CommandRegistry *commands, Q
     m_previewLine->setWordWrap(true);
     m_previewLine->setFont(Style::caption());
     Style::setForeground(m_previewLine, Style::secondaryText(m_previewLine));
-    m_previewLine->hide();
+    m_previewShown = new Presence(m_previewLine, Presence::Slide::height);
     stack->addWidget(m_previewLine);
 
     auto *modeRow = new QHBoxLayout;
@@ -188,9 +189,10 @@ void AvailabilityView::sentenceEdited(const QString &text)
 {
     m_preview = NLAvailability::parse(text);
     m_apply->setEnabled(!m_preview.isEmpty());
-    m_previewLine->setVisible(!m_preview.isEmpty());
+    // While it fades out the line keeps its last text.
     if (!m_preview.isEmpty())
         m_previewLine->setText(AvailabilityLogic::previewText(m_preview));
+    m_previewShown->setShown(!m_preview.isEmpty());
 }
 
 void AvailabilityView::applyNL()

@@ -10,6 +10,7 @@
 class AppModel;
 class CommandRegistry;
 class EmptyState;
+class Presence;
 class QButtonGroup;
 class QLabel;
 class QLineEdit;
@@ -55,6 +56,7 @@ private:
     QLineEdit *m_sentence;
     QPushButton *m_apply;
     QLabel *m_previewLine;
+    Presence *m_previewShown;
     QButtonGroup *m_modes;
     QLabel *m_total;
     QProgressBar *m_saving;

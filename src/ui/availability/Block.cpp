@@ -3,6 +3,7 @@
 #include "ui/availability/AvailabilityLogic.h"
 #include "ui/availability/BlockAccessible.h"
 #include "ui/components/Style.h"
+#include "ui/components/Tween.h"
 
 #include <QAccessible>
 #include <QContextMenuEvent>
@@ -14,6 +15,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QTextLayout>
+#include <QTimer>
 #include <QToolTip>
 
 #include <cmath>
@@ -30,6 +32,8 @@ constexpr qreal resizeDistance = 1;
 
 Block::Block(QWidget *parent)
     : QWidget(parent)
+    , m_geometry(new Tween(this, QRect(), [this](const QVariant &rect) { setGeometry(rect.toRect()); },
+                           Motion::quickMillis))
 {
     static const bool registered = [] {
         QAccessible::installFactory(&BlockAccessible::factory);
@@ -187,13 +191,22 @@ QRect Block::handle(Edge edge) const
 
 void Block::place()
 {
+    placeShown(false);
+}
+
+void Block::placeShown(bool eased)
+{
     if (!parentWidget())
         return;
     const TimeRange r = shown();
     const double top = AvailabilityLogic::yFor(r.start);
     const double h = std::max<double>(minimumHeight, AvailabilityLogic::yFor(r.end) - top);
-    setGeometry(sidePadding, int(std::lround(top)), std::max(0, parentWidget()->width() - 2 * sidePadding),
-                int(std::lround(h)));
+    const QRect to(sidePadding, int(std::lround(top)), std::max(0, parentWidget()->width() - 2 * sidePadding),
+                   int(std::lround(h)));
+    if (eased || m_geometry->isRunning())
+        m_geometry->setTarget(to);
+    else
+        m_geometry->jump(to);
 }
 
 void Block::requestDelete()
@@ -216,16 +229,24 @@ void Block::setPreview(const std::optional<TimeRange> &preview)
     if (m_preview == preview)
         return;
     m_preview = preview;
-    place();
+    placeShown(true);
     update();
 }
 
 void Block::commitPreview()
 {
     const std::optional<TimeRange> preview = m_preview;
-    setPreview(std::nullopt);
-    if (preview && *preview != m_range)
-        Q_EMIT changed(*preview);
+    if (!preview || *preview == m_range) {
+        setPreview(std::nullopt);
+        return;
+    }
+    // The block stays where the drag left it, where the new range lands. The
+    // owner answers within a few turns of the event loop; a change it refused
+    // by then eases back.
+    m_preview.reset();
+    update();
+    Q_EMIT changed(*preview);
+    QTimer::singleShot(Motion::springMillis, this, [this] { placeShown(true); });
 }
 
 bool Block::event(QEvent *event)

@@ -11,6 +11,8 @@
 
 #include <optional>
 
+class Tween;
+
 // One working-hours range or focus block in a day column. A drag shows a
 // preview and reports the new range only on release, and only when it moved.
 // The block never edits settings: its column turns reports into edits.
@@ -78,6 +80,8 @@ private:
     enum class Drag { none, move, start, end };
 
     void setPreview(const std::optional<TimeRange> &preview);
+    // A preview's step eases; other changes land at once unless a move is under way.
+    void placeShown(bool eased);
     void commitPreview();
     void updateCursor(const QPointF &pos);
     // Where the label goes and the text drawn there.
@@ -91,6 +95,7 @@ private:
     int m_labelTop = -1;
     QRect m_uncovered;
     std::optional<TimeRange> m_preview;
+    Tween *m_geometry;
     bool m_hover = false;
 
     Drag m_pressed = Drag::none;

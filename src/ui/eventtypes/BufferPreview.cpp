@@ -2,10 +2,10 @@
 
 #include "ui/components/HexColor.h"
 #include "ui/components/Style.h"
+#include "ui/components/Tween.h"
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
 
 #include <algorithm>
 
@@ -33,15 +33,10 @@ QColor mix(const QColor &a, const QColor &b, qreal t)
 
 BufferPreview::BufferPreview(QWidget *parent)
     : QWidget(parent)
-    , m_ease(new QVariantAnimation(this))
+    , m_ease(new Tween(this, 1.0, [this](const QVariant &) { update(); }))
 {
     setObjectName(QStringLiteral("bufferPreview"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_ease->setStartValue(0.0);
-    m_ease->setEndValue(1.0);
-    m_ease->setDuration(350);
-    m_ease->setEasingCurve(QEasingCurve::OutCubic);
-    connect(m_ease, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
     setType(m_type);
 }
 
@@ -80,14 +75,13 @@ void BufferPreview::setType(const EventType &type)
     const Shown was = first ? Shown{} : shown(width());
     m_type = type;
     setAccessibleName(accessibleText(type.bufferBefore, type.minutes, type.bufferAfter));
-    m_ease->stop();
-    if (first || !isVisible()) {
-        m_from = target(width());
-        update();
-        return;
-    }
-    m_from = was;
-    m_ease->start();
+    // Each change eases on from what is drawn at this moment.
+    m_from = first ? target(width()) : was;
+    m_ease->jump(0.0);
+    if (first)
+        m_ease->jump(1.0);
+    else
+        m_ease->setTarget(1.0);
 }
 
 BufferPreview::Shown BufferPreview::target(qreal width) const
@@ -104,9 +98,9 @@ BufferPreview::Shown BufferPreview::target(qreal width) const
 BufferPreview::Shown BufferPreview::shown(qreal width) const
 {
     const Shown to = target(width);
-    if (m_ease->state() != QAbstractAnimation::Running)
+    const qreal t = m_ease->value().toReal();
+    if (t >= 1.0)
         return to;
-    const qreal t = m_ease->currentValue().toReal();
     Shown s = to;
     for (size_t i = 0; i < s.parts.size(); ++i) {
         s.parts[i].width = mix(m_from.parts[i].width, to.parts[i].width, t);

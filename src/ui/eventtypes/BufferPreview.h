@@ -8,7 +8,7 @@
 
 #include <array>
 
-class QVariantAnimation;
+class Tween;
 
 // The bar that shows, to scale, what one booking blocks: buffer, meeting, buffer.
 class BufferPreview : public QWidget {
@@ -51,5 +51,5 @@ private:
 
     EventType m_type;
     Shown m_from;
-    QVariantAnimation *m_ease;
+    Tween *m_ease;  // 0 at the last change, 1 at the type's bar
 };

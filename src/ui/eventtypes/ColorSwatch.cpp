@@ -1,11 +1,23 @@
 #include "ui/eventtypes/ColorSwatch.h"
 
+#include "ui/components/Tween.h"
+
 #include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+constexpr qreal ringShownOpacity = 0.8;
+
+} // namespace
 
 ColorSwatch::ColorSwatch(const QColor &color, int diameter, QWidget *parent)
     : QAbstractButton(parent)
     , m_color(color)
     , m_diameter(diameter)
+    , m_ringOpacity(new Tween(this, 0.0, [this](const QVariant &) { update(); }))
+    , m_fill(new Tween(this, color, [this](const QVariant &) { update(); }))
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
@@ -17,7 +29,7 @@ void ColorSwatch::setColor(const QColor &color)
     if (color == m_color)
         return;
     m_color = color;
-    update();
+    m_fill->setTarget(color);
 }
 
 void ColorSwatch::setRingShown(bool shown)
@@ -25,7 +37,12 @@ void ColorSwatch::setRingShown(bool shown)
     if (shown == m_ring)
         return;
     m_ring = shown;
-    update();
+    m_ringOpacity->setTarget(shown ? ringShownOpacity : 0.0);
+}
+
+qreal ColorSwatch::ringOpacity() const
+{
+    return m_ringOpacity->value().toReal();
 }
 
 QSize ColorSwatch::sizeHint() const
@@ -39,11 +56,12 @@ void ColorSwatch::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF circle((width() - m_diameter) / 2.0, (height() - m_diameter) / 2.0, m_diameter, m_diameter);
     p.setPen(Qt::NoPen);
-    p.setBrush(m_color);
+    p.setBrush(m_fill->value().value<QColor>());
     p.drawEllipse(circle);
-    if (m_ring || hasFocus()) {
+    const qreal opacity = hasFocus() ? std::max(ringOpacity(), 0.4) : ringOpacity();
+    if (opacity > 0.0) {
         QColor ring = palette().color(QPalette::WindowText);
-        ring.setAlphaF(m_ring ? 0.8f : 0.4f);
+        ring.setAlphaF(float(opacity));
         p.setPen(QPen(ring, 2));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(circle.adjusted(1, 1, -1, -1));

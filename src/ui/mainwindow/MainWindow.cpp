@@ -5,7 +5,10 @@
 #include "ui/bookings/BookingsView.h"
 #include "ui/commands/CommandRegistry.h"
 #include "ui/components/Icons.h"
+#include "ui/components/Motion.h"
+#include "ui/components/Presence.h"
 #include "ui/components/Style.h"
+#include "ui/components/Tween.h"
 #include "ui/eventtypes/EventTypesView.h"
 #include "ui/insights/InsightsView.h"
 #include "ui/mainwindow/MainWindowLogic.h"
@@ -21,13 +24,10 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QParallelAnimationGroup>
-#include <QPropertyAnimation>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QTimer>
@@ -42,8 +42,6 @@
 namespace {
 
 constexpr int SignedOutKey = -1;
-constexpr int BannerMillis = 350;
-constexpr int PageMillis = 250;
 // A window shown where nobody sees it gets no frame; its start-up work runs anyway after this.
 constexpr int AppearWaitMillis = 1000;
 constexpr int PaletteMillis = 160;
@@ -93,24 +91,6 @@ public:
 protected:
     QSplitterHandle *createHandle() override { return new Divider(orientation(), this); }
 };
-
-// Fades `widget` from `from` to `to`; the effect is dropped at the end so the widget draws directly again.
-QPropertyAnimation *fade(QWidget *widget, qreal from, qreal to, int millis)
-{
-    auto *effect = new QGraphicsOpacityEffect(widget);
-    effect->setOpacity(from);
-    widget->setGraphicsEffect(effect);
-    auto *animation = new QPropertyAnimation(effect, "opacity", widget);
-    animation->setStartValue(from);
-    animation->setEndValue(to);
-    animation->setDuration(millis);
-    animation->setEasingCurve(QEasingCurve::OutCubic);
-    if (to >= 1.0) {
-        QObject::connect(animation, &QAbstractAnimation::finished, widget,
-                         [widget] { widget->setGraphicsEffect(nullptr); });
-    }
-    return animation;
-}
 
 } // namespace
 
@@ -344,22 +324,7 @@ void MainWindow::updateBanner()
         connect(m_bannerView, &BannerView::dismissRequested, this, [this] { m_model->setBanner(std::nullopt); });
         m_detail->insertWidget(0, m_bannerBox);
         // Slides down from the top edge while fading in.
-        const int height = m_bannerBox->sizeHint().height();
-        m_bannerBox->setMaximumHeight(0);
-        auto *group = new QParallelAnimationGroup(m_bannerBox);
-        auto *grow = new QPropertyAnimation(m_bannerBox, "maximumHeight", group);
-        grow->setStartValue(0);
-        grow->setEndValue(height);
-        grow->setDuration(BannerMillis);
-        grow->setEasingCurve(QEasingCurve::OutCubic);
-        group->addAnimation(grow);
-        group->addAnimation(fade(m_bannerBox, 0.0, 1.0, BannerMillis));
-        QWidget *box = m_bannerBox;
-        connect(group, &QAbstractAnimation::finished, box, [box] {
-            box->setMaximumHeight(QWIDGETSIZE_MAX);
-            box->setGraphicsEffect(nullptr);
-        });
-        group->start(QAbstractAnimation::DeleteWhenStopped);
+        (new Presence(m_bannerBox, Presence::Slide::height))->setShown(true);
         return;
     }
     if (!m_bannerBox)
@@ -369,16 +334,9 @@ void MainWindow::updateBanner()
     m_bannerBox = nullptr;
     m_bannerView = nullptr;
     box->setObjectName(QStringLiteral("leavingBannerBox"));
-    auto *group = new QParallelAnimationGroup(box);
-    auto *shrink = new QPropertyAnimation(box, "maximumHeight", group);
-    shrink->setStartValue(box->height());
-    shrink->setEndValue(0);
-    shrink->setDuration(BannerMillis);
-    shrink->setEasingCurve(QEasingCurve::OutCubic);
-    group->addAnimation(shrink);
-    group->addAnimation(fade(box, 1.0, 0.0, BannerMillis));
-    connect(group, &QAbstractAnimation::finished, box, &QObject::deleteLater);
-    group->start(QAbstractAnimation::DeleteWhenStopped);
+    auto *presence = box->findChild<Presence *>(QString(), Qt::FindDirectChildrenOnly);
+    connect(presence->tween(), &Tween::settled, box, &QObject::deleteLater);
+    presence->setShown(false);
 }
 
 int MainWindow::pageKey() const
@@ -403,8 +361,8 @@ void MainWindow::updatePage(bool animated)
     // Each section starts its page afresh, so a page's own state lives only while it shows.
     m_page = makePage(key);
     m_detail->addWidget(m_page, 1);
-    if (animated && isVisible())
-        fade(m_page, 0.0, 1.0, PageMillis)->start(QAbstractAnimation::DeleteWhenStopped);
+    if (animated)
+        (new Presence(m_page, Presence::Slide::none, true))->enter();
 }
 
 QWidget *MainWindow::makePage(int key)
@@ -490,7 +448,7 @@ void MainWindow::updatePalette()
         else if (focused && m_overlay->isAncestorOf(focused))
             focused->clearFocus();
         m_focusBeforePalette = nullptr;
-        if (!isVisible()) {
+        if (!Motion::allowed(this)) {
             removePalette();
             return;
         }
@@ -513,7 +471,7 @@ void MainWindow::updatePalette()
         m_paletteContent->setFocus();
     else
         m_overlay->setFocus();
-    if (isVisible())
+    if (Motion::allowed(this))
         animatePalette(0.0, 1.0);
 }
 

@@ -5,6 +5,7 @@
 #include "ui/components/AppIcon.h"
 #include "ui/components/Decorative.h"
 #include "ui/components/Icons.h"
+#include "ui/components/Presence.h"
 #include "ui/components/Style.h"
 #include "ui/onboarding/StepDots.h"
 #include "ui/onboarding/WrappingCheckBox.h"
@@ -97,6 +98,7 @@ OnboardingView::OnboardingView(AppModel *model, const SettingsServices &services
     // Each step takes up to 440 across, centred.
     m_pages->setFixedWidth(440);
     layout->addWidget(m_pages, 1, Qt::AlignHCenter | Qt::AlignTop);
+    m_pageShown = new Presence(m_pages, Presence::Slide::none, true);
 
     auto *footer = new QHBoxLayout;
     m_dots = new StepDots(steps, this);
@@ -247,7 +249,11 @@ void OnboardingView::advance()
 
 void OnboardingView::showStep()
 {
-    m_pages->setCurrentIndex(m_step);
+    // A new step fades in; the dots ease along with it.
+    if (m_pages->currentIndex() != m_step) {
+        m_pages->setCurrentIndex(m_step);
+        m_pageShown->enter();
+    }
     m_dots->setCurrent(m_step);
     m_back->setVisible(m_step > 0);
     m_next->setText(m_step < steps - 1 ? QStringLiteral("Continue") : QStringLiteral("Get Started"));

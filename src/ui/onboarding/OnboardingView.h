@@ -10,6 +10,7 @@
 
 class AppModel;
 class CommandRegistry;
+class Presence;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -55,6 +56,7 @@ private:
     int m_step = 0;
     WorkScope m_work;
     QStackedWidget *m_pages;
+    Presence *m_pageShown;
     QWidget *m_signInPage = nullptr;
     QPointer<SignInPanel> m_panel;
     QWidget *m_signedIn = nullptr;

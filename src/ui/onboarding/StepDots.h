@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class Tween;
+
 // One dot per step, the current one in the accent colour; screen readers hear "Step 2 of 4".
 class StepDots : public QWidget {
     Q_OBJECT
@@ -10,6 +12,8 @@ public:
 
     void setCurrent(int step);
     int current() const { return m_current; }
+    // Where the accent is drawn now: eases from the last step to the current one.
+    qreal shownPosition() const;
     static QString label(int step, int count);
 
     QSize sizeHint() const override;
@@ -20,4 +24,5 @@ protected:
 private:
     int m_count;
     int m_current = 0;
+    Tween *m_position;
 };

@@ -5,6 +5,7 @@
 #include "ui/commands/CommandRegistry.h"
 #include "ui/components/EmptyState.h"
 #include "ui/components/Icons.h"
+#include "ui/components/Presence.h"
 #include "ui/components/SkeletonList.h"
 #include "ui/components/Style.h"
 #include "ui/components/WheelGuard.h"
@@ -144,7 +145,8 @@ QuickShareView::QuickShareView(AppModel *model, CommandRegistry *commands, QWidg
     const QColor fill = Style::secondaryBackground(this);
     m_preview->setStyleSheet(QStringLiteral("QLabel#sharePreview { background: %1; border-radius: 10px; padding: 10px; }")
                                  .arg(fill.name(QColor::HexArgb)));
-    m_preview->setVisible(false);
+    // Rises from the buttons while it fades in.
+    m_previewShown = new Presence(m_preview, Presence::Slide::height);
     layout->addWidget(m_preview);
 
     auto *buttons = new QHBoxLayout;
@@ -331,7 +333,7 @@ void QuickShareView::showPicked()
     const bool any = !picked.isEmpty();
     if (any)
         m_preview->setText(m_state->shareText());
-    m_preview->setVisible(any);
+    m_previewShown->setShown(any);
     m_copyTimes->setEnabled(any);
 }
 

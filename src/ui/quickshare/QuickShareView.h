@@ -11,6 +11,7 @@
 class AppModel;
 class CommandRegistry;
 class FlowChips;
+class Presence;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -57,6 +58,7 @@ private:
     QVBoxLayout *m_daysLayout;
     KeyedChildren<QDate, QWidget> m_sections; // by day
     QLabel *m_preview;
+    Presence *m_previewShown;
     QPushButton *m_suggest;
     QPushButton *m_copyLink;
     QPushButton *m_copyTimes;

@@ -3,6 +3,7 @@
 #include "core/logic/DateText.h"
 #include "ui/components/Icons.h"
 #include "ui/components/Style.h"
+#include "ui/components/Tween.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -42,6 +43,7 @@ constexpr qreal starSize = 8;
 TimeChip::TimeChip(const Slot &slot, QWidget *parent)
     : QAbstractButton(parent)
     , m_slot(slot)
+    , m_fill(new Tween(this, 0.0, [this](const QVariant &) { update(); }))
 {
     static const bool installed = [] {
         QAccessible::installFactory(chipFactory);
@@ -65,7 +67,12 @@ void TimeChip::setPicked(bool picked)
     changed.selected = true;
     QAccessibleStateChangeEvent event(this, changed);
     QAccessible::updateAccessibility(&event);
-    update();
+    m_fill->setTarget(picked ? 1.0 : 0.0);
+}
+
+qreal TimeChip::pickedLevel() const
+{
+    return m_fill->value().toReal();
 }
 
 void TimeChip::setBest(bool best)
@@ -105,19 +112,25 @@ void TimeChip::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), 7, 7);
-    if (m_picked) {
+    // The accent fill fades in over the plain one as the chip is picked.
+    const qreal level = pickedLevel();
+    if (level < 1.0)
+        painter.fillPath(shape, Style::withAlpha(Style::quaternaryFill(this), 0.6 * Style::quaternaryFill(this).alphaF()));
+    if (level > 0.0) {
         const QColor accent = palette().color(QPalette::Highlight);
         QLinearGradient fill(0, 0, 0, height());
         fill.setColorAt(0, accent.lighter(115));
         fill.setColorAt(1, accent);
+        painter.setOpacity(level);
         painter.fillPath(shape, fill);
-    } else {
-        painter.fillPath(shape, Style::withAlpha(Style::quaternaryFill(this), 0.6 * Style::quaternaryFill(this).alphaF()));
+        painter.setOpacity(1.0);
     }
     if (isDown() || underMouse())
         painter.fillPath(shape, Style::withAlpha(palette().color(QPalette::WindowText), 0.06));
 
-    const QColor foreground = m_picked ? QColor(Qt::white) : palette().color(QPalette::WindowText);
+    QColor white(Qt::white);
+    white.setAlphaF(float(level));
+    const QColor foreground = Style::composite(white, palette().color(QPalette::WindowText));
     const QFontMetrics metrics(font());
     const int textWidth = metrics.horizontalAdvance(text());
     const QFont starFont = Icons::font(starSize);
@@ -126,7 +139,7 @@ void TimeChip::paintEvent(QPaintEvent *)
     int x = (width() - textWidth - starWidth) / 2;
     if (m_best) {
         painter.setFont(starFont);
-        painter.setPen(m_picked ? QColor(Qt::white) : QColor(0xFF, 0xCC, 0x00));
+        painter.setPen(Style::composite(white, QColor(0xFF, 0xCC, 0x00)));
         const int w = starWidth - spacing;
         painter.drawText(QRect(x, 0, w, height()), Qt::AlignCenter, star);
         x += starWidth;

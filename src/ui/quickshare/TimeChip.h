@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 
+class Tween;
+
 // One open time as a small rounded button: the locale's short time, a star on
 // the day's best, the accent fill when picked.
 class TimeChip : public QAbstractButton {
@@ -18,6 +20,8 @@ public:
     bool isBest() const { return m_best; }
     void setPicked(bool picked);
     void setBest(bool best);
+    // How far the accent fill has come in: 0 unpicked, 1 picked.
+    qreal pickedLevel() const;
 
     static constexpr int minimumWidth = 86;
 
@@ -33,4 +37,5 @@ private:
     Slot m_slot;
     bool m_picked = false;
     bool m_best = false;
+    Tween *m_fill;
 };

@@ -8,7 +8,9 @@
 #include "ui/components/ElidedLabel.h"
 #include "ui/components/HexColor.h"
 #include "ui/components/Icons.h"
+#include "ui/components/Presence.h"
 #include "ui/components/Style.h"
+#include "ui/components/Tween.h"
 #include "ui/components/TypeDot.h"
 #include "ui/shared/BannerView.h"
 #include "ui/shared/NextMeetingCard.h"
@@ -121,6 +123,7 @@ QWidget *TrayPopover::makeContent()
     auto *bannerLayout = new QVBoxLayout(m_bannerBox);
     bannerLayout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_bannerBox);
+    m_bannerShown = new Presence(m_bannerBox, Presence::Slide::height);
 
     m_card = new NextMeetingCard(m_model, m_commands, std::nullopt, true, m_content);
     m_card->setObjectName(QStringLiteral("popoverNextMeeting"));
@@ -182,6 +185,14 @@ QWidget *TrayPopover::makeContent()
     m_caption->setFont(Style::caption());
     Style::setForeground(m_caption, Style::green());
     layout->addWidget(m_caption);
+    m_captionShown = new Presence(m_caption, Presence::Slide::height);
+    // The popover's height follows both while they come and go.
+    for (Presence *presence : {m_bannerShown, m_captionShown}) {
+        connect(presence->tween(), &Tween::stepped, this, [this] {
+            if (isVisible())
+                adjustSize();
+        });
+    }
     return m_content;
 }
 
@@ -261,10 +272,11 @@ void TrayPopover::refresh()
     }
 
     updateBanner();
-    m_bannerBox->setVisible(parts.banner);
-    const QString caption = parts.caption ? m_model->banner()->message : QString();
-    setIfDifferent(m_caption, caption);
-    m_caption->setVisible(parts.caption);
+    m_bannerShown->setShown(parts.banner);
+    // A leaving caption keeps its text while it fades.
+    if (parts.caption)
+        setIfDifferent(m_caption, m_model->banner()->message);
+    m_captionShown->setShown(parts.caption);
 
     const QList<Booking> upcoming = m_model->upcoming();
     m_card->setBooking(upcoming.isEmpty() ? std::nullopt : std::optional<Booking>(upcoming.first()));

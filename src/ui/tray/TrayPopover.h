@@ -11,6 +11,7 @@ class AppModel;
 class BannerView;
 class CommandRegistry;
 class NextMeetingCard;
+class Presence;
 class QGridLayout;
 class QLabel;
 class QPushButton;
@@ -62,4 +63,6 @@ private:
     KeyedChildren<QString, QPushButton> m_cells; // by event type id, two to a row
     QHash<QString, EventType> m_cellTypes;
     QLabel *m_caption = nullptr;
+    Presence *m_bannerShown = nullptr;
+    Presence *m_captionShown = nullptr;
 };

@@ -8,6 +8,9 @@
 #include "ui/availability/WeekGrid.h"
 #include "ui/commands/CommandRegistry.h"
 #include "ui/components/EmptyState.h"
+#include "ui/components/Motion.h"
+#include "ui/components/Presence.h"
+#include "ui/components/Tween.h"
 #include "ui/components/SkeletonList.h"
 
 #include <QAccessible>
@@ -18,6 +21,8 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
+
+#include <cmath>
 
 using AvailabilityLogic::yFor;
 
@@ -175,6 +180,81 @@ private Q_SLOTS:
         QTRY_COMPARE(ranges(4), QList<TimeRange>{TimeRange(540, 555)});
     }
 
+    // The preview line comes and goes with a fade; without motion at once.
+    void previewLineFades_data()
+    {
+        QTest::addColumn<bool>("motion");
+        QTest::newRow("motion") << true;
+        QTest::newRow("no motion") << false;
+    }
+    void previewLineFades()
+    {
+        QFETCH(bool, motion);
+        Motion::setEnabled(motion);
+        load();
+        open();
+        auto *field = page->findChild<QLineEdit *>(QStringLiteral("sentenceField"));
+        auto *preview = page->findChild<QLabel *>(QStringLiteral("sentencePreview"));
+        auto *fade = preview->findChild<Presence *>()->tween();
+        field->setText(QStringLiteral("mon 9-5"));
+        QVERIFY(preview->isVisible());
+        QCOMPARE(fade->isRunning(), motion);
+        QTRY_COMPARE(fade->value(), QVariant(1.0));
+        field->clear();
+        QCOMPARE(preview->isVisible(), motion);
+        if (motion) {
+            // Fading: still there, partly transparent, keeping its last words.
+            QTRY_VERIFY(fade->value().toReal() < 1.0);
+            QVERIFY(preview->isVisible());
+            QCOMPARE(preview->text(), QStringLiteral("Will set Mon 9 AM\u20135 PM"));
+            // Typed again halfway: it comes back from where it was.
+            field->setText(QStringLiteral("tue 9-5"));
+            QVERIFY(fade->value().toReal() > 0.0);
+            QTRY_COMPARE(fade->value(), QVariant(1.0));
+            QVERIFY(preview->isVisible());
+            field->clear();
+        }
+        QTRY_VERIFY(preview->isHidden());
+        Motion::setEnabled(true);
+    }
+
+    // A dragged block follows the preview with a short ease; without motion it jumps there.
+    void dragPreviewEases_data()
+    {
+        QTest::addColumn<bool>("motion");
+        QTest::newRow("motion") << true;
+        QTest::newRow("no motion") << false;
+    }
+    void dragPreviewEases()
+    {
+        QFETCH(bool, motion);
+        Motion::setEnabled(motion);
+        load();
+        open();
+        DayColumn *tue = column(3);
+        QTRY_VERIFY(tue->blocks().size() == 2);
+        Block *hours = tue->blocks().first();
+        const int from = hours->y();
+        const int to = int(std::lround(AvailabilityLogic::yFor(540 + 120)));
+        const QPoint grab = at(tue, 600);
+        press(tue, grab);
+        move(tue, grab + QPoint(0, 40));
+        move(tue, grab + QPoint(0, int(2 * AvailabilityLogic::hourHeight)));
+        QCOMPARE(hours->preview(), TimeRange(660, 1140));
+        if (motion) {
+            QVERIFY(hours->y() < to);
+            QTRY_VERIFY(hours->y() > from && hours->y() < to);
+        }
+        QTRY_COMPARE(hours->y(), to);
+        release(tue, grab + QPoint(0, int(2 * AvailabilityLogic::hourHeight)));
+        // Never back to where it was: it stays until the new range's block takes its place.
+        QCOMPARE(hours->y(), to);
+        QTRY_COMPARE(ranges(3), QList<TimeRange>{TimeRange(660, 1140)});
+        QTRY_COMPARE(tue->blocks().first()->range(), TimeRange(660, 1140));
+        QCOMPARE(tue->blocks().first()->y(), to);
+        Motion::setEnabled(true);
+    }
+
     void refreshDuringDragKeepsTheDrag()
     {
         load();
@@ -262,11 +342,12 @@ private Q_SLOTS:
         QTRY_COMPARE(ranges(7), QList<TimeRange>{TimeRange(540, 600)});
         QCOMPARE(ranges(3), QList<TimeRange>{TimeRange(540, 1020)});
         QVERIFY(field->text().isEmpty());
-        QVERIFY(!preview->isVisible() && !apply->isEnabled());
+        QVERIFY(!apply->isEnabled());
         // Confirmed once the service has taken the save, not before.
         QVERIFY(!model->banner());
         QTRY_VERIFY(model->banner());
         QCOMPARE(model->banner()->message, QStringLiteral("Availability updated"));
+        QTRY_VERIFY(!preview->isVisible());
 
         // Return in the field applies too; while nothing parses it does nothing.
         QTest::keyClicks(field, QStringLiteral("weekdays 9-5, fri 9am-1pm"));

@@ -3,6 +3,7 @@
 #include "support/ModelTestCase.h"
 #include "ui/components/ElidedLabel.h"
 #include "ui/eventtypes/BufferPreview.h"
+#include "ui/components/Tween.h"
 #include "ui/eventtypes/ColorSwatch.h"
 #include "ui/eventtypes/EventTypeEditor.h"
 #include "ui/eventtypes/EventTypeListModel.h"
@@ -337,8 +338,16 @@ private Q_SLOTS:
         QVERIFY(!find<ColorSwatch>(editor, QStringLiteral("swatch34C759"))->ringShown());
         QCOMPARE(find<ColorSwatch>(editor, QStringLiteral("swatch34C759"))->accessibleName(),
                  QStringLiteral("Color #34C759"));
-        find<ColorSwatch>(editor, QStringLiteral("swatch34C759"))->click();
+        // The ring eases over from the old swatch to the new one.
+        auto *was = find<ColorSwatch>(editor, QStringLiteral("swatch0A84FF"));
+        auto *now = find<ColorSwatch>(editor, QStringLiteral("swatch34C759"));
+        QList<qreal> rings;
+        connect(now->findChild<Tween *>(), &Tween::stepped, this, [&rings, now] { rings.append(now->ringOpacity()); });
+        now->click();
         QCOMPARE(model->draftSettings()->eventTypes.first().colorHex, QStringLiteral("#34C759"));
+        QTRY_COMPARE(now->ringOpacity(), 0.8);
+        QVERIFY(std::any_of(rings.cbegin(), rings.cend(), [](qreal r) { return r > 0.05 && r < 0.75; }));
+        QTRY_COMPARE(was->ringOpacity(), 0.0);
 
         auto *duration = find<QComboBox>(editor, QStringLiteral("durationPicker"));
         QCOMPARE(duration->count(), 12);
