@@ -342,11 +342,13 @@ private Q_SLOTS:
         auto *was = find<ColorSwatch>(editor, QStringLiteral("swatch0A84FF"));
         auto *now = find<ColorSwatch>(editor, QStringLiteral("swatch34C759"));
         QList<qreal> rings;
-        connect(now->findChild<Tween *>(), &Tween::stepped, this, [&rings, now] { rings.append(now->ringOpacity()); });
+        for (Tween *tween : now->findChildren<Tween *>())
+            connect(tween, &Tween::stepped, this, [&rings, now] { rings.append(now->ringOpacity()); });
         now->click();
         QCOMPARE(model->draftSettings()->eventTypes.first().colorHex, QStringLiteral("#34C759"));
         QTRY_COMPARE(now->ringOpacity(), 0.8);
-        QVERIFY(std::any_of(rings.cbegin(), rings.cend(), [](qreal r) { return r > 0.05 && r < 0.75; }));
+        QVERIFY2(std::any_of(rings.cbegin(), rings.cend(), [](qreal r) { return r > 0.05 && r < 0.75; }),
+                 qPrintable(QString::number(rings.size()) + QLatin1Char(' ') + QString::number(rings.value(0))));
         QTRY_COMPARE(was->ringOpacity(), 0.0);
 
         auto *duration = find<QComboBox>(editor, QStringLiteral("durationPicker"));
