@@ -1,6 +1,7 @@
 // The bookings page at 10,000 bookings inside the real main window, offscreen:
-// switching to it, and one search keystroke, each up to the painted frame.
-// Prints the median of each with its target (one frame, 16 ms).
+// switching to it, up to the first frame in which the fading page shows, and
+// one search keystroke, up to the painted frame. Prints the median of each
+// with its target (one frame, 16 ms).
 #include "LargeSnapshot.h"
 
 #include "core/logic/SnapshotCache.h"
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -48,10 +50,53 @@ double timed(QWidget &window, Change change)
     return painted / 1e6;
 }
 
-void breakdown()
+// The page called `name` in the window, not one on its way out.
+QWidget *shownPage(QWidget &window, const char *name)
 {
-    std::printf("    change %.1f ms, posted events %.1f ms, paint %.1f ms (medians)\n", median(parts[0]),
-                median(parts[1]), median(parts[2]));
+    for (QWidget *page : window.findChildren<QWidget *>(QString::fromLatin1(name))) {
+        // A page on its way out was hidden; a new one may not be shown yet.
+        if (!(page->isHidden() && page->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+            return page;
+    }
+    return nullptr;
+}
+
+// The page fades in from nothing: a frame drawn before the fade has moved
+// shows none of it. True once a frame would show some of `page`.
+bool showing(const QWidget *page)
+{
+    const auto *effect = qobject_cast<const QGraphicsOpacityEffect *>(page->graphicsEffect());
+    return !effect || effect->opacity() > 0.0;
+}
+
+// From the switch to the first painted frame that shows the new page, and on to
+// the frame that shows it opaque; the event loop runs as in the app meanwhile.
+template <class Change>
+std::pair<double, double> switched(QWidget &window, Change change)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QWidget *page = change();
+    const qint64 changed = timer.nsecsElapsed();
+    QCoreApplication::sendPostedEvents();
+    while (!showing(page))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const qint64 shown = timer.nsecsElapsed();
+    window.repaint();
+    const qint64 painted = timer.nsecsElapsed();
+    parts[0].append(changed / 1e6);
+    parts[1].append((shown - changed) / 1e6);
+    parts[2].append((painted - shown) / 1e6);
+    while (page->graphicsEffect())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    window.repaint();
+    return {painted / 1e6, timer.nsecsElapsed() / 1e6};
+}
+
+void breakdown(bool waits)
+{
+    std::printf("    change %.1f ms, %s %.1f ms, paint %.1f ms (medians)\n", median(parts[0]),
+                waits ? "events until the page shows" : "posted events", median(parts[1]), median(parts[2]));
     for (auto &p : parts)
         p.clear();
 }
@@ -73,16 +118,25 @@ int main(int argc, char **argv)
     window.show();
     QCoreApplication::processEvents();
 
-    QList<double> switches;
+    QList<double> switches, opaque;
     for (int i = 0; i < rounds; ++i) {
         model->setSection(AppSection::today);
         QCoreApplication::processEvents();
+        // Back on today, with its fade over.
+        for (QWidget *today = nullptr; !(today = shownPage(window, "todayView")) || today->graphicsEffect();)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         window.repaint();
-        switches.append(timed(window, [&] { model->setSection(AppSection::bookings); }));
+        const auto [shown, done] = switched(window, [&] {
+            model->setSection(AppSection::bookings);
+            return shownPage(window, "bookingsView");
+        });
+        switches.append(shown);
+        opaque.append(done);
         QCoreApplication::processEvents();
     }
-    report("switch to the bookings page, to the first frame (median)", median(switches), 16);
-    breakdown();
+    report("switch to the bookings page, to the first frame showing it (median)", median(switches), 16);
+    breakdown(true);
+    std::printf("    opaque after %.0f ms (median; the fade's own length)\n", median(opaque));
 
     // Typed into the page's own field with "All" chosen.
     window.findChild<QWidget *>(QStringLiteral("filterAll"))->metaObject()->invokeMethod(
@@ -95,6 +149,6 @@ int main(int argc, char **argv)
         keys.append(timed(window, [&] { search->setText(steps.at(i % steps.size())); }));
 
     report("bookings search keystroke, All, 10,000 (median)", median(keys), 16);
-    breakdown();
+    breakdown(false);
     return 0;
 }

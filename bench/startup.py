@@ -4,11 +4,34 @@
 Run by hand after a Release build:  python3 bench/startup.py --build build
 It re-runs itself under Xvfb and a private D-Bus session with a throw-away,
 unlocked keyring, writes a 10,000-booking cache and a token, and prints each
-figure with its target.  --only start|rss|idle picks one part.
+figure (median and interquartile range) with its target.  --only start|rss|idle
+picks one part; --only libs lists what the app maps at its first frame beyond
+the minimal window.
+
+Runs are a second apart, so the X server has torn the last window down before
+the next one starts.  The app and the minimal window take turns.  The app's
+first frame counts only when the app says it held the cached content; a run
+that fails is reported, never dropped silently.
 """
 import argparse, os, re, shutil, signal, socket, statistics, subprocess, sys, tempfile, time
 
 FLUSH = re.compile(r"^\s*(\d+\.\d+)\s+Flushing")
+FRAME = re.compile(r"first frame: (\S+), content=(yes|no)")
+GAP = 1.0
+last_end = 0.0
+
+
+class RunFailed(RuntimeError):
+    pass
+
+
+def spread(values):
+    """Median and interquartile range, as text."""
+    med = statistics.median(values)
+    if len(values) < 2:
+        return med, f"{med:.2f}"
+    q1, _, q3 = statistics.quantiles(values, n=4, method="inclusive")
+    return med, f"{med:.2f} (IQR {q1:.2f}-{q3:.2f}, n={len(values)})"
 
 
 def free_port():
@@ -47,23 +70,38 @@ def wait_secrets():
     sys.exit("no Secret Service came up")
 
 
-def first_flush(cmd, env, timeout=20):
-    """Milliseconds from launch to the first flushed frame; the process is left running."""
-    env = dict(env, QT_LOGGING_RULES="qt.widgets.painting=true", QT_MESSAGE_PATTERN="%{time boot} %{message}")
+def first_flush(cmd, env, content, timeout=20):
+    """Milliseconds from launch to the first flushed frame; the process is left running.
+    With `content`, the app must have said, before that flush, that the frame holds
+    the cached content."""
+    wait = last_end + GAP - time.monotonic()
+    if wait > 0:
+        time.sleep(wait)
+    env = dict(env, QT_LOGGING_RULES="qt.widgets.painting=true\nbrindaro.frame.debug=true",
+               QT_MESSAGE_PATTERN="%{time boot} %{message}")
     t0 = time.clock_gettime(time.CLOCK_MONOTONIC)
     p = subprocess.Popen(cmd, env=env, stderr=subprocess.PIPE, stdout=subprocess.DEVNULL, text=True)
     deadline = time.monotonic() + timeout
+    frame = None
     for line in p.stderr:
+        f = FRAME.search(line)
+        if f and frame is None:
+            frame = f
         m = FLUSH.match(line)
         if m:
+            if content and (frame is None or frame.group(2) != "yes"):
+                stop(p)
+                raise RunFailed("first frame without the cached content ("
+                                + (f"{frame.group(1)}, content={frame.group(2)}" if frame else "no report") + ")")
             return (float(m.group(1)) - t0) * 1000.0, p
         if time.monotonic() > deadline:
             break
     stop(p)
-    raise RuntimeError("no frame flushed: " + " ".join(cmd))
+    raise RunFailed("no frame flushed" + (" (exit code %d)" % p.returncode if p.returncode else ""))
 
 
 def stop(p):
+    global last_end
     if p.poll() is None:
         p.send_signal(signal.SIGTERM)
         try:
@@ -71,6 +109,7 @@ def stop(p):
         except subprocess.TimeoutExpired:
             p.kill()
             p.wait()
+    last_end = time.monotonic()
 
 
 def drain(p):
@@ -87,34 +126,56 @@ def status_kib(pid, key):
     return 0
 
 
+def mapped(pid):
+    """Resident KiB of each file-backed shared object the process maps."""
+    files, current = {}, None
+    with open(f"/proc/{pid}/smaps") as f:
+        for line in f:
+            head = line.split()
+            if "-" in head[0] and len(head) >= 6 and ".so" in head[5]:
+                current = head[5]
+                files.setdefault(current, 0)
+            elif "-" in head[0]:
+                current = None
+            elif head[0] == "Rss:" and current:
+                files[current] += int(head[1])
+    return files
+
+
 def thread_switches(pid):
     counts = {}
     for tid in os.listdir(f"/proc/{pid}/task"):
         try:
             with open(f"/proc/{pid}/task/{tid}/status") as f:
+                name = ""
                 for line in f:
+                    if line.startswith("Name:"):
+                        name = line.split(None, 1)[1].strip()
                     if line.startswith("voluntary_ctxt_switches:"):
-                        counts[tid] = int(line.split()[1])
+                        counts[(tid, name)] = int(line.split()[1])
         except FileNotFoundError:
             pass
     return counts
 
 
 def wakeups(pid, seconds):
-    """Voluntary context switches of all threads over `seconds`, sampled each
-    second so that a thread which ends in between still counts."""
+    """Voluntary context switches of all threads, per whole minute of `seconds`,
+    sampled each second so that a thread which ends in between still counts."""
     last = thread_switches(pid)
-    total, started = 0, set()
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        time.sleep(1)
+    first = set(last)
+    minutes, count, by_name = [], 0, {}
+    begin = time.monotonic()
+    for second in range(1, int(seconds) + 1):
+        time.sleep(max(0.0, begin + second - time.monotonic()))
         now = thread_switches(pid)
-        for tid, count in now.items():
-            if tid not in last:
-                started.add(tid)
-            total += count - last.get(tid, 0)
+        for key, n in now.items():
+            count += n - last.get(key, 0)
+            by_name[key[1]] = by_name.get(key[1], 0) + n - last.get(key, 0)
         last.update(now)
-    return total, len(started)
+        if second % 60 == 0:
+            minutes.append(count)
+            count = 0
+    return minutes, len(set(last) - first), by_name
 
 
 def report(name, value, target, ok):
@@ -140,35 +201,60 @@ def inner(args):
           "10,000 bookings", flush=True)
     offline = [app, "--server", refused]
 
+    failures = []
+
+    def attempt(what, cmd, content):
+        try:
+            return first_flush(cmd, env, content)
+        except RunFailed as e:
+            failures.append(f"{what}: {e}")
+            print(f"  run aborted, {what}: {e}", flush=True)
+            return None
+
     if args.only in (None, "start"):
         ratios, apps, mins = [], [], []
-        for _ in range(args.pairs):
-            a, p = first_flush(offline, env)
-            stop(p)
-            m, q = first_flush(minimal, env)
-            stop(q)
-            apps.append(a), mins.append(m), ratios.append(a / m)
-        print(f"start to first frame: app median {statistics.median(apps):.0f} ms, "
-              f"minimal window {statistics.median(mins):.0f} ms ({args.pairs} pairs)")
-        r = statistics.median(ratios)
-        report("start-up to first frame, app / minimal window", f"{r:.2f}x", "<= 1.5x", r <= 1.5)
+        for i in range(args.pairs):
+            # Alternate which one goes first, so neither always follows the other.
+            order = [("app", offline, True), ("minimal", minimal, False)]
+            if i % 2:
+                order.reverse()
+            got = {}
+            for what, cmd, content in order:
+                run = attempt(what, cmd, content)
+                if run:
+                    stop(run[1])
+                    got[what] = run[0]
+            if len(got) == 2:
+                apps.append(got["app"]), mins.append(got["minimal"]), ratios.append(got["app"] / got["minimal"])
+        if ratios:
+            print(f"start to first frame, ms: app {spread(apps)[1]}; minimal window {spread(mins)[1]}")
+            r, text = spread(ratios)
+            report("start-up to first frame, app / minimal window", f"{r:.2f}x", "<= 1.5x", r <= 1.5)
+            print(f"  ratio {text}; {len(ratios)} of {args.pairs} pairs complete", flush=True)
 
     if args.only in (None, "rss"):
-        ratios, anon = [], []
+        ratios, pairs = [], []
         for _ in range(args.rss_pairs):
             pair = []
-            for cmd in (offline, minimal):
-                _, p = first_flush(cmd, env)
+            for what, cmd, content in (("app", offline, True), ("minimal", minimal, False)):
+                run = attempt(what + " (memory)", cmd, content)
+                if not run:
+                    break
+                p = run[1]
                 drain(p)
                 time.sleep(args.rss_wait)
                 pair.append((status_kib(p.pid, "VmRSS"), status_kib(p.pid, "RssAnon")))
                 stop(p)
-            ratios.append(pair[0][0] / pair[1][0])
-            anon.append((pair[0][1], pair[1][1], pair[0][0], pair[1][0]))
-        print("RSS (KiB) app/minimal, anonymous app/minimal: "
-              + "; ".join(f"{a[2]}/{a[3]}, {a[0]}/{a[1]}" for a in anon))
-        r = statistics.median(ratios)
-        report(f"resident memory {args.rss_wait:.0f} s after start, app / minimal", f"{r:.2f}x", "<= 1.6x", r <= 1.6)
+            if len(pair) == 2:
+                ratios.append(pair[0][0] / pair[1][0])
+                pairs.append(pair)
+        if ratios:
+            print("RSS (KiB) app/minimal, anonymous app/minimal: "
+                  + "; ".join(f"{a[0]}/{m[0]}, {a[1]}/{m[1]}" for a, m in pairs))
+            r, text = spread(ratios)
+            report(f"resident memory {args.rss_wait:.0f} s after start, app / minimal", f"{r:.2f}x", "<= 1.6x",
+                   r <= 1.6)
+            print(f"  ratio {text}", flush=True)
 
     if args.only in (None, "idle"):
         service = subprocess.Popen([f"{b}/tools/fake-service/brindaro-fake-service", "--token", "bench-token"],
@@ -177,17 +263,48 @@ def inner(args):
         try:
             for label, server, target in (("online", base, 6), ("offline", refused, 60)):
                 prepare(server)
-                _, p = first_flush([app, "--server", server], env)
+                run = attempt(f"app ({label})", [app, "--server", server], True)
+                if not run:
+                    continue
+                p = run[1]
                 drain(p)
                 time.sleep(args.settle)
-                count, started = wakeups(p.pid, args.idle)
+                minutes, started, by_name = wakeups(p.pid, args.idle)
                 threads = len(os.listdir(f"/proc/{p.pid}/task"))
                 stop(p)
-                per_minute = count * 60.0 / args.idle
+                per_minute, text = spread(minutes)
                 report(f"idle wake-ups per minute, {label} ({threads} threads, {started} started)",
                        f"{per_minute:.1f}", f"<= {target}", per_minute <= target)
+                print(f"  per minute {text}: {minutes}; by thread over {len(minutes)} min: "
+                      + ", ".join(f"{n} {c}" for n, c in sorted(by_name.items(), key=lambda i: -i[1]) if c),
+                      flush=True)
         finally:
             stop(service)
+
+    if args.only == "libs":
+        # What the first frame maps beyond the minimal window's, and how much of
+        # ICU's data it has touched by then.
+        seen = {}
+        for what, cmd, content in (("app", offline, True), ("minimal", minimal, False)):
+            run = attempt(what + " (libraries)", cmd, content)
+            if run:
+                seen[what] = mapped(run[1].pid)
+                stop(run[1])
+        if len(seen) == 2:
+            extra = sorted(set(seen["app"]) - set(seen["minimal"]))
+            print(f"mapped at the first frame by the app only ({len(extra)}):")
+            for path in extra:
+                print(f"  {path}  {seen['app'][path]} KiB resident")
+            for path, kib in sorted(seen["app"].items()):
+                if "libicudata" in path:
+                    print(f"ICU data resident at the first frame: app {kib} KiB, minimal "
+                          f"{seen['minimal'].get(path, 0)} KiB")
+
+    if failures:
+        print(f"{len(failures)} run(s) aborted:")
+        for f in failures:
+            print("  " + f)
+    return 1 if failures else 0
 
 
 def main():
@@ -195,11 +312,11 @@ def main():
     ap.add_argument("--inner", action="store_true", help=argparse.SUPPRESS)
     ap.add_argument("--build", default="build")
     ap.add_argument("--app", help="the app binary (default: the build's)")
-    ap.add_argument("--only", choices=("start", "rss", "idle"))
+    ap.add_argument("--only", choices=("start", "rss", "idle", "libs"))
     ap.add_argument("--pairs", type=int, default=10)
     ap.add_argument("--rss-pairs", type=int, default=3)
     ap.add_argument("--rss-wait", type=float, default=30)
-    ap.add_argument("--idle", type=float, default=120)
+    ap.add_argument("--idle", type=float, default=180, help="seconds, in whole minutes")
     ap.add_argument("--settle", type=float, default=10)
     args = ap.parse_args()
     sys.exit(inner(args) if args.inner else outer(args))

@@ -9,6 +9,7 @@
 #include "core/BuildInfo.h"
 #include "core/api/NetworkTransport.h"
 #include "ui/commands/CommandRegistry.h"
+#include "ui/components/AppStyle.h"
 #include "ui/shell/AppDelegate.h"
 #include "ui/shell/UpdateNotice.h"
 #include "ui/shell/WindowManager.h"
@@ -67,6 +68,7 @@ int main(int argc, char **argv)
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Brindaro"));
     QGuiApplication::setDesktopFileName(QStringLiteral("brindaro"));
     parser.process(app);
+    QApplication::setStyle(new AppStyle);
 
     // A second start hands its wish to the running one and ends.
     SingleInstance instance(QDBusConnection::sessionBus(),

@@ -42,7 +42,6 @@ struct Formatter
     QByteArray zone; // the zone it was last given; loading a zone is not free either
 };
 
-// pattern: a skeleton, or empty for the locale's short time.
 Formatter *formatter(const QLocale &locale, const QString &skeleton)
 {
     thread_local QHash<QString, Formatter> cache;
@@ -52,9 +51,7 @@ Formatter *formatter(const QLocale &locale, const QString &skeleton)
         return it->format ? &*it : nullptr;
     Formatter made;
     UErrorCode status = U_ZERO_ERROR;
-    if (skeleton.isEmpty()) {
-        made.format.reset(icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, IcuText::locale(locale)));
-    } else if (icu::DateTimePatternGenerator *gen = generator(locale)) {
+    if (icu::DateTimePatternGenerator *gen = generator(locale)) {
         const icu::UnicodeString pattern = gen->getBestPattern(IcuText::toIcu(skeleton), status);
         if (U_SUCCESS(status)) {
             made.format = std::make_shared<icu::SimpleDateFormat>(pattern, IcuText::locale(locale), status);
@@ -64,6 +61,18 @@ Formatter *formatter(const QLocale &locale, const QString &skeleton)
     }
     it = cache.insert(key, made);
     return it->format ? &*it : nullptr;
+}
+
+// "C" reads as POSIX English here too, as it does for ICU.
+QLocale plain(const QLocale &locale)
+{
+    return locale.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : locale;
+}
+
+// An invalid zone reads as UTC.
+QDateTime local(const QDateTime &moment, const QTimeZone &zone)
+{
+    return moment.toTimeZone(zone.isValid() ? zone : QTimeZone::utc());
 }
 
 QString format(Formatter *formatter, const QDateTime &moment, const QTimeZone &zone)
@@ -91,12 +100,19 @@ QString fromSkeleton(const QDateTime &moment, const QString &skeleton, const QLo
 
 QString shortTime(const QDateTime &moment, const QLocale &locale, const QTimeZone &zone)
 {
-    return format(formatter(locale, QString()), moment, zone);
+    if (!moment.isValid())
+        return QString();
+    return plain(locale).toString(local(moment, zone).time(), QLocale::ShortFormat);
 }
 
 QString weekdayTime(const QDateTime &moment, const QLocale &locale, const QTimeZone &zone)
 {
-    return fromSkeleton(moment, QStringLiteral("EEEEjmm"), locale, zone);
+    if (!moment.isValid())
+        return QString();
+    const QLocale l = plain(locale);
+    const QDateTime there = local(moment, zone);
+    return l.dayName(there.date().dayOfWeek(), QLocale::LongFormat) + QLatin1Char(' ')
+        + l.toString(there.time(), QLocale::ShortFormat);
 }
 
 QString range(const QString &from, const QString &to)

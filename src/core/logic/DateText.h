@@ -6,8 +6,10 @@
 #include <QTimeZone>
 
 // Dates and times as the locale writes them, without the year, shared by every view.
-// Patterns come from ICU's pattern generator, so a skeleton like "EEEEjmm" gives each
-// locale its own order, hour cycle and day-period marker.
+// Plain times and weekday times come from QLocale's own tables, which need no
+// data loaded: the first frame shows them. Skeletons and relative dates come from
+// ICU (its pattern generator gives each locale its own order, hour cycle and
+// day-period marker), loaded on first use.
 namespace DateText {
 
 // The locale's best pattern for an ICU skeleton (e.g. "MMMd", "EEEEjmm"), applied in `zone`.
@@ -18,7 +20,7 @@ QString fromSkeleton(const QDateTime &moment, const QString &skeleton, const QLo
 QString shortTime(const QDateTime &moment, const QLocale &locale = QLocale(),
                   const QTimeZone &zone = QTimeZone::systemTimeZone());
 
-// Wide weekday with hour and minute (Monday 3:00 PM).
+// Wide weekday, a space, and the short time (Monday 3:00 PM).
 QString weekdayTime(const QDateTime &moment, const QLocale &locale = QLocale(),
                     const QTimeZone &zone = QTimeZone::systemTimeZone());
 

@@ -27,6 +27,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QShowEvent>
 #include <QSplitter>
@@ -40,6 +41,8 @@
 #include <cmath>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcFrame, "brindaro.frame", QtWarningMsg)
 
 constexpr int SignedOutKey = -1;
 // A window shown where nobody sees it gets no frame; its start-up work runs anyway after this.
@@ -277,8 +280,15 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == windowHandle() && event->type() == QEvent::Expose) {
         // The frame is painted while this event is handled; what is queued now runs after it.
-        if (m_appearing && windowHandle()->isExposed())
+        if (m_appearing && windowHandle()->isExposed()) {
+            if (!m_framed) {
+                m_framed = true;
+                // What the first frame holds, for the start-up benchmark to check.
+                qCDebug(lcFrame, "first frame: %s, content=%s", qUtf8Printable(m_page->objectName()),
+                        pageKey() != SignedOutKey && m_model->firstLoadDone() ? "yes" : "no");
+            }
             QMetaObject::invokeMethod(this, &MainWindow::finishAppearing, Qt::QueuedConnection);
+        }
     } else if (watched == centralWidget() && event->type() == QEvent::Resize) {
         if (m_overlay)
             m_overlay->setGeometry(centralWidget()->rect());

@@ -90,6 +90,7 @@ private:
     QWidget *m_page = nullptr;
     int m_pageKey = -2;
     bool m_appearing = false;
+    bool m_framed = false;
     QLabel *m_title;
     QLabel *m_subtitle;
     QAction *m_quickShare;

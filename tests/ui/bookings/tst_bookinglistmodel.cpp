@@ -84,9 +84,9 @@ private Q_SLOTS:
         QCOMPARE(m.index(3).data(BookingListModel::CameraRole).toBool(), true);
         QCOMPARE(m.index(1).data(BookingListModel::CameraRole).toBool(), false);
         QCOMPARE(m.index(3).data(Qt::AccessibleTextRole).toString(),
-                 QStringLiteral("Guest b, 1:00\u202FPM \u00B7 Intro Call, Has Google Meet link"));
+                 QStringLiteral("Guest b, 1:00 PM \u00B7 Intro Call, Has Google Meet link"));
         QCOMPARE(m.index(5).data(Qt::AccessibleTextRole).toString(),
-                 QStringLiteral("Guest c, Cancelled, 12:00\u202FPM \u00B7 Intro Call"));
+                 QStringLiteral("Guest c, Cancelled, 12:00 PM \u00B7 Intro Call"));
         QCOMPARE(m.rowOf("b"), 3);
         QCOMPARE(m.rowOf("zz"), -1);
         QCOMPARE(m.idAt(0), QString());

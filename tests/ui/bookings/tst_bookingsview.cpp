@@ -341,7 +341,7 @@ private Q_SLOTS:
         detail.show();
         QCOMPARE(text(&detail, "detailType"), QStringLiteral("Intro Call"));
         QCOMPARE(text(&detail, "detailEmail"), QStringLiteral("ann@example.com"));
-        QCOMPARE(text(&detail, "factWhen"), QStringLiteral("Tuesday, March 4 at 11:00\u202FAM \u2013 11:30\u202FAM"));
+        QCOMPARE(text(&detail, "factWhen"), QStringLiteral("Tuesday, March 4 at 11:00\u202FAM \u2013 11:30 AM"));
         QCOMPARE(text(&detail, "factTheirTime"), QStringLiteral("Mar 4, 12:00\u202FPM (Europe/Berlin)"));
         QCOMPARE(text(&detail, "factBooked"), QStringLiteral("yesterday"));
         QVERIFY(shown(&detail, QStringLiteral("answersCard")));

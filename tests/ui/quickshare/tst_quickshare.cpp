@@ -130,9 +130,9 @@ private Q_SLOTS:
         view.show();
         QTRY_COMPARE(chips(view).size(), 4);
         const QList<TimeChip *> c = chips(view); // 9, 10, 11 am, 3 pm
-        QCOMPARE(c[0]->accessibleName(), QStringLiteral("Tuesday 9:00\u202FAM, best of the day"));
-        QCOMPARE(c[3]->accessibleName(), QStringLiteral("Tuesday 3:00\u202FPM"));
-        QCOMPARE(c[3]->text(), QStringLiteral("3:00\u202FPM"));
+        QCOMPARE(c[0]->accessibleName(), QStringLiteral("Tuesday 9:00 AM, best of the day"));
+        QCOMPARE(c[3]->accessibleName(), QStringLiteral("Tuesday 3:00 PM"));
+        QCOMPARE(c[3]->text(), QStringLiteral("3:00 PM"));
 
         c[3]->click();
         c[0]->click();

@@ -316,11 +316,14 @@ private Q_SLOTS:
         Booking b = booking(0, 1800);
         b.start = QDateTime(QDate(2025, 3, 3), QTime(15, 0), Qt::UTC);
         b.end = b.start.addSecs(1800);
-        QCOMPARE(spaced(DateText::range(DateText::weekdayTime(b.start, QLocale(QLocale::English, QLocale::UnitedStates),
-                                                              QTimeZone::utc()),
-                                        DateText::shortTime(b.end, QLocale(QLocale::English, QLocale::UnitedStates),
-                                                            QTimeZone::utc()))),
+        // Exactly, plain spaces and all: these come from QLocale, not ICU.
+        QCOMPARE(DateText::range(DateText::weekdayTime(b.start, QLocale(QLocale::English, QLocale::UnitedStates),
+                                                       QTimeZone::utc()),
+                                 DateText::shortTime(b.end, QLocale(QLocale::English, QLocale::UnitedStates),
+                                                     QTimeZone::utc())),
                  QStringLiteral("Monday 3:00 PM \u2013 3:30 PM"));
+        // "C" reads as English, as ICU's POSIX English did.
+        QCOMPARE(DateText::shortTime(b.end, QLocale::c(), QTimeZone::utc()), QStringLiteral("3:30 PM"));
     }
 
     void dateTextFollowsTheLocale()
@@ -329,14 +332,14 @@ private Q_SLOTS:
         QCOMPARE(DateText::shortTime(moment, QLocale(QLocale::German, QLocale::Germany), QTimeZone::utc()),
                  QStringLiteral("15:05"));
         QCOMPARE(DateText::weekdayTime(moment, QLocale(QLocale::German, QLocale::Germany), QTimeZone::utc()),
-                 QStringLiteral("Montag, 15:05"));
+                 QStringLiteral("Montag 15:05"));
         QCOMPARE(DateText::shortTime(moment, QLocale(QLocale::German, QLocale::Germany), QTimeZone("Europe/Berlin")),
                  QStringLiteral("16:05"));
         // Formatters are kept between calls; each call still gets its own zone.
         QCOMPARE(DateText::shortTime(moment, QLocale(QLocale::German, QLocale::Germany), QTimeZone::utc()),
                  QStringLiteral("15:05"));
         QCOMPARE(DateText::weekdayTime(moment, QLocale(QLocale::German, QLocale::Germany), QTimeZone("Asia/Tokyo")),
-                 QStringLiteral("Dienstag, 00:05"));
+                 QStringLiteral("Dienstag 00:05"));
         // No year in a day skeleton.
         const QString day = DateText::fromSkeleton(moment, QStringLiteral("EEEMMMd"),
                                                    QLocale(QLocale::English, QLocale::UnitedStates), QTimeZone::utc());
