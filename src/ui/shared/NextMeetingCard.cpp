@@ -16,6 +16,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -90,6 +91,7 @@ NextMeetingCard::NextMeetingCard(AppModel *model, CommandRegistry *commands, con
     , m_model(model)
     , m_booking(booking)
     , m_compact(compact)
+    , m_timer(new QTimer(this))
     , m_bar(new ColorBar(this))
     , m_texts(new QWidget(this))
     , m_countdown(plainLabel(QString(), Style::weighted(Style::caption2(), QFont::Bold), m_texts))
@@ -159,14 +161,20 @@ NextMeetingCard::NextMeetingCard(AppModel *model, CommandRegistry *commands, con
     }
     row->addWidget(m_join, 0, Qt::AlignVCenter);
 
-    // The countdown counts whole minutes; the tick moves it.
-    connect(model, &AppModel::ticked, this, &NextMeetingCard::redraw);
+    m_timer->setInterval(30'000);
+    connect(m_timer, &QTimer::timeout, this, &NextMeetingCard::redraw);
+    m_timer->start();
     redraw();
 }
 
 QString NextMeetingCard::timeLine(const Booking &booking)
 {
     return DateText::range(DateText::weekdayTime(booking.start), DateText::shortTime(booking.end));
+}
+
+void NextMeetingCard::setRedrawInterval(int milliseconds)
+{
+    m_timer->start(milliseconds);
 }
 
 void NextMeetingCard::setBooking(const std::optional<Booking> &booking)
@@ -179,6 +187,10 @@ void NextMeetingCard::setBooking(const std::optional<Booking> &booking)
 
 void NextMeetingCard::redraw()
 {
+    // The next timed redraw counts from this one: the minute tick redraws the
+    // card too, so the timer wakes the process once between two ticks, not twice.
+    if (m_timer->isActive())
+        m_timer->start();
     m_drawnAt = m_model->clock().now();
     display(nextMeetingContent(*m_model, m_booking, m_drawnAt));
 }

@@ -14,11 +14,11 @@ class CommandRegistry;
 class ElidedLabel;
 class QLabel;
 class QPushButton;
+class QTimer;
 
 // What comes next: type colour, countdown, who, when, and Join while there is a meeting link.
-// Redraws itself on the model's minute tick, so the countdown stays current
-// without a timer of its own; each redraw changes only the texts that differ,
-// so focus on Join survives it.
+// Redraws itself every 30 seconds so the countdown stays current; each redraw
+// changes only the texts that differ, so focus on Join survives it.
 class NextMeetingCard : public QWidget {
     Q_OBJECT
 public:
@@ -46,6 +46,8 @@ public:
     void setBooking(const std::optional<Booking> &booking);
     // The moment the card last drew its content.
     QDateTime drawnAt() const { return m_drawnAt; }
+    // 30 seconds; tests shorten it.
+    void setRedrawInterval(int milliseconds);
 
     // Brings the content up to the current time.
     void redraw();
@@ -59,6 +61,7 @@ private:
     AppModel *m_model;
     std::optional<Booking> m_booking;
     bool m_compact;
+    QTimer *m_timer;
     QDateTime m_drawnAt;
     std::optional<Content> m_shown;
 

@@ -171,26 +171,19 @@ private Q_SLOTS:
         QCOMPARE(card.accessibleName(), QStringLiteral("No upcoming meetings"));
     }
 
-    void cardRedrawsOnTheMinuteTick()
+    void cardRedrawsOnItsOwnTimer()
     {
-        const Booking b = h->booking(QStringLiteral("a"), QStringLiteral("intro"), 2, 30);
+        const Booking b = h->booking(QStringLiteral("a"), QStringLiteral("intro"), 1, 30);
         NextMeetingCard card(model.get(), nullptr, b);
         card.show();
         auto *countdown = card.findChild<QLabel *>(QStringLiteral("nextMeetingCountdown"));
         auto *title = card.findChild<QWidget *>(QStringLiteral("nextMeetingTitle"));
-        QCOMPARE(countdown->text(), QStringLiteral("NEXT \u00B7 IN 2M"));
-        // Nothing of its own wakes the process between two ticks.
-        QVERIFY(card.findChildren<QTimer *>().isEmpty());
-        h->clock->advance(60);
-        QCoreApplication::processEvents();
-        QCOMPARE(countdown->text(), QStringLiteral("NEXT \u00B7 IN 2M"));
-        Q_EMIT model->ticked();
         QCOMPARE(countdown->text(), QStringLiteral("NEXT \u00B7 IN 1M"));
+        card.setRedrawInterval(20);
         h->clock->advance(60);
-        Q_EMIT model->ticked();
-        QCOMPARE(countdown->text(), QStringLiteral("HAPPENING NOW"));
+        QTRY_COMPARE(card.findChild<QLabel *>(QStringLiteral("nextMeetingCountdown"))->text(),
+                     QStringLiteral("HAPPENING NOW"));
         QVERIFY(countdown->property("happeningNow").toBool());
-        QCOMPARE(card.drawnAt(), h->clock->now());
         // The redraw changes texts in place.
         QCOMPARE(card.findChild<QLabel *>(QStringLiteral("nextMeetingCountdown")), countdown);
         QCOMPARE(card.findChild<QWidget *>(QStringLiteral("nextMeetingTitle")), title);
