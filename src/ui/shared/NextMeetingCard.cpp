@@ -161,10 +161,24 @@ NextMeetingCard::NextMeetingCard(AppModel *model, CommandRegistry *commands, con
     }
     row->addWidget(m_join, 0, Qt::AlignVCenter);
 
+    // Runs only while the card is on screen: a hidden card (the tray's, a
+    // minimised window's) has nothing to keep current.
     m_timer->setInterval(30'000);
     connect(m_timer, &QTimer::timeout, this, &NextMeetingCard::redraw);
+    redraw();
+}
+
+void NextMeetingCard::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
     m_timer->start();
     redraw();
+}
+
+void NextMeetingCard::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_timer->stop();
 }
 
 QString NextMeetingCard::timeLine(const Booking &booking)
@@ -174,7 +188,9 @@ QString NextMeetingCard::timeLine(const Booking &booking)
 
 void NextMeetingCard::setRedrawInterval(int milliseconds)
 {
-    m_timer->start(milliseconds);
+    m_timer->setInterval(milliseconds);
+    if (isVisible())
+        m_timer->start();
 }
 
 void NextMeetingCard::setBooking(const std::optional<Booking> &booking)

@@ -8,7 +8,10 @@
 #include "ui/shared/TimelineList.h"
 #include "ui/today/TodayView.h"
 
+#include <algorithm>
+
 #include <QAction>
+#include <QTimer>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLayout>
@@ -187,6 +190,17 @@ private Q_SLOTS:
         // The redraw changes texts in place.
         QCOMPARE(card.findChild<QLabel *>(QStringLiteral("nextMeetingCountdown")), countdown);
         QCOMPARE(card.findChild<QWidget *>(QStringLiteral("nextMeetingTitle")), title);
+
+        // Hidden (the tray's card, a minimised window), it does not wake the process.
+        const auto running = [&] {
+            const QList<QTimer *> timers = card.findChildren<QTimer *>(Qt::FindDirectChildrenOnly);
+            return std::count_if(timers.cbegin(), timers.cend(), [](QTimer *t) { return t->isActive(); });
+        };
+        QCOMPARE(running(), 1);
+        card.hide();
+        QCOMPARE(running(), 0);
+        card.show();
+        QCOMPARE(running(), 1);
     }
 
     void timelineRows()
