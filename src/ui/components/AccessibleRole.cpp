@@ -2,10 +2,10 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QComboBox>
-#include <QAbstractSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -172,7 +172,8 @@ void markPicker(QWidget *field)
     if (qobject_cast<QComboBox *>(field)) {
         installFactory();
         field->setProperty(PickerProperty, true);
-        forgetEarlier(field, [](QAccessibleInterface *iface) { return dynamic_cast<PickerAccessible *>(iface) != nullptr; });
+        forgetEarlier(field,
+                      [](QAccessibleInterface *iface) { return dynamic_cast<PickerAccessible *>(iface) != nullptr; });
     }
 }
 

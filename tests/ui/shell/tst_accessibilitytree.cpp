@@ -18,7 +18,8 @@ void walk(QAccessibleInterface *node, QHash<QString, QAccessibleInterface *> &fo
 {
     if (!node || depth > 60)
         return;
-    if (QObject *object = node->object(); object && !object->objectName().isEmpty() && !found.contains(object->objectName()))
+    QObject *object = node->object();
+    if (object && !object->objectName().isEmpty() && !found.contains(object->objectName()))
         found.insert(object->objectName(), node);
     for (int i = 0; i < node->childCount(); ++i)
         walk(node->child(i), found, depth + 1);
@@ -44,8 +45,13 @@ class TestAccessibilityTree : public ModelTestCase {
     // The window a row speaks of, on screen.
     QWidget *screen(WindowManager &windows, const QString &name)
     {
-        if (name == QLatin1String("settings"))
-            return windows.open(QStringLiteral("settings"));
+        if (name.startsWith(QLatin1String("settings"))) {
+            // "settings:Account" is the window on that pane: panes are made when first shown.
+            QWidget *settings = windows.open(QStringLiteral("settings"));
+            if (const QString pane = name.section(QLatin1Char(':'), 1); !pane.isEmpty())
+                settings->findChild<QAbstractButton *>(QStringLiteral("tab:") + pane)->click();
+            return settings;
+        }
         auto *main = qobject_cast<MainWindow *>(windows.open(QStringLiteral("main")));
         if (name == QLatin1String("newPoll")) {
             model->setShowNewPoll(true);
@@ -102,10 +108,10 @@ private Q_SLOTS:
                                             << none << "selected";
         QTest::newRow("settings tab other") << "settings" << "tab:Notifications" << QAccessible::PageTab
                                             << "Notifications" << none << "unselected";
-        QTest::newRow("server field") << "settings" << "serverField" << QAccessible::EditableText << "Server URL"
-                                      << none << "";
-        QTest::newRow("reminder picker") << "settings" << "reminderPicker" << QAccessible::ComboBox << "Remind me"
-                                         << "5 min before" << "";
+        QTest::newRow("server field") << "settings:Account" << "serverField" << QAccessible::EditableText
+                                      << "Server URL" << none << "";
+        QTest::newRow("reminder picker") << "settings:Notifications" << "reminderPicker" << QAccessible::ComboBox
+                                         << "Remind me" << "5 min before" << "";
 
         QTest::newRow("poll title") << "newPoll" << "pollTitleField" << QAccessible::EditableText << "Title"
                                     << "Team sync" << "";
