@@ -5,6 +5,7 @@
 #include "ui/availability/RulesForm.h"
 #include "ui/availability/WeekGrid.h"
 #include "ui/commands/CommandRegistry.h"
+#include "ui/components/AccessibleRole.h"
 #include "ui/components/EmptyState.h"
 #include "ui/components/Icons.h"
 #include "ui/components/Presence.h"
@@ -101,7 +102,7 @@ AvailabilityView::AvailabilityView(AppModel *model, CommandRegistry *commands, Q
     auto *modeRow = new QHBoxLayout;
     auto *picker = new QWidget(canvas);
     picker->setObjectName(QStringLiteral("modePicker"));
-    picker->setAccessibleName(QStringLiteral("Edit"));
+    AccessibleRole::makeChoiceGroup(picker, QStringLiteral("Edit"));
     picker->setFixedWidth(280);
     auto *segments = new QHBoxLayout(picker);
     segments->setContentsMargins(0, 0, 0, 0);
@@ -111,7 +112,7 @@ AvailabilityView::AvailabilityView(AppModel *model, CommandRegistry *commands, Q
     for (Mode mode : {Mode::hours, Mode::focus}) {
         auto *segment = new QPushButton(AvailabilityLogic::modeTitle(mode), picker);
         segment->setObjectName(mode == Mode::hours ? QStringLiteral("modeHours") : QStringLiteral("modeFocus"));
-        segment->setCheckable(true);
+        AccessibleRole::makeChoice(segment);
         segment->setChecked(mode == m_mode);
         m_modes->addButton(segment, int(mode));
         segments->addWidget(segment, 1);

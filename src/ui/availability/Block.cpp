@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMenu>
 #include <QMouseEvent>
@@ -43,6 +44,8 @@ Block::Block(QWidget *parent)
     setObjectName(QStringLiteral("block"));
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover, false);
+    // Reached by Tab, by day and then by start: the grid orders the blocks.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void Block::setRange(const TimeRange &range)
@@ -77,6 +80,7 @@ void Block::setEditable(bool editable)
     m_editable = editable;
     // A block that is not editable lets every press reach the column below.
     setAttribute(Qt::WA_TransparentForMouseEvents, !editable);
+    setFocusPolicy(editable ? Qt::StrongFocus : Qt::NoFocus);
     if (!editable) {
         m_pressed = Drag::none;
         m_dragging = false;
@@ -222,6 +226,19 @@ void Block::extend()
 void Block::shorten()
 {
     Q_EMIT changed(AvailabilityLogic::shortened(m_range));
+}
+
+void Block::keyPressEvent(QKeyEvent *event)
+{
+    const QKeyCombination key = event->keyCombination();
+    if (m_editable && key == QKeyCombination(Qt::NoModifier, Qt::Key_Delete))
+        requestDelete();
+    else if (m_editable && key == QKeyCombination(Qt::ShiftModifier, Qt::Key_Down))
+        extend();
+    else if (m_editable && key == QKeyCombination(Qt::ShiftModifier, Qt::Key_Up))
+        shorten();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void Block::setPreview(const std::optional<TimeRange> &preview)

@@ -57,7 +57,7 @@ public:
     // Follows the column's width and the range shown.
     void place();
 
-    // The accessibility actions.
+    // The accessibility actions, also on Delete, Shift+Down and Shift+Up.
     void requestDelete();
     void extend();
     void shorten();
@@ -75,6 +75,7 @@ protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     enum class Drag { none, move, start, end };

@@ -2,6 +2,8 @@
 
 #include "ui/availability/Block.h"
 
+#include <QKeySequence>
+
 BlockAccessible::BlockAccessible(Block *block)
     : QAccessibleWidget(block, QAccessible::Button)
 {
@@ -49,7 +51,17 @@ void BlockAccessible::doAction(const QString &actionName)
         block()->shorten();
 }
 
-QStringList BlockAccessible::keyBindingsForAction(const QString &) const
+QStringList BlockAccessible::keyBindingsForAction(const QString &actionName) const
 {
-    return {};
+    // The keys the block itself takes while focused.
+    QKeySequence keys;
+    if (actionName == deleteAction())
+        keys = QKeySequence(Qt::Key_Delete);
+    else if (actionName == extendAction())
+        keys = QKeySequence(Qt::ShiftModifier | Qt::Key_Down);
+    else if (actionName == shortenAction())
+        keys = QKeySequence(Qt::ShiftModifier | Qt::Key_Up);
+    if (keys.isEmpty())
+        return {};
+    return {keys.toString(QKeySequence::NativeText)};
 }

@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "ui/availability/Block.h"
+#include "ui/components/FocusRing.h"
 #include "ui/components/Style.h"
 
 #include <QMouseEvent>
@@ -10,6 +11,7 @@
 #include <QUuid>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 constexpr qreal createDistance = 3;
@@ -55,6 +57,7 @@ void DayColumn::setContent(const HostSettings &settings, Mode mode)
 {
     const QList<TimeRange> ranges = AvailabilityLogic::rangesOf(settings, m_weekday);
     const QList<FocusBlock> focus = AvailabilityLogic::focusOf(settings, m_weekday);
+    const std::optional<TimeRange> edited = std::exchange(m_focusedReport, std::nullopt);
     if (ranges == m_ranges && focus == m_focus && mode == m_mode && m_blocks.size() == ranges.size() + focus.size())
         return;
     m_mode = mode;
@@ -63,6 +66,22 @@ void DayColumn::setContent(const HostSettings &settings, Mode mode)
     const QStringList rangeKeys = AvailabilityLogic::rangeKeys(ranges);
     const QStringList focusKeys = AvailabilityLogic::focusKeys(focus);
     const bool sameSet = rangeKeys == m_rangeKeys && focusKeys == m_focusKeys;
+    // Working hours are known by their range, so an edited range is a new
+    // block: focus goes on to the block that took its place, not down the page.
+    const QString withFocus = focusedKey();
+    Block *focused = m_blocks.value(withFocus);
+    QString refocus;
+    if (focused && !focused->isStriped() && !rangeKeys.contains(withFocus)) {
+        const TimeRange was = edited.value_or(focused->range());
+        for (qsizetype i = 0; i < ranges.size() && refocus.isEmpty(); ++i) {
+            if (ranges[i].start < was.end && was.start < ranges[i].end)
+                refocus = rangeKeys[i];
+        }
+    }
+    const bool ringed = !refocus.isEmpty() && FocusRing::ringed() == focused;
+    // Held here while the old block goes, so that nothing else takes it.
+    if (!refocus.isEmpty())
+        setFocus(Qt::OtherFocusReason);
     m_rangeKeys = rangeKeys;
     m_focusKeys = focusKeys;
 
@@ -95,6 +114,18 @@ void DayColumn::setContent(const HostSettings &settings, Mode mode)
         m_overlay->raise();
     }
     arrangeLabels();
+    if (Block *next = m_blocks.value(refocus))
+        next->setFocus(ringed ? Qt::TabFocusReason : Qt::OtherFocusReason);
+}
+
+QString DayColumn::focusedKey() const
+{
+    const QList<Block *> &widgets = m_blocks.widgets();
+    for (qsizetype i = 0; i < widgets.size(); ++i) {
+        if (widgets[i]->hasFocus())
+            return m_blocks.keys().at(i);
+    }
+    return {};
 }
 
 void DayColumn::arrangeLabels()
@@ -128,6 +159,8 @@ void DayColumn::arrangeLabels()
 
 void DayColumn::reportChange(const QString &key, const TimeRange &range)
 {
+    if (key == focusedKey())
+        m_focusedReport = range;
     const std::optional<HostSettings> &draft = m_model->draftSettings();
     if (!draft)
         return;

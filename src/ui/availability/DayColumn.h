@@ -51,6 +51,8 @@ private:
     void reportDelete(const QString &key);
     void paintCreation(QWidget *overlay);
     void arrangeLabels();
+    // The key of the block that has keyboard focus; empty when none has.
+    QString focusedKey() const;
 
     AppModel *m_model;
     qint64 m_weekday;
@@ -63,6 +65,8 @@ private:
     KeyedChildren<QString, Block> m_blocks;
     QWidget *m_overlay;
 
+    // The range the focused block last reported, until the draft shows it.
+    std::optional<TimeRange> m_focusedReport;
     std::optional<TimeRange> m_creating;
     std::optional<QPointF> m_pressAt;
 };

@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "ui/availability/AvailabilityLogic.h"
+#include "ui/components/AccessibleRole.h"
 #include "ui/components/Card.h"
 #include "ui/components/WheelGuard.h"
 
@@ -33,7 +34,7 @@ RulesForm::RulesForm(AppModel *model, QWidget *parent)
     m_zone->setMaxVisibleItems(20);
     WheelGuard::install(m_zone);
     m_zone->setMinimumContentsLength(22);
-    zoneLabel->setBuddy(m_zone);
+    AccessibleRole::nameBy(m_zone, zoneLabel);
     for (const QString &id : AvailabilityLogic::zoneIDs())
         m_zone->addItem(AvailabilityLogic::zoneTitle(id), id);
     m_zone->setCurrentIndex(-1);

@@ -1,6 +1,7 @@
 #include "ui/availability/WeekGrid.h"
 
 #include "core/logic/DateText.h"
+#include "ui/availability/Block.h"
 #include "ui/availability/DayColumn.h"
 #include "ui/components/Style.h"
 
@@ -9,6 +10,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace AvailabilityLogic;
 
@@ -47,6 +50,30 @@ void WeekGrid::setContent(const HostSettings &settings, Mode mode)
 {
     for (DayColumn *column : std::as_const(m_columns))
         column->setContent(settings, mode);
+    orderFocus();
+}
+
+void WeekGrid::orderFocus()
+{
+    // Blocks come and go with the draft, each new one at the end of the
+    // window's tab chain: put them back after the last control above the grid.
+    QWidget *previous = previousInFocusChain();
+    while (previous && previous != this && (isAncestorOf(previous) || previous->focusPolicy() == Qt::NoFocus))
+        previous = previous->previousInFocusChain();
+    if (previous == this)
+        previous = nullptr;
+    for (DayColumn *column : std::as_const(m_columns)) {
+        QList<Block *> blocks = column->blocks();
+        std::stable_sort(blocks.begin(), blocks.end(),
+                         [](const Block *a, const Block *b) { return a->range().start < b->range().start; });
+        for (Block *block : std::as_const(blocks)) {
+            if (!(block->focusPolicy() & Qt::TabFocus))
+                continue;
+            if (previous)
+                setTabOrder(previous, block);
+            previous = block;
+        }
+    }
 }
 
 DayColumn *WeekGrid::column(qint64 weekday) const

@@ -28,5 +28,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Tab reaches the editable blocks by day, then by start.
+    void orderFocus();
+
     QList<DayColumn *> m_columns;
 };

@@ -6,6 +6,7 @@
 #include "ui/bookings/BookingListModel.h"
 #include "ui/bookings/BookingRow.h"
 #include "ui/bookings/ElidedButton.h"
+#include "ui/components/AccessibleRole.h"
 #include "ui/components/Decorative.h"
 #include "ui/components/EmptyState.h"
 #include "ui/components/Icons.h"
@@ -77,7 +78,7 @@ BookingsView::BookingsView(AppModel *model, CommandRegistry *commands, QWidget *
     // their titles only when the pane is narrower than the window's least size allows.
     auto *segments = new QWidget(listPane);
     segments->setObjectName(QStringLiteral("filterPicker"));
-    segments->setAccessibleName(tr("Show"));
+    AccessibleRole::makeChoiceGroup(segments, tr("Show"));
     segments->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     auto *segmentRow = new QHBoxLayout(segments);
     segmentRow->setContentsMargins(0, 0, 0, 0);
@@ -89,7 +90,7 @@ BookingsView::BookingsView(AppModel *model, CommandRegistry *commands, QWidget *
         const Filter f = filters.at(i);
         auto *button = new ElidedButton(BookingFilters::rawValue(f), segments);
         button->setObjectName(QStringLiteral("filter") + BookingFilters::rawValue(f));
-        button->setCheckable(true);
+        AccessibleRole::makeChoice(button);
         button->setChecked(f == m_query.filter);
         button->setFocusPolicy(Qt::TabFocus);
         button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);

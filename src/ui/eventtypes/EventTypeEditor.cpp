@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "core/logic/Palette.h"
+#include "ui/components/AccessibleRole.h"
 #include "ui/components/Card.h"
 #include "ui/components/ElidedLabel.h"
 #include "ui/components/HexColor.h"
@@ -189,9 +190,8 @@ EventTypeEditor::EventTypeEditor(AppModel *model, const EventType &type, QWidget
     durationRow->addStretch(1);
     m_duration = new QComboBox(timing);
     m_duration->setObjectName(QStringLiteral("durationPicker"));
-    m_duration->setAccessibleName(QStringLiteral("Duration"));
     WheelGuard::install(m_duration);
-    durationTitle->setBuddy(m_duration);
+    AccessibleRole::nameBy(m_duration, durationTitle);
     durationRow->addWidget(m_duration);
     timing->body()->addLayout(durationRow);
     auto stepperRow = [timing](QLabel *&label, QSpinBox *&box, const QString &labelName, const QString &boxName) {
@@ -219,11 +219,10 @@ EventTypeEditor::EventTypeEditor(AppModel *model, const EventType &type, QWidget
     whereRow->addStretch(1);
     m_location = new QComboBox(place);
     m_location->setObjectName(QStringLiteral("locationPicker"));
-    m_location->setAccessibleName(QStringLiteral("Where"));
     WheelGuard::install(m_location);
     for (const MeetingLocation &location : MeetingLocation::allCases())
         m_location->addItem(Icons::icon(location.symbol()), location.label(), location.rawValue());
-    whereTitle->setBuddy(m_location);
+    AccessibleRole::nameBy(m_location, whereTitle);
     whereRow->addWidget(m_location);
     place->body()->addLayout(whereRow);
     m_detail = new QLineEdit(place);

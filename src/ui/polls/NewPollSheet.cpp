@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "core/logic/DefaultType.h"
+#include "ui/components/AccessibleRole.h"
 #include "ui/components/Style.h"
 #include "ui/components/WheelGuard.h"
 #include "ui/polls/PollsLogic.h"
@@ -37,15 +38,15 @@ NewPollSheet::NewPollSheet(AppModel *model, QWidget *parent)
 
     m_title->setObjectName(QStringLiteral("pollTitleField"));
     m_title->setPlaceholderText(QStringLiteral("Title"));
+    AccessibleRole::name(m_title, QStringLiteral("Title"));
     m_title->setText(QStringLiteral("Team sync"));
     stack->addWidget(m_title);
 
     auto *typeRow = new QHBoxLayout;
     auto *typeLabel = new QLabel(QStringLiteral("Meeting type"), this);
-    typeLabel->setBuddy(m_type);
+    AccessibleRole::nameBy(m_type, typeLabel);
     typeRow->addWidget(typeLabel);
     m_type->setObjectName(QStringLiteral("pollTypePicker"));
-    m_type->setAccessibleName(QStringLiteral("Meeting type"));
     WheelGuard::install(m_type);
     typeRow->addWidget(m_type, 1);
     stack->addLayout(typeRow);

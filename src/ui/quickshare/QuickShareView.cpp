@@ -3,6 +3,7 @@
 #include "app/AppModel.h"
 #include "core/logic/DateText.h"
 #include "ui/commands/CommandRegistry.h"
+#include "ui/components/AccessibleRole.h"
 #include "ui/components/EmptyState.h"
 #include "ui/components/Icons.h"
 #include "ui/components/Presence.h"
@@ -88,7 +89,7 @@ QuickShareView::QuickShareView(AppModel *model, CommandRegistry *commands, QWidg
     header->addStretch();
     m_picker = new QComboBox(this);
     m_picker->setObjectName(QStringLiteral("typePicker"));
-    m_picker->setAccessibleName(QStringLiteral("Type"));
+    AccessibleRole::name(m_picker, QStringLiteral("Type"));
     WheelGuard::install(m_picker);
     m_picker->setFixedWidth(200);
     header->addWidget(m_picker);

@@ -1,6 +1,7 @@
 #include "ui/settings/AccountSettings.h"
 
 #include "app/AppModel.h"
+#include "ui/components/Confirmation.h"
 #include "ui/components/ServiceText.h"
 #include "ui/components/Style.h"
 #include "ui/settings/SettingsForm.h"
@@ -155,18 +156,14 @@ void AccountSettings::confirmSignOut()
 {
     if (m_confirm)
         return;
-    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Sign Out"),
-                                QStringLiteral("Sign out of Brindaro on this computer?"), QMessageBox::NoButton, this);
+    QMessageBox *box = Confirmation::make(
+        {QStringLiteral("Sign Out"), QStringLiteral("Sign out of Brindaro on this computer?"),
+         QStringLiteral("Your booking page keeps working. You can revoke this computer's token in the web dashboard."),
+         QStringLiteral("Sign Out"), QStringLiteral("Cancel")},
+        this);
     box->setObjectName(QStringLiteral("signOutConfirmation"));
-    box->setWindowModality(Qt::WindowModal);
-    box->setTextFormat(Qt::PlainText);
-    box->setInformativeText(
-        QStringLiteral("Your booking page keeps working. You can revoke this computer's token in the web dashboard."));
-    QPushButton *confirm = box->addButton(QStringLiteral("Sign Out"), QMessageBox::DestructiveRole);
+    QPushButton *confirm = Confirmation::destroyButton(box);
     confirm->setObjectName(QStringLiteral("confirmSignOut"));
-    box->addButton(QMessageBox::Cancel);
-    box->setDefaultButton(QMessageBox::Cancel);
-    box->setAttribute(Qt::WA_DeleteOnClose);
     connect(confirm, &QPushButton::clicked, this, [this] {
         if (m_model)
             m_model->signOut();

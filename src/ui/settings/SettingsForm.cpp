@@ -1,5 +1,6 @@
 #include "ui/settings/SettingsForm.h"
 
+#include "ui/components/AccessibleRole.h"
 #include "ui/components/Card.h"
 #include "ui/components/Style.h"
 
@@ -63,7 +64,7 @@ QBoxLayout *SettingsForm::valueRow(const QString &label, QWidget *value)
     auto *title = new QLabel(value->parentWidget());
     title->setTextFormat(Qt::PlainText);
     title->setText(label);
-    title->setBuddy(value);
+    AccessibleRole::nameBy(value, title);
     row->addWidget(title);
     row->addStretch(1);
     row->addWidget(value);

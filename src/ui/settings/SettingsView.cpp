@@ -4,6 +4,7 @@
 
 #include "app/AppModel.h"
 #include "ui/about/AboutView.h"
+#include "ui/components/AccessibleRole.h"
 #include "ui/components/Icons.h"
 #include "ui/shared/BannerView.h"
 #include "ui/settings/AccountSettings.h"
@@ -50,11 +51,14 @@ SettingsView::SettingsView(AppModel *model, const SettingsServices &services, QW
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     // Glyph over title, as a settings window's tabs: six of them fit the window's width.
-    auto *bar = new QHBoxLayout;
+    auto *tabs = new QWidget(this);
+    tabs->setObjectName(QStringLiteral("settingsTabs"));
+    AccessibleRole::makeTabList(tabs);
+    auto *bar = new QHBoxLayout(tabs);
     bar->setContentsMargins(8, 6, 8, 6);
     bar->setSpacing(2);
     bar->addStretch(1);
-    layout->addLayout(bar);
+    layout->addWidget(tabs);
     auto *line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
@@ -102,13 +106,13 @@ SettingsView::SettingsView(AppModel *model, const SettingsServices &services, QW
     };
     int index = 0;
     for (const auto &pane : panes) {
-        auto *button = new QToolButton(this);
+        auto *button = new QToolButton(tabs);
         button->setObjectName(QStringLiteral("tab:") + pane.title);
         button->setText(pane.title);
         button->setIcon(Icons::icon(pane.symbol));
         button->setIconSize(QSize(22, 22));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        button->setCheckable(true);
+        AccessibleRole::makeTab(button);
         button->setAutoRaise(true);
         button->setMinimumWidth(64);
         m_buttons->addButton(button, index++);

@@ -8,6 +8,7 @@
 #include "ui/availability/WeekGrid.h"
 #include "ui/commands/CommandRegistry.h"
 #include "ui/components/EmptyState.h"
+#include "ui/components/FocusRing.h"
 #include "ui/components/Motion.h"
 #include "ui/components/Presence.h"
 #include "ui/components/Tween.h"
@@ -319,6 +320,80 @@ private Q_SLOTS:
                                  model->draftSettings()->availability.cend(),
                                  [](const DayAvailability &d) { return d.weekday == 3; }));
         QTRY_COMPARE(tue->blocks().size(), 1);
+    }
+
+    // Tab reaches the editable blocks by day, then by start; Delete, Shift+Up and
+    // Shift+Down edit the draft; focus stays on the block that was edited.
+    void keyboardEditsBlocks()
+    {
+        FocusRing::install();
+        load();
+        open();
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        // Made after the others, yet first in order: Monday, then Tuesday early before late.
+        model->editSettings([](HostSettings &s) {
+            s.availability = AvailabilityMath::set(s.availability, 2, {TimeRange(480, 540)});
+            s.availability = AvailabilityMath::set(s.availability, 3, {TimeRange(420, 450), TimeRange(540, 1020)});
+        });
+        QTRY_COMPARE(column(2)->blocks().size(), 1);
+        QTRY_COMPARE(column(3)->blocks().size(), 3);
+
+        auto focused = [] { return qobject_cast<Block *>(QApplication::focusWidget()); };
+        auto *modes = page->findChild<QPushButton *>(QStringLiteral("modeFocus"));
+        modes->setFocus(Qt::TabFocusReason);
+        QList<QPair<qint64, TimeRange>> order;
+        for (int i = 0; i < 5; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY(focused());
+            order.append({qobject_cast<DayColumn *>(focused()->parentWidget())->weekday(), focused()->range()});
+        }
+        QCOMPARE(order, (QList<QPair<qint64, TimeRange>>{{2, TimeRange(480, 540)},
+                                                           {3, TimeRange(420, 450)},
+                                                           {3, TimeRange(540, 1020)},
+                                                           {4, TimeRange(540, 720)},
+                                                           {7, TimeRange(600, 660)}}));
+        // Focus blocks are not editable in this mode: Tab leaves the grid.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(!focused());
+
+        // Tuesday 9 AM – 5 PM.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(focused()->range(), TimeRange(540, 1020));
+        QVERIFY(FocusRing::ringed() == focused());
+
+        QTest::keyClick(focused(), Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(ranges(3), (QList<TimeRange>{TimeRange(420, 450), TimeRange(540, 1050)}));
+        // The edited range is a new block; focus and its ring moved on to it.
+        QTRY_VERIFY(focused() && focused()->range() == TimeRange(540, 1050));
+        QTRY_VERIFY(FocusRing::ringed() == focused());
+        for (const TimeRange shorter : {TimeRange(540, 1020), TimeRange(540, 990)}) {
+            QTest::keyClick(focused(), Qt::Key_Up, Qt::ShiftModifier);
+            QCOMPARE(ranges(3), (QList<TimeRange>{TimeRange(420, 450), shorter}));
+            QTRY_VERIFY(focused() && focused()->range() == shorter);
+        }
+        // Up and Down alone, or other keys, edit nothing.
+        QTest::keyClick(focused(), Qt::Key_Down);
+        QTest::keyClick(focused(), Qt::Key_Backspace);
+        QCOMPARE(ranges(3), (QList<TimeRange>{TimeRange(420, 450), TimeRange(540, 990)}));
+
+        QTest::keyClick(focused(), Qt::Key_Delete);
+        QCOMPARE(ranges(3), QList<TimeRange>{TimeRange(420, 450)});
+        QTRY_COMPARE(column(3)->blocks().size(), 2);
+
+        // A focus block keeps its widget: the focus simply stays.
+        page->findChild<QPushButton *>(QStringLiteral("modeFocus"))->click();
+        QPointer<Block> focusBlock = column(3)->blocks().last();
+        QVERIFY(focusBlock->isStriped() && focusBlock->isEditable());
+        modes->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(modes, Qt::Key_Tab);
+        QCOMPARE(focused(), focusBlock.data());
+        QTest::keyClick(focused(), Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(model->draftSettings()->focusBlocks.first().range, TimeRange(780, 870));
+        QTRY_COMPARE(focusBlock->range(), TimeRange(780, 870));
+        QCOMPARE(focused(), focusBlock.data());
     }
 
     void sentenceAppliesWithCtrlReturn()

@@ -3,6 +3,7 @@
 #include "app/ServiceAddresses.h"
 #include "app/services/Updater.h"
 #include "support/ModelTestCase.h"
+#include "ui/components/Confirmation.h"
 #include "ui/settings/AccountSettings.h"
 #include "ui/settings/CalendarSettings.h"
 #include "ui/settings/GeneralSettings.h"
@@ -384,6 +385,14 @@ private Q_SLOTS:
         QMessageBox *box = pane.confirmation();
         QVERIFY(box);
         QCOMPARE(box->text(), QStringLiteral("Sign out of Brindaro on this computer?"));
+        QCOMPARE(box->informativeText(),
+                 QStringLiteral(
+                     "Your booking page keeps working. You can revoke this computer's token in the web dashboard."));
+        // Looks like the other confirmations: the destructive button marked, the way out plain and the default.
+        QCOMPARE(Confirmation::destroyButton(box), child<QPushButton>(box, QStringLiteral("confirmSignOut")));
+        QCOMPARE(box->defaultButton(), box->button(QMessageBox::Cancel));
+        QCOMPARE(box->defaultButton()->text(), QStringLiteral("Cancel"));
+        QVERIFY(box->defaultButton()->icon().isNull());
         box->button(QMessageBox::Cancel)->click();
         QTRY_VERIFY(!pane.confirmation());
         QVERIFY(model->account());

@@ -1,0 +1,33 @@
+#pragma once
+
+class QAbstractButton;
+class QComboBox;
+class QLabel;
+class QString;
+class QWidget;
+
+// Tells screen readers what a control is where Qt's own guess says otherwise.
+// Call where the control is made.
+namespace AccessibleRole {
+
+// A segment of a picker that shows one of a few choices: a radio button,
+// checked while chosen.
+void makeChoice(QAbstractButton *segment);
+// The row holding a picker's segments, named by the picker's label (which
+// the screen does not show).
+void makeChoiceGroup(QWidget *row, const QString &label);
+
+// A button that brings up one pane of a window, and the bar holding them:
+// page tabs in a page tab list, the shown pane's tab selected.
+void makeTab(QAbstractButton *tab);
+void makeTabList(QWidget *bar);
+
+// A field (text, number, picker) named by the label beside it; any other
+// control only gets the label as its buddy. A picker (combo box) is read with
+// its label as name and its choice as value: on Linux Qt otherwise names it
+// by its choice.
+void nameBy(QWidget *field, QLabel *label);
+// The same for a field whose label is not on screen (a placeholder, a header).
+void name(QWidget *field, const QString &label);
+
+} // namespace AccessibleRole
