@@ -83,10 +83,11 @@ int main(int argc, char **argv)
 
     auto tokens = std::make_shared<KeyringTokenStore>(
         std::make_unique<QtKeychainBackend>(parser.value(keyringService)));
-    // Read in the background: the window shows the cached content at once, and a
-    // locked keyring only delays signing in. After the wait the sign-in page shows;
-    // an unlock that comes later still signs the host in.
-    tokens->loadInBackground(std::chrono::seconds(5));
+    // Read in the background once the first frame is out (the model's start):
+    // the window shows the cached content at once, and a locked keyring only
+    // delays signing in. After the wait the sign-in page shows; an unlock that
+    // comes later still signs the host in.
+    tokens->loadLater(std::chrono::seconds(5));
 
     auto notifier = std::make_shared<Notifier>();
     auto wake = WakeSource::system();
