@@ -7,7 +7,6 @@
 #include "app/services/TrayHost.h"
 #include "app/services/Updater.h"
 #include "core/BuildInfo.h"
-#include "core/api/NetworkTransport.h"
 #include "ui/commands/CommandRegistry.h"
 #include "ui/shell/AppDelegate.h"
 #include "ui/shell/UpdateNotice.h"
@@ -105,7 +104,7 @@ int main(int argc, char **argv)
     if (parser.isSet(server))
         model.setServerURL(parser.value(server));
 
-    Updater updater(NetworkTransport::shared(), std::make_shared<QSettings>());
+    Updater updater(TransportFactory::system(), std::make_shared<QSettings>());
     UpdateNotice updateNotice(&updater, DesktopServices::system(), QString::fromLatin1(BuildInfo::version));
 
     WindowManager windows(&model);
