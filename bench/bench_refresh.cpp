@@ -1,5 +1,6 @@
 // One refresh against the fake service with every answer delayed 100 ms: the
 // six requests overlap, so a refresh should cost about one request's time.
+#include "network/NetworkTransport.h"
 #include "support/ModelHarness.h"
 
 #include "support/FakeService.h"
@@ -43,7 +44,7 @@ int main(int argc, char **argv)
     ModelHarness h;
     h.tokens = std::make_shared<InMemoryTokenStore>(service.token());
     AppModel::Services services = h.services();
-    services.transports = TransportFactory::system();
+    services.transports = std::make_shared<FixedTransportFactory>(NetworkTransport::shared());
     services.clock = Clock::system();
     services.settings->setValue(QStringLiteral("serverURL"), service.baseUrl().toString());
     AppModel model(services);

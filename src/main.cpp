@@ -7,7 +7,6 @@
 #include "app/services/TrayHost.h"
 #include "app/services/Updater.h"
 #include "core/BuildInfo.h"
-#include "core/api/NetworkTransport.h"
 #include "ui/commands/CommandRegistry.h"
 #include "ui/components/AppStyle.h"
 #include "ui/shell/AppDelegate.h"
@@ -85,10 +84,11 @@ int main(int argc, char **argv)
 
     auto tokens = std::make_shared<KeyringTokenStore>(
         std::make_unique<QtKeychainBackend>(parser.value(keyringService)));
-    // Read in the background: the window shows the cached content at once, and a
-    // locked keyring only delays signing in. After the wait the sign-in page shows;
-    // an unlock that comes later still signs the host in.
-    tokens->loadInBackground(std::chrono::seconds(5));
+    // Read in the background once the first frame is out (the model's start):
+    // the window shows the cached content at once, and a locked keyring only
+    // delays signing in. After the wait the sign-in page shows; an unlock that
+    // comes later still signs the host in.
+    tokens->loadLater(std::chrono::seconds(5));
 
     auto notifier = std::make_shared<Notifier>();
     auto wake = WakeSource::system();
@@ -106,7 +106,7 @@ int main(int argc, char **argv)
     if (parser.isSet(server))
         model.setServerURL(parser.value(server));
 
-    Updater updater(NetworkTransport::shared(), std::make_shared<QSettings>());
+    Updater updater(TransportFactory::system(), std::make_shared<QSettings>());
     UpdateNotice updateNotice(&updater, DesktopServices::system(), QString::fromLatin1(BuildInfo::version));
 
     WindowManager windows(&model);

@@ -94,11 +94,11 @@ AppModel::AppModel(Services services, QObject *parent) : QObject(parent), m_serv
                 self->tokensChanged();
         });
     }
-    // While the keyring is still being read, cached content shows as it is;
-    // the sign-in page appears only once the read has found no token.
+    // Until the keyring has been read, what shows stays as it is (the cached
+    // pages, or the empty ones still loading): the sign-in page appears only
+    // once the read has found no token, so it never shows and then goes away.
     const bool reading = m_services.tokens && !m_services.tokens->ready();
-    // A cache still decoding counts as showing an account: it is adopted before any window shows.
-    m_needsSignIn = !(reading && (m_snapshot.account || m_services.cached.valid()));
+    m_needsSignIn = !reading;
     if (!reading)
         tokensChanged();
 }
@@ -136,14 +136,11 @@ void AppModel::adoptCache()
     if (m_snapshot.savedAt > ISO::distantPast())
         return;
     takeCached(std::move(cached));
-    const bool reading = m_services.tokens && !m_services.tokens->ready();
     Q_EMIT snapshotChanged();
     Q_EMIT draftSettingsChanged();
     if (m_firstLoadDone)
         Q_EMIT firstLoadDoneChanged();
     Q_EMIT changed();
-    if (reading && !m_snapshot.account)
-        setNeedsSignIn(true);
 }
 
 AppModel::~AppModel()
@@ -354,6 +351,10 @@ void AppModel::start()
 {
     adoptCache();
     m_started = true;
+    // The keyring's libraries load with its first read, which thus waits for
+    // the first frame; its answer starts the refresh.
+    if (m_services.tokens)
+        m_services.tokens->beginReading();
     refreshInBackground(false);
 
     delete m_timer;

@@ -176,7 +176,8 @@ public:
     // what it found unless a refresh came first. `start` calls it too.
     void adoptCache();
 
-    // Refresh loop and change polling.
+    // Refresh loop and change polling. The main window calls `start` once its
+    // first frame is out; a token store whose read was put off begins it then.
     void start();
     QCoro::Task<void> tick();
     QCoro::Task<void> refresh(bool silent);

@@ -2,16 +2,29 @@
 
 #include "core/BuildInfo.h"
 
-#include <QHostAddress>
+#include <QStringList>
 
 namespace {
 
+// Read from the text alone: the address classes of the network library are
+// not worth loading it for before anything is sent.
 bool isLoopbackHost(const QString &host)
 {
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+    QString address = host.toLower();
+    if (address == QLatin1String("localhost") || address == QLatin1String("::1"))
         return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
+    // An IPv4 address written as IPv6 (QUrl gives hosts in canonical form).
+    if (address.startsWith(QLatin1String("::ffff:")))
+        address = address.mid(7);
+    const QStringList parts = address.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return false;
+    for (const QString &part : parts) {
+        bool number = false;
+        if (part.isEmpty() || part.toUInt(&number) > 255 || !number)
+            return false;
+    }
+    return parts.first().toUInt() == 127;
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "network/NetworkTransport.h"
 #include "core/api/ISODate.h"
 #include "support/ModelHarness.h"
 
@@ -21,7 +22,7 @@ private Q_SLOTS:
         ModelHarness h;
         h.tokens = std::make_shared<InMemoryTokenStore>(service.token());
         AppModel::Services services = h.services();
-        services.transports = TransportFactory::system();
+        services.transports = std::make_shared<FixedTransportFactory>(NetworkTransport::shared());
         services.clock = Clock::system();
         services.settings->setValue(QStringLiteral("serverURL"), service.baseUrl().toString());
         AppModel model(services);

@@ -113,12 +113,38 @@ private Q_SLOTS:
         QCOMPARE(h.transport->log().first().header("Authorization"), QByteArray("Bearer tok"));
     }
 
-    void keyringReadWithoutCacheShowsSignIn()
+    // Nothing cached: the pages stay empty while the keyring is read, so a
+    // token found then never takes a sign-in page away again.
+    void keyringReadWithoutCacheShowsNoSignInUntilItEnds_data()
     {
+        QTest::addColumn<bool>("found");
+        QTest::newRow("token found") << true;
+        QTest::newRow("wait ran out") << false;
+    }
+    void keyringReadWithoutCacheShowsNoSignInUntilItEnds()
+    {
+        QFETCH(bool, found);
         ModelHarness h;
-        h.tokens = std::make_shared<HeldTokenStore>(QStringLiteral("tok"));
+        auto held = std::make_shared<HeldTokenStore>(QStringLiteral("tok"));
+        h.tokens = held;
         auto model = h.make();
-        QVERIFY(model->needsSignIn()); // nothing cached to show meanwhile
+        QSignalSpy signIn(model.get(), &AppModel::needsSignInChanged);
+        model->adoptCache();
+        model->start();
+        QVERIFY(!model->needsSignIn());
+        QVERIFY(!model->firstLoadDone());
+        h.scriptRefresh();
+        h.scriptEmptyChanges();
+        if (found) {
+            held->release();
+            QTRY_VERIFY(model->lastRefresh().has_value());
+            QVERIFY(!model->needsSignIn());
+            QCOMPARE(signIn.count(), 0);
+        } else {
+            held->giveUp();
+            QVERIFY(model->needsSignIn());
+            QCOMPARE(h.transport->log().size(), 0);
+        }
     }
 
     void expiredSessionOffersSignInOverCachedData_data()

@@ -17,6 +17,12 @@ private Q_SLOTS:
         QTest::newRow("loopback v4") << "http://127.0.0.1:8080" << "http://127.0.0.1:8080";
         QTest::newRow("localhost") << "http://localhost:9" << "http://localhost:9";
         QTest::newRow("loopback v6") << "http://[::1]:9" << "http://[::1]:9";
+        QTest::newRow("loopback v4 range") << "http://127.8.9.10:9" << "http://127.8.9.10:9";
+        QTest::newRow("loopback v6 written long") << "http://[0:0:0:0:0:0:0:1]:9" << "http://[::1]:9";
+        QTest::newRow("loopback v4 in v6") << "http://[::ffff:127.0.0.1]:9" << "http://[::ffff:127.0.0.1]:9";
+        QTest::newRow("http private network") << "http://10.0.0.1:9" << fallback;
+        QTest::newRow("http v6 remote") << "http://[2001:db8::1]:9" << fallback;
+        QTest::newRow("http host named like loopback") << "http://127.0.0.1.cal.example" << fallback;
         QTest::newRow("http remote") << "http://cal.example" << fallback;
         QTest::newRow("other scheme") << "ftp://cal.example" << fallback;
         QTest::newRow("no host") << "https://" << fallback;

@@ -3,6 +3,7 @@
 // light and a dark palette.
 //
 //   brindaro-screens <folder>      (run with QT_QPA_PLATFORM=offscreen)
+#include "network/NetworkTransport.h"
 #include "support/FakeService.h"
 #include "support/ModelHarness.h"
 #include "ui/bookings/BookingDetail.h"
@@ -97,7 +98,7 @@ bool shootTheme(const QUrl &server, const QString &token)
     ModelHarness h;
     h.tokens = std::make_shared<InMemoryTokenStore>(token);
     AppModel::Services services = h.services();
-    services.transports = TransportFactory::system();
+    services.transports = std::make_shared<FixedTransportFactory>(NetworkTransport::shared());
     services.clock = Clock::system();
     services.settings->setValue(QStringLiteral("serverURL"), server.toString());
     AppModel model(services);

@@ -62,12 +62,26 @@ bool KeyringTokenStore::ready() const
 
 void KeyringTokenStore::loadInBackground(std::chrono::milliseconds timeout)
 {
+    loadLater(timeout);
+    beginReading();
+}
+
+void KeyringTokenStore::loadLater(std::chrono::milliseconds timeout)
+{
     if (m_background || isLoaded())
         return;
     m_background = true;
+    m_timeout = timeout;
+}
+
+void KeyringTokenStore::beginReading()
+{
+    if (!m_background || m_readBegun)
+        return;
+    m_readBegun = true;
     m_pendingReads = int(std::size(kAccounts));
     QPointer<QObject> context = m_context.get();
-    QTimer::singleShot(timeout, m_context.get(), [this] {
+    QTimer::singleShot(m_timeout, m_context.get(), [this] {
         {
             QMutexLocker lock(&m_mutex);
             if (m_loaded)

@@ -32,6 +32,11 @@ public:
     // or after `timeout` with nothing; reads that end later (a keyring unlocked
     // after the wait) still fill the store and announce the change.
     void loadInBackground(std::chrono::milliseconds timeout);
+    // As loadInBackground, but the keyring is not touched (nor its libraries
+    // loaded) until beginReading(); meanwhile the store is not ready and
+    // answers nothing.
+    void loadLater(std::chrono::milliseconds timeout);
+    void beginReading() override;
     bool ready() const override;
 
     // From memory; callable from any thread.
@@ -54,6 +59,8 @@ private:
     // Background reading: under way, given up waiting, reads still out, and
     // the items written meanwhile (a late read must not undo a write).
     bool m_background = false;
+    bool m_readBegun = false;
+    std::chrono::milliseconds m_timeout{0};
     bool m_timedOut = false;
     int m_pendingReads = 0;
     QSet<QString> m_written;

@@ -17,9 +17,11 @@ public:
     // Replaces the item; an empty value only deletes. True on success.
     virtual bool write(const QString &value, const QString &account) = 0;
 
-    // False while the store's first read is still under way; until then it
-    // answers from what it has (nothing).
+    // False while the store's first read is still under way (or has yet to
+    // begin); until then it answers from what it has (nothing).
     virtual bool ready() const { return true; }
+    // Begins a first read that was put off; does nothing otherwise.
+    virtual void beginReading() {}
     // Called on the main thread when a read that ended late (after ready()
     // turned true, or making it true) changed what the store holds.
     void setOnChange(std::function<void()> onChange) { m_onChange = std::move(onChange); }

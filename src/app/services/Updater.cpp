@@ -28,10 +28,10 @@ Updater::Options Updater::Options::fromBuild()
     return options;
 }
 
-Updater::Updater(std::shared_ptr<HTTPTransport> transport, std::shared_ptr<QSettings> settings,
+Updater::Updater(std::shared_ptr<TransportFactory> transports, std::shared_ptr<QSettings> settings,
                  std::shared_ptr<Clock> clock, Options options, QObject *parent)
     : QObject(parent),
-      m_transport(std::move(transport)),
+      m_transports(std::move(transports)),
       m_settings(settings ? std::move(settings) : std::make_shared<QSettings>()),
       m_clock(std::move(clock)),
       m_options(std::move(options))
@@ -126,7 +126,8 @@ QCoro::Task<void> Updater::run(bool userInitiated)
 {
     setRunning(true);
     WorkScope::Run work(m_work);
-    const std::shared_ptr<HTTPTransport> transport = m_transport;
+    // Taken only now: a build or a run that never checks never loads the network.
+    const std::shared_ptr<HTTPTransport> transport = m_transports->transport();
     const QString current = m_options.currentVersion;
 
     HTTPRequest request;

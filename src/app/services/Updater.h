@@ -2,6 +2,7 @@
 
 #include "app/WorkScope.h"
 #include "app/services/Clock.h"
+#include "app/services/TransportFactory.h"
 #include "core/api/HTTPTransport.h"
 
 #include <QDateTime>
@@ -38,7 +39,7 @@ public:
         static Options fromBuild();
     };
 
-    Updater(std::shared_ptr<HTTPTransport> transport, std::shared_ptr<QSettings> settings,
+    Updater(std::shared_ptr<TransportFactory> transports, std::shared_ptr<QSettings> settings,
             std::shared_ptr<Clock> clock = Clock::system(), Options options = Options::fromBuild(),
             QObject *parent = nullptr);
     ~Updater() override;
@@ -69,7 +70,7 @@ private:
     void scheduleAutomatic();
     void setRunning(bool running);
 
-    std::shared_ptr<HTTPTransport> m_transport;
+    std::shared_ptr<TransportFactory> m_transports;
     std::shared_ptr<QSettings> m_settings;
     std::shared_ptr<Clock> m_clock;
     Options m_options;

@@ -1,6 +1,6 @@
 #include "app/services/DeviceSignIn.h"
 
-#include "core/api/NetworkTransport.h"
+#include "network/NetworkTransport.h"
 #include "support/FakeService.h"
 #include "support/InMemoryTokenStore.h"
 #include "support/RecordingDesktopServices.h"

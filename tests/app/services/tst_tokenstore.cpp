@@ -106,6 +106,30 @@ private Q_SLOTS:
         QCOMPARE(announced, 1); // the wait's end says nothing more
     }
 
+    void putOffReadTouchesNothingUntilBegun()
+    {
+        make({{QStringLiteral("api-token"), "A"}, {QStringLiteral("api-server"), "https://s.example"}});
+        int announced = 0;
+        m_store->setOnChange([&announced] { ++announced; });
+        m_store->loadLater(std::chrono::milliseconds(30));
+        QVERIFY(!m_store->ready());
+        QVERIFY(!m_store->token());
+        // A sign-in meanwhile writes without reading first, and the read does not undo it.
+        QVERIFY(m_store->write(QStringLiteral("S2"), QStringLiteral("sync-token")));
+        QTest::qWait(60); // the wait has not begun either
+        QVERIFY(!m_store->ready());
+        QCOMPARE(m_backend->reads, 0);
+        QCOMPARE(announced, 0);
+
+        m_store->beginReading();
+        QVERIFY(m_store->ready());
+        QCOMPARE(announced, 1);
+        QCOMPARE(m_store->token(), std::optional<QString>(QStringLiteral("A")));
+        QCOMPARE(m_store->read(QStringLiteral("sync-token")), std::optional<QString>(QStringLiteral("S2")));
+        m_store->beginReading(); // once only
+        QCOMPARE(m_backend->reads, 3);
+    }
+
     void tokenChoice_data()
     {
         QTest::addColumn<QByteArray>("api");

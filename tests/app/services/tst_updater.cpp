@@ -1,5 +1,6 @@
 #include "app/services/Updater.h"
 
+#include "support/FixedTransportFactory.h"
 #include "support/ScriptedTransport.h"
 #include "support/TestClock.h"
 
@@ -21,7 +22,7 @@ private:
     }
     std::unique_ptr<Updater> make(Updater::Options o)
     {
-        return std::make_unique<Updater>(m_transport, m_settings, m_clock, o);
+        return std::make_unique<Updater>(std::make_shared<FixedTransportFactory>(m_transport), m_settings, m_clock, o);
     }
 
 private Q_SLOTS:

@@ -1,6 +1,6 @@
 #include "ApiTestUtil.h"
 #include "core/api/BrindaroAPI.h"
-#include "core/api/NetworkTransport.h"
+#include "network/NetworkTransport.h"
 #include "support/FakeService.h"
 
 #include <QEventLoop>

@@ -1,4 +1,5 @@
 // The event types page and the editor as a person sees and uses them, offscreen.
+#include "network/NetworkTransport.h"
 #include "support/FakeService.h"
 #include "support/ModelTestCase.h"
 #include "ui/components/ElidedLabel.h"
@@ -485,7 +486,7 @@ private Q_SLOTS:
         QVERIFY(service.start());
         ModelHarness harness;
         harness.tokens = std::make_shared<InMemoryTokenStore>(service.token());
-        auto counting = std::make_shared<CountingTransport>(TransportFactory::system()->transport());
+        auto counting = std::make_shared<CountingTransport>(NetworkTransport::shared());
         AppModel::Services services = harness.services();
         services.transports = std::make_shared<FixedTransportFactory>(counting);
         services.clock = Clock::system();

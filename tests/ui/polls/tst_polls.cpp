@@ -1,4 +1,5 @@
 // The polls page, its cards and the new-poll sheet as a person sees them, offscreen.
+#include "network/NetworkTransport.h"
 #include "app/services/TransportFactory.h"
 #include "core/logic/DefaultType.h"
 #include "support/FakeService.h"
@@ -64,7 +65,7 @@ private:
 class RecordingFactory : public TransportFactory {
 public:
     std::shared_ptr<RecordingTransport> recorder =
-        std::make_shared<RecordingTransport>(TransportFactory::system()->transport());
+        std::make_shared<RecordingTransport>(NetworkTransport::shared());
     std::shared_ptr<HTTPTransport> transport() override { return recorder; }
 };
 

@@ -1,5 +1,6 @@
 // The quick share window as a person sees it: loading, day sections and chips,
 // picks, copying, and loads that overlap or fail.
+#include "network/NetworkTransport.h"
 #include "core/logic/ShareFormatter.h"
 #include "support/FakeService.h"
 #include "support/ModelTestCase.h"
@@ -378,7 +379,7 @@ private Q_SLOTS:
         QVERIFY(service.start());
         h->tokens = std::make_shared<InMemoryTokenStore>(service.token());
         AppModel::Services services = h->services();
-        services.transports = TransportFactory::system();
+        services.transports = std::make_shared<FixedTransportFactory>(NetworkTransport::shared());
         services.clock = Clock::system();
         services.settings->setValue(QStringLiteral("serverURL"), service.baseUrl().toString());
         model.reset();

@@ -448,7 +448,7 @@ private Q_SLOTS:
         Updater::Options options;
         options.feed = QUrl(QStringLiteral("https://updates.example/feed.json"));
         options.currentVersion = QStringLiteral("2.0");
-        Updater updater(transport, h->settings, Clock::system(), options);
+        Updater updater(std::make_shared<FixedTransportFactory>(transport), h->settings, Clock::system(), options);
         updater.setAutomatic(false);
         UpdateSettings pane(&updater);
         pane.show();
@@ -479,7 +479,8 @@ private Q_SLOTS:
         // A build without a feed: updates come with the system's; no check, no switch.
         Updater::Options options;
         options.currentVersion = QStringLiteral("2.0");
-        Updater updater(std::make_shared<ScriptedTransport>(), h->settings, Clock::system(), options);
+        Updater updater(std::make_shared<FixedTransportFactory>(std::make_shared<ScriptedTransport>()), h->settings,
+                        Clock::system(), options);
         // Left from a build that had a feed.
         h->settings->setValue(QStringLiteral("lastUpdateCheck"), QDateTime::currentDateTimeUtc().addDays(-1));
         for (Updater *shown : {&updater, static_cast<Updater *>(nullptr)}) {

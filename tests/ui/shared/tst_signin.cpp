@@ -1,5 +1,6 @@
 // The sign-in panel's faces, and the whole road from the signed-out page to the
 // today page through the loopback fake service's device-code approval.
+#include "network/NetworkTransport.h"
 #include "support/FakeService.h"
 #include "support/ModelTestCase.h"
 #include "ui/mainwindow/MainWindow.h"
@@ -116,7 +117,7 @@ private Q_SLOTS:
         FakeService service;
         QVERIFY(service.start({QStringLiteral("--auto-approve")}));
         AppModel::Services services = h->services();
-        services.transports = TransportFactory::system();
+        services.transports = std::make_shared<FixedTransportFactory>(NetworkTransport::shared());
         services.clock = Clock::system();
         model = std::make_unique<AppModel>(services);
         model->setServerURL(service.baseUrl().toString());

@@ -356,7 +356,7 @@ private Q_SLOTS:
         QVERIFY(!check->isEnabled());
         Updater::Options off;
         off.currentVersion = QStringLiteral("2.0");
-        Updater without(h->transport, h->settings, h->clock, off);
+        Updater without(std::make_shared<FixedTransportFactory>(h->transport), h->settings, h->clock, off);
         windows->commands()->setUpdater(&without);
         QVERIFY(!check->isEnabled());
         // Without a feed the Help menu offers no check and says where updates come from.
@@ -367,7 +367,7 @@ private Q_SLOTS:
 
         Updater::Options on = off;
         on.feed = QUrl(QStringLiteral("https://updates.example.com/feed.json"));
-        Updater updater(h->transport, h->settings, h->clock, on);
+        Updater updater(std::make_shared<FixedTransportFactory>(h->transport), h->settings, h->clock, on);
         windows->commands()->setUpdater(&updater);
         QVERIFY(check->isEnabled());
         QVERIFY(titles(help).contains(QStringLiteral("Check for Updates\u2026")));

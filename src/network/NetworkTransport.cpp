@@ -1,4 +1,4 @@
-#include "core/api/NetworkTransport.h"
+#include "network/NetworkTransport.h"
 
 #include "core/api/APIError.h"
 
