@@ -14,6 +14,9 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFutureWatcher>
+#include <QPromise>
+#include <QThreadPool>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -108,9 +111,31 @@ QString AppModel::defaultDataFolder()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Brindaro");
 }
 
-std::shared_future<std::optional<Snapshot>> AppModel::loadCacheInBackground(const QString &folder)
+AppModel::CacheLoad AppModel::loadCacheInBackground(const QString &folder)
 {
-    return std::async(std::launch::async, [folder] { return SnapshotCache(folder).load(); }).share();
+    auto snapshot = std::make_shared<std::promise<std::optional<Snapshot>>>();
+    auto history = std::make_shared<QPromise<std::optional<QList<Booking>>>>();
+    CacheLoad load{snapshot->get_future().share(), history->future()};
+    history->start();
+    // The global pool is waited for when the application ends.
+    QThreadPool::globalInstance()->start([folder, snapshot, history] {
+        std::optional<FastDecode::SnapshotParts> parts = SnapshotCache(folder).loadWithoutHistory();
+        if (!parts || parts->historyText.isEmpty()) {
+            snapshot->set_value(parts ? std::optional<Snapshot>(std::move(parts->snapshot)) : std::nullopt);
+            history->finish();
+            return;
+        }
+        snapshot->set_value(std::move(parts->snapshot));
+        std::optional<QList<Booking>> read;
+        try {
+            read = FastDecode::history(*parts);
+        } catch (const std::exception &) {
+        }
+        parts.reset();
+        history->addResult(std::move(read));
+        history->finish();
+    });
+    return load;
 }
 
 void AppModel::takeCached(std::optional<Snapshot> cached)
@@ -132,10 +157,14 @@ void AppModel::adoptCache()
         return;
     std::optional<Snapshot> cached = m_services.cached.get();
     m_services.cached = {};
+    const QFuture<std::optional<QList<Booking>>> history = std::exchange(m_services.cachedHistory, {});
     // A refresh that already answered is newer than any cache.
     if (m_snapshot.savedAt > ISO::distantPast())
         return;
+    const bool found = cached.has_value();
     takeCached(std::move(cached));
+    if (found)
+        awaitHistory(history);
     const bool reading = m_services.tokens && !m_services.tokens->ready();
     Q_EMIT snapshotChanged();
     Q_EMIT draftSettingsChanged();
@@ -144,6 +173,53 @@ void AppModel::adoptCache()
     Q_EMIT changed();
     if (reading && !m_snapshot.account)
         setNeedsSignIn(true);
+}
+
+void AppModel::awaitHistory(const QFuture<std::optional<QList<Booking>>> &history)
+{
+    if (history.isFinished() && history.resultCount() == 0)
+        return;
+    if (history.isFinished()) {
+        // Read already: it joins before anything is shown.
+        if (std::optional<QList<Booking>> read = history.result())
+            m_snapshot.history = std::move(*read);
+        return;
+    }
+    m_historyFromCache = true;
+    auto *watcher = new QFutureWatcher<std::optional<QList<Booking>>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        historyRead(watcher->future().resultCount() > 0 ? watcher->result() : std::nullopt);
+    });
+    watcher->setFuture(history);
+}
+
+void AppModel::historyRead(std::optional<QList<Booking>> history)
+{
+    // A refresh's history, or a sign-out, came first.
+    if (!std::exchange(m_historyFromCache, false))
+        return;
+    // One that does not decode leaves the history empty; the next refresh brings it.
+    if (history && !history->isEmpty()) {
+        m_snapshot.history = std::move(*history);
+        if (m_index)
+            m_index->setHistory(m_snapshot.history);
+        Q_EMIT historyChanged();
+        Q_EMIT changed();
+    }
+    if (std::exchange(m_saveHeld, false))
+        m_cache->save(m_snapshot);
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+void AppModel::saveCache()
+{
+    if (m_historyFromCache)
+        m_saveHeld = true;
+    else
+        m_cache->save(m_snapshot);
 }
 
 AppModel::~AppModel()
@@ -454,6 +530,10 @@ QCoro::Task<void> AppModel::refresh(bool silent)
         if (!answerIsCurrent(basis, WritePart::bookings)) {
             fresh.upcoming = m_snapshot.upcoming;
             fresh.history = m_snapshot.history;
+        } else {
+            // The service's history wins over the cache's, still being read.
+            m_historyFromCache = false;
+            m_saveHeld = false;
         }
         if (!answerIsCurrent(basis, WritePart::polls))
             fresh.polls = m_snapshot.polls;
@@ -466,7 +546,7 @@ QCoro::Task<void> AppModel::refresh(bool silent)
                 setDraftSettings(fresh.settings);
             }
         }
-        m_cache->save(fresh);
+        saveCache();
         setNeedsSignIn(false);
         setOffline(false);
         setLastRefresh(m_services.clock->now());
@@ -677,6 +757,8 @@ void AppModel::signOut()
     const bool removed = !m_services.tokens || m_services.tokens->signOut();
     m_stored->setSignOutPending(!removed);
     m_cache->clear();
+    m_historyFromCache = false;
+    m_saveHeld = false;
     ChangeTracker::remove(m_trackerPath);
     setSnapshot(Snapshot());
     setDraftSettings(std::nullopt);
@@ -847,7 +929,7 @@ void AppModel::settingsSaved(const HostSettings &answer)
     Snapshot updated = m_snapshot;
     updated.settings = answer;
     setSnapshot(std::move(updated));
-    m_cache->save(m_snapshot);
+    saveCache();
     m_unsaved.reset();
     const QString confirmation = std::exchange(m_saveConfirmation, QString());
     if (!confirmation.isEmpty())

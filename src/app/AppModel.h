@@ -15,6 +15,7 @@
 #include "core/models/Snapshot.h"
 
 #include <QDateTime>
+#include <QFuture>
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
@@ -68,6 +69,15 @@ public:
         // thread); none: the constructor reads it. A load handed over here is
         // taken by `adoptCache`, so the set-up in between runs beside the decode.
         std::shared_future<std::optional<Snapshot>> cached;
+        // The history of `cached`, read after it: a result once there is one
+        // to join (none: it did not decode), no result when `cached` holds its
+        // own history or nothing. The model joins it after the first frame.
+        QFuture<std::optional<QList<Booking>>> cachedHistory;
+    };
+    // A cache load begun on another thread: the snapshot without its history first.
+    struct CacheLoad {
+        std::shared_future<std::optional<Snapshot>> snapshot;
+        QFuture<std::optional<QList<Booking>>> history;
     };
 
     Q_PROPERTY(Snapshot snapshot READ snapshot NOTIFY snapshotChanged)
@@ -93,8 +103,9 @@ public:
     explicit AppModel(Services services = {}, QObject *parent = nullptr);
     // GenericDataLocation + "/Brindaro".
     static QString defaultDataFolder();
-    // Starts reading the cache of `folder` on a thread of its own.
-    static std::shared_future<std::optional<Snapshot>> loadCacheInBackground(const QString &folder);
+    // Starts reading the cache of `folder` on a thread of its own: everything
+    // but the history, then the history.
+    static CacheLoad loadCacheInBackground(const QString &folder);
     ~AppModel() override;
 
     // Published state.
@@ -217,6 +228,9 @@ public:
 
 Q_SIGNALS:
     void snapshotChanged();
+    // The cached history joined the snapshot after the rest of it; only the
+    // lists that hold past bookings change.
+    void historyChanged();
     void draftSettingsChanged();
     void loadingChanged();
     void firstLoadDoneChanged();
@@ -255,6 +269,10 @@ private:
 
     void setSnapshot(Snapshot snapshot);
     void takeCached(std::optional<Snapshot> cached);
+    void awaitHistory(const QFuture<std::optional<QList<Booking>>> &history);
+    void historyRead(std::optional<QList<Booking>> history);
+    // Writes the snapshot, or holds the write while its history is still being read.
+    void saveCache();
     SnapshotIndex &index() const;
     void setDraftSettings(std::optional<HostSettings> settings);
     void setLoading(bool value);
@@ -300,6 +318,9 @@ private:
     std::unique_ptr<ChangeTracker> m_tracker;
 
     Snapshot m_snapshot;
+    // The snapshot's history is the cache's, still being read: a write now would lose it.
+    bool m_historyFromCache = false;
+    bool m_saveHeld = false;
     mutable std::unique_ptr<SnapshotIndex> m_index;
     std::optional<HostSettings> m_draftSettings;
     bool m_loading = false;

@@ -9,6 +9,12 @@ SnapshotIndex::SnapshotIndex(const Snapshot &snapshot)
 {
 }
 
+void SnapshotIndex::setHistory(const QList<Booking> &history)
+{
+    m_history = history;
+    m_all.reset();
+}
+
 const QList<Booking> &SnapshotIndex::allBookings()
 {
     if (!m_all) {

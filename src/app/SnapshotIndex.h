@@ -15,6 +15,8 @@
 class SnapshotIndex {
 public:
     explicit SnapshotIndex(const Snapshot &snapshot);
+    // The snapshot's history changed alone: the upcoming lists stay as they are.
+    void setHistory(const QList<Booking> &history);
 
     // History and upcoming merged by id (upcoming wins), latest start first.
     const QList<Booking> &allBookings();
