@@ -145,7 +145,7 @@ void decodeToFirstAdoption()
     const auto adopt = [&](const std::function<AppModel::CacheLoad()> &begin) {
         QElapsedTimer timer;
         timer.start();
-        const AppModel::CacheLoad load = begin();
+        AppModel::CacheLoad load = begin();
         AppModel::Services services;
         services.dataFolder = folder;
         services.settings = std::make_shared<QSettings>(dir.filePath(QStringLiteral("s.ini")), QSettings::IniFormat);

@@ -403,9 +403,9 @@ SnapshotIndex &AppModel::index() const
     return *m_index;
 }
 
-QList<Booking> AppModel::upcoming() const { return index().upcoming(m_services.clock->now()); }
+BookingSelection AppModel::upcoming() const { return index().upcoming(m_services.clock->now()); }
 std::optional<Booking> AppModel::next() const { return index().next(m_services.clock->now()); }
-QList<Booking> AppModel::today() const { return index().today(m_services.clock->now()); }
+BookingSelection AppModel::today() const { return index().today(m_services.clock->now()); }
 QList<Booking> AppModel::allBookings() const { return index().allBookings(); }
 bool AppModel::googleConnected() const { return SnapshotQueries::googleConnected(m_snapshot); }
 std::optional<EventType> AppModel::type(const QString &slug) const { return SnapshotQueries::type(m_snapshot, slug); }
@@ -1015,5 +1015,5 @@ void AppModel::scheduleReminders()
         m_services.notifications->removeAllPending();
         return;
     }
-    m_services.notifications->scheduleReminders(upcoming(), reminderMinutes(), SnapshotQueries::typeTitles(m_snapshot));
+    m_services.notifications->scheduleReminders(upcoming().toList(), reminderMinutes(), SnapshotQueries::typeTitles(m_snapshot));
 }

@@ -2,6 +2,7 @@
 
 #include "app/AppSection.h"
 #include "app/Banner.h"
+#include "app/BookingSelection.h"
 #include "app/WorkScope.h"
 #include "app/services/Clock.h"
 #include "app/services/DesktopServices.h"
@@ -158,9 +159,10 @@ public:
     // The snapshot's queries at the clock's now (see SnapshotQueries).
     QList<EventType> eventTypes() const;
     QList<EventType> activeTypes() const;
-    QList<Booking> upcoming() const;
+    // Views into the snapshot's own list: reading them copies no booking.
+    BookingSelection upcoming() const;
     std::optional<Booking> next() const;
-    QList<Booking> today() const;
+    BookingSelection today() const;
     QList<Booking> allBookings() const;
     bool googleConnected() const;
     std::optional<EventType> type(const QString &slug) const;

@@ -106,6 +106,20 @@ private Q_SLOTS:
         QCOMPARE(ids(model->allBookings()), ids(SnapshotQueries::allBookings(model->snapshot())));
     }
 
+    // Reading the lists copies no booking: they are the snapshot's own records.
+    void theUpcomingListsAreTheSnapshotsOwnRecords()
+    {
+        ModelHarness h;
+        QVERIFY(SnapshotCache(h.dataFolder()).save(fixture(h)));
+        auto model = h.make();
+        const QList<Booking> &own = model->snapshot().upcoming;
+        const BookingSelection upcoming = model->upcoming();
+        QCOMPARE(upcoming.size(), 4);
+        QCOMPARE(&upcoming.first(), &own.at(1)); // "a", second in the service's order
+        QCOMPARE(&model->today().first(), &own.at(1));
+        QCOMPARE(&*model->upcoming().begin(), &own.at(1));
+    }
+
     void aNewSnapshotReplacesWhatWasKept()
     {
         ModelHarness h;
