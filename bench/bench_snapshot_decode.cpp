@@ -2,16 +2,29 @@
 // QJsonDocument::fromJson of the same bytes (target: at most 0.8 times the
 // bare parse), and the tree reader it replaced.
 
+#include "LargeSnapshot.h"
+
+#include "app/AppModel.h"
+#include "core/api/FastDecode.h"
 #include "core/api/JSON.h"
+#include "core/logic/SnapshotCache.h"
 #include "core/models/Snapshot.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QJsonDocument>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <functional>
+#include <future>
 #include <vector>
 
 namespace {
@@ -120,11 +133,64 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// From the start of the cache load to the model holding what the first frame
+// shows, on the wall clock: the whole snapshot decoded first, against the
+// history left for after the first frame.
+void decodeToFirstAdoption()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("Brindaro"));
+    const Snapshot large = LargeSnapshot::make(QDateTime::currentDateTimeUtc().addSecs(-3600));
+    SnapshotCache(folder).save(large);
+    const auto adopt = [&](const std::function<AppModel::CacheLoad()> &begin) {
+        QElapsedTimer timer;
+        timer.start();
+        AppModel::CacheLoad load = begin();
+        AppModel::Services services;
+        services.dataFolder = folder;
+        services.settings = std::make_shared<QSettings>(dir.filePath(QStringLiteral("s.ini")), QSettings::IniFormat);
+        services.cached = load.snapshot;
+        services.cachedHistory = load.history;
+        AppModel model(services);
+        model.adoptCache();
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        load.history.waitForFinished();
+        return ms;
+    };
+    std::vector<double> whole, split, wholeCpu, splitCpu, historyCpu;
+    const QByteArray bytes = [&] {
+        QFile file(SnapshotCache(folder).filePath());
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }();
+    for (int i = 0; i < 21; ++i) {
+        whole.push_back(adopt([&] {
+            return AppModel::CacheLoad{
+                std::async(std::launch::async, [folder] { return SnapshotCache(folder).load(); }).share(), {}};
+        }));
+        split.push_back(adopt([&] { return AppModel::loadCacheInBackground(folder); }));
+        wholeCpu.push_back(timeMs([&] { benchmark::DoNotOptimize(JSON::decode<Snapshot>(bytes)); }));
+        FastDecode::SnapshotParts parts;
+        splitCpu.push_back(timeMs([&] { parts = FastDecode::snapshotWithoutHistory(bytes); }));
+        historyCpu.push_back(timeMs([&] { benchmark::DoNotOptimize(FastDecode::history(parts)); }));
+    }
+    std::printf("cache of %lld upcoming + %lld past bookings, %lld bytes\n", qint64(large.upcoming.size()),
+                qint64(large.history.size()), qint64(bytes.size()));
+    std::printf("decode CPU, median of 21: whole snapshot %.2f ms; without history %.2f ms, then history %.2f ms\n",
+                median(wholeCpu), median(splitCpu), median(historyCpu));
+    std::printf("load start to first adoption (wall), median of 21: whole snapshot first %.2f ms; history after "
+                "the first frame %.2f ms\n",
+                median(whole), median(split));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
+    QCoreApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    decodeToFirstAdoption();
     const QByteArray &bytes = document();
     const Snapshot check = JSON::decode<Snapshot>(bytes);
     std::printf("document: %lld bytes, %lld bookings\n", qint64(bytes.size()),

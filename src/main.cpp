@@ -62,7 +62,7 @@ int main(int argc, char **argv)
 
     // The cache decodes on a thread of its own while the application is set up;
     // the model takes it just before the main window is built.
-    std::shared_future<std::optional<Snapshot>> cached = AppModel::loadCacheInBackground(AppModel::defaultDataFolder());
+    const AppModel::CacheLoad cached = AppModel::loadCacheInBackground(AppModel::defaultDataFolder());
     QApplication app(argc, argv);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Brindaro"));
     QGuiApplication::setDesktopFileName(QStringLiteral("brindaro"));
@@ -101,7 +101,8 @@ int main(int argc, char **argv)
     services.desktop = DesktopServices::system();
     services.wake = wake;
     services.transports = TransportFactory::system();
-    services.cached = cached;
+    services.cached = cached.snapshot;
+    services.cachedHistory = cached.history;
     AppModel model(std::move(services));
     if (parser.isSet(server))
         model.setServerURL(parser.value(server));

@@ -14,6 +14,9 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFutureWatcher>
+#include <QPromise>
+#include <QThreadPool>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -108,9 +111,31 @@ QString AppModel::defaultDataFolder()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Brindaro");
 }
 
-std::shared_future<std::optional<Snapshot>> AppModel::loadCacheInBackground(const QString &folder)
+AppModel::CacheLoad AppModel::loadCacheInBackground(const QString &folder)
 {
-    return std::async(std::launch::async, [folder] { return SnapshotCache(folder).load(); }).share();
+    auto snapshot = std::make_shared<std::promise<std::optional<Snapshot>>>();
+    auto history = std::make_shared<QPromise<std::optional<QList<Booking>>>>();
+    CacheLoad load{snapshot->get_future().share(), history->future()};
+    history->start();
+    // The global pool is waited for when the application ends.
+    QThreadPool::globalInstance()->start([folder, snapshot, history] {
+        std::optional<FastDecode::SnapshotParts> parts = SnapshotCache(folder).loadWithoutHistory();
+        if (!parts || parts->historyText.isEmpty()) {
+            snapshot->set_value(parts ? std::optional<Snapshot>(std::move(parts->snapshot)) : std::nullopt);
+            history->finish();
+            return;
+        }
+        snapshot->set_value(std::move(parts->snapshot));
+        std::optional<QList<Booking>> read;
+        try {
+            read = FastDecode::history(*parts);
+        } catch (const std::exception &) {
+        }
+        parts.reset();
+        history->addResult(std::move(read));
+        history->finish();
+    });
+    return load;
 }
 
 void AppModel::takeCached(std::optional<Snapshot> cached)
@@ -132,15 +157,66 @@ void AppModel::adoptCache()
         return;
     std::optional<Snapshot> cached = m_services.cached.get();
     m_services.cached = {};
+    const QFuture<std::optional<QList<Booking>>> history = std::exchange(m_services.cachedHistory, {});
     // A refresh that already answered is newer than any cache.
     if (m_snapshot.savedAt > ISO::distantPast())
         return;
+    const bool found = cached.has_value();
     takeCached(std::move(cached));
+    if (found)
+        awaitHistory(history);
     Q_EMIT snapshotChanged();
     Q_EMIT draftSettingsChanged();
     if (m_firstLoadDone)
         Q_EMIT firstLoadDoneChanged();
     Q_EMIT changed();
+}
+
+void AppModel::awaitHistory(const QFuture<std::optional<QList<Booking>>> &history)
+{
+    if (history.isFinished() && history.resultCount() == 0)
+        return;
+    if (history.isFinished()) {
+        // Read already: it joins before anything is shown.
+        if (std::optional<QList<Booking>> read = history.result())
+            m_snapshot.history = std::move(*read);
+        return;
+    }
+    m_historyFromCache = true;
+    auto *watcher = new QFutureWatcher<std::optional<QList<Booking>>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        historyRead(watcher->future().resultCount() > 0 ? watcher->result() : std::nullopt);
+    });
+    watcher->setFuture(history);
+}
+
+void AppModel::historyRead(std::optional<QList<Booking>> history)
+{
+    // A refresh's history, or a sign-out, came first.
+    if (!std::exchange(m_historyFromCache, false))
+        return;
+    // One that does not decode leaves the history empty; the next refresh brings it.
+    if (history && !history->isEmpty()) {
+        m_snapshot.history = std::move(*history);
+        if (m_index)
+            m_index->setHistory(m_snapshot.history);
+        Q_EMIT historyChanged();
+        Q_EMIT changed();
+    }
+    if (std::exchange(m_saveHeld, false))
+        m_cache->save(m_snapshot);
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+void AppModel::saveCache()
+{
+    if (m_historyFromCache)
+        m_saveHeld = true;
+    else
+        m_cache->save(m_snapshot);
 }
 
 AppModel::~AppModel()
@@ -324,9 +400,9 @@ SnapshotIndex &AppModel::index() const
     return *m_index;
 }
 
-QList<Booking> AppModel::upcoming() const { return index().upcoming(m_services.clock->now()); }
+BookingSelection AppModel::upcoming() const { return index().upcoming(m_services.clock->now()); }
 std::optional<Booking> AppModel::next() const { return index().next(m_services.clock->now()); }
-QList<Booking> AppModel::today() const { return index().today(m_services.clock->now()); }
+BookingSelection AppModel::today() const { return index().today(m_services.clock->now()); }
 QList<Booking> AppModel::allBookings() const { return index().allBookings(); }
 bool AppModel::googleConnected() const { return SnapshotQueries::googleConnected(m_snapshot); }
 std::optional<EventType> AppModel::type(const QString &slug) const { return SnapshotQueries::type(m_snapshot, slug); }
@@ -455,6 +531,10 @@ QCoro::Task<void> AppModel::refresh(bool silent)
         if (!answerIsCurrent(basis, WritePart::bookings)) {
             fresh.upcoming = m_snapshot.upcoming;
             fresh.history = m_snapshot.history;
+        } else {
+            // The service's history wins over the cache's, still being read.
+            m_historyFromCache = false;
+            m_saveHeld = false;
         }
         if (!answerIsCurrent(basis, WritePart::polls))
             fresh.polls = m_snapshot.polls;
@@ -467,7 +547,7 @@ QCoro::Task<void> AppModel::refresh(bool silent)
                 setDraftSettings(fresh.settings);
             }
         }
-        m_cache->save(fresh);
+        saveCache();
         setNeedsSignIn(false);
         setOffline(false);
         setLastRefresh(m_services.clock->now());
@@ -678,6 +758,8 @@ void AppModel::signOut()
     const bool removed = !m_services.tokens || m_services.tokens->signOut();
     m_stored->setSignOutPending(!removed);
     m_cache->clear();
+    m_historyFromCache = false;
+    m_saveHeld = false;
     ChangeTracker::remove(m_trackerPath);
     setSnapshot(Snapshot());
     setDraftSettings(std::nullopt);
@@ -848,7 +930,7 @@ void AppModel::settingsSaved(const HostSettings &answer)
     Snapshot updated = m_snapshot;
     updated.settings = answer;
     setSnapshot(std::move(updated));
-    m_cache->save(m_snapshot);
+    saveCache();
     m_unsaved.reset();
     const QString confirmation = std::exchange(m_saveConfirmation, QString());
     if (!confirmation.isEmpty())
@@ -934,5 +1016,5 @@ void AppModel::scheduleReminders()
         m_services.notifications->removeAllPending();
         return;
     }
-    m_services.notifications->scheduleReminders(upcoming(), reminderMinutes(), SnapshotQueries::typeTitles(m_snapshot));
+    m_services.notifications->scheduleReminders(upcoming().toList(), reminderMinutes(), SnapshotQueries::typeTitles(m_snapshot));
 }

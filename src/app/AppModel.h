@@ -2,6 +2,7 @@
 
 #include "app/AppSection.h"
 #include "app/Banner.h"
+#include "app/BookingSelection.h"
 #include "app/WorkScope.h"
 #include "app/services/Clock.h"
 #include "app/services/DesktopServices.h"
@@ -15,6 +16,7 @@
 #include "core/models/Snapshot.h"
 
 #include <QDateTime>
+#include <QFuture>
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
@@ -68,6 +70,15 @@ public:
         // thread); none: the constructor reads it. A load handed over here is
         // taken by `adoptCache`, so the set-up in between runs beside the decode.
         std::shared_future<std::optional<Snapshot>> cached;
+        // The history of `cached`, read after it: a result once there is one
+        // to join (none: it did not decode), no result when `cached` holds its
+        // own history or nothing. The model joins it after the first frame.
+        QFuture<std::optional<QList<Booking>>> cachedHistory;
+    };
+    // A cache load begun on another thread: the snapshot without its history first.
+    struct CacheLoad {
+        std::shared_future<std::optional<Snapshot>> snapshot;
+        QFuture<std::optional<QList<Booking>>> history;
     };
 
     Q_PROPERTY(Snapshot snapshot READ snapshot NOTIFY snapshotChanged)
@@ -93,8 +104,9 @@ public:
     explicit AppModel(Services services = {}, QObject *parent = nullptr);
     // GenericDataLocation + "/Brindaro".
     static QString defaultDataFolder();
-    // Starts reading the cache of `folder` on a thread of its own.
-    static std::shared_future<std::optional<Snapshot>> loadCacheInBackground(const QString &folder);
+    // Starts reading the cache of `folder` on a thread of its own: everything
+    // but the history, then the history.
+    static CacheLoad loadCacheInBackground(const QString &folder);
     ~AppModel() override;
 
     // Published state.
@@ -147,9 +159,10 @@ public:
     // The snapshot's queries at the clock's now (see SnapshotQueries).
     QList<EventType> eventTypes() const;
     QList<EventType> activeTypes() const;
-    QList<Booking> upcoming() const;
+    // Views into the snapshot's own list: reading them copies no booking.
+    BookingSelection upcoming() const;
     std::optional<Booking> next() const;
-    QList<Booking> today() const;
+    BookingSelection today() const;
     QList<Booking> allBookings() const;
     bool googleConnected() const;
     std::optional<EventType> type(const QString &slug) const;
@@ -218,6 +231,9 @@ public:
 
 Q_SIGNALS:
     void snapshotChanged();
+    // The cached history joined the snapshot after the rest of it; only the
+    // lists that hold past bookings change.
+    void historyChanged();
     void draftSettingsChanged();
     void loadingChanged();
     void firstLoadDoneChanged();
@@ -256,6 +272,10 @@ private:
 
     void setSnapshot(Snapshot snapshot);
     void takeCached(std::optional<Snapshot> cached);
+    void awaitHistory(const QFuture<std::optional<QList<Booking>>> &history);
+    void historyRead(std::optional<QList<Booking>> history);
+    // Writes the snapshot, or holds the write while its history is still being read.
+    void saveCache();
     SnapshotIndex &index() const;
     void setDraftSettings(std::optional<HostSettings> settings);
     void setLoading(bool value);
@@ -301,6 +321,9 @@ private:
     std::unique_ptr<ChangeTracker> m_tracker;
 
     Snapshot m_snapshot;
+    // The snapshot's history is the cache's, still being read: a write now would lose it.
+    bool m_historyFromCache = false;
+    bool m_saveHeld = false;
     mutable std::unique_ptr<SnapshotIndex> m_index;
     std::optional<HostSettings> m_draftSettings;
     bool m_loading = false;

@@ -9,6 +9,12 @@ SnapshotIndex::SnapshotIndex(const Snapshot &snapshot)
 {
 }
 
+void SnapshotIndex::setHistory(const QList<Booking> &history)
+{
+    m_history = history;
+    m_all.reset();
+}
+
 const QList<Booking> &SnapshotIndex::allBookings()
 {
     if (!m_all) {
@@ -20,19 +26,21 @@ const QList<Booking> &SnapshotIndex::allBookings()
     return *m_all;
 }
 
-QList<Booking> SnapshotIndex::upcoming(const QDateTime &now)
+BookingSelection SnapshotIndex::upcoming(const QDateTime &now)
 {
     if (m_upcomingKnown && (!m_from.isValid() || m_from <= now) && (!m_until.isValid() || now < m_until))
         return m_upcoming;
     if (!m_active) {
-        QList<Booking> active;
+        QList<qsizetype> active;
         active.reserve(m_sourceUpcoming.size());
-        for (const Booking &booking : std::as_const(m_sourceUpcoming)) {
-            if (booking.isActive())
-                active.append(booking);
+        for (qsizetype i = 0; i < m_sourceUpcoming.size(); ++i) {
+            if (m_sourceUpcoming.at(i).isActive())
+                active.append(i);
         }
-        const auto byStart = [](const Booking &a, const Booking &b) { return a.start < b.start; };
-        // The service sends them in start order already; sorting the records anyway costs a millisecond.
+        const auto byStart = [this](qsizetype a, qsizetype b) {
+            return m_sourceUpcoming.at(a).start < m_sourceUpcoming.at(b).start;
+        };
+        // The service sends them in start order already.
         if (!std::is_sorted(active.cbegin(), active.cend(), byStart))
             std::stable_sort(active.begin(), active.end(), byStart);
         active.squeeze();
@@ -43,28 +51,29 @@ QList<Booking> SnapshotIndex::upcoming(const QDateTime &now)
     m_from = QDateTime();
     m_until = QDateTime();
     qsizetype ended = 0;
-    for (const Booking &booking : std::as_const(*m_active)) {
-        if (booking.end > now) {
-            if (!m_until.isValid() || booking.end < m_until)
-                m_until = booking.end;
+    for (qsizetype i : std::as_const(*m_active)) {
+        const QDateTime &end = m_sourceUpcoming.at(i).end;
+        if (end > now) {
+            if (!m_until.isValid() || end < m_until)
+                m_until = end;
         } else {
             ++ended;
-            if (!m_from.isValid() || booking.end > m_from)
-                m_from = booking.end;
+            if (!m_from.isValid() || end > m_from)
+                m_from = end;
         }
     }
     ++m_generation;
     if (ended == 0) {
-        // Nothing has ended: the sorted list itself, shared rather than copied.
-        m_upcoming = *m_active;
+        // Nothing has ended: the sorted positions themselves, shared rather than copied.
+        m_upcoming = BookingSelection(m_sourceUpcoming, *m_active);
     } else {
-        QList<Booking> result;
-        result.reserve(m_active->size() - ended);
-        for (const Booking &booking : std::as_const(*m_active)) {
-            if (booking.end > now)
-                result.append(booking);
+        QList<qsizetype> kept;
+        kept.reserve(m_active->size() - ended);
+        for (qsizetype i : std::as_const(*m_active)) {
+            if (m_sourceUpcoming.at(i).end > now)
+                kept.append(i);
         }
-        m_upcoming = std::move(result);
+        m_upcoming = BookingSelection(m_sourceUpcoming, std::move(kept));
     }
     m_upcomingKnown = true;
     return m_upcoming;
@@ -72,29 +81,29 @@ QList<Booking> SnapshotIndex::upcoming(const QDateTime &now)
 
 std::optional<Booking> SnapshotIndex::next(const QDateTime &now)
 {
-    const QList<Booking> list = upcoming(now);
+    const BookingSelection list = upcoming(now);
     if (list.isEmpty())
         return std::nullopt;
     return list.first();
 }
 
-QList<Booking> SnapshotIndex::today(const QDateTime &now)
+BookingSelection SnapshotIndex::today(const QDateTime &now)
 {
-    const QList<Booking> list = upcoming(now);
+    const BookingSelection list = upcoming(now);
     const QDate day = now.toLocalTime().date();
     if (m_todayGeneration == m_generation && m_todayDay == day)
         return m_today;
     // The local day as a span of moments: two comparisons per booking, no zone conversion.
     const QDateTime from = day.startOfDay();
     const QDateTime until = day.addDays(1).startOfDay();
-    QList<Booking> result;
-    for (const Booking &booking : list) {
-        if (booking.start >= until)
-            break; // in start order: the rest are later
-        if (booking.start >= from)
-            result.append(booking);
-    }
-    m_today = std::move(result);
+    // In start order, today's bookings are one run of the list.
+    qsizetype first = 0;
+    while (first < list.size() && list.at(first).start < from)
+        ++first;
+    qsizetype last = first;
+    while (last < list.size() && list.at(last).start < until)
+        ++last;
+    m_today = list.mid(first, last - first);
     m_todayDay = day;
     m_todayGeneration = m_generation;
     return m_today;

@@ -8,6 +8,8 @@
 #include "core/logic/SnapshotCache.h"
 #include "support/TestEnvironment.h"
 
+#include <QFile>
+#include <QPromise>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -21,6 +23,33 @@ QStringList ids(const QList<Booking> &list)
         out.append(b.id);
     return out;
 }
+
+// The cache as the background load hands it over: the snapshot at once,
+// its history held back until the test releases it.
+struct LateHistory {
+    std::promise<std::optional<Snapshot>> snapshot;
+    QPromise<std::optional<QList<Booking>>> history;
+    std::unique_ptr<AppModel> model;
+
+    LateHistory(const ModelHarness &h, const Snapshot &whole)
+    {
+        AppModel::Services services = h.services();
+        services.cached = snapshot.get_future().share();
+        history.start();
+        services.cachedHistory = history.future();
+        model = std::make_unique<AppModel>(services);
+        Snapshot first = whole;
+        first.history.clear();
+        snapshot.set_value(first);
+        model->adoptCache();
+    }
+    void release(std::optional<QList<Booking>> list)
+    {
+        history.addResult(std::move(list));
+        history.finish();
+    }
+};
+
 } // namespace
 
 class TestAppModelSnapshot : public QObject {
@@ -77,6 +106,20 @@ private Q_SLOTS:
         QCOMPARE(ids(model->allBookings()), ids(SnapshotQueries::allBookings(model->snapshot())));
     }
 
+    // Reading the lists copies no booking: they are the snapshot's own records.
+    void theUpcomingListsAreTheSnapshotsOwnRecords()
+    {
+        ModelHarness h;
+        QVERIFY(SnapshotCache(h.dataFolder()).save(fixture(h)));
+        auto model = h.make();
+        const QList<Booking> &own = model->snapshot().upcoming;
+        const BookingSelection upcoming = model->upcoming();
+        QCOMPARE(upcoming.size(), 4);
+        QCOMPARE(&upcoming.first(), &own.at(1)); // "a", second in the service's order
+        QCOMPARE(&model->today().first(), &own.at(1));
+        QCOMPARE(&*model->upcoming().begin(), &own.at(1));
+    }
+
     void aNewSnapshotReplacesWhatWasKept()
     {
         ModelHarness h;
@@ -124,6 +167,137 @@ private Q_SLOTS:
         decoded.set_value(fixture(h));
         model.adoptCache();
         QCOMPARE(ids(model.upcoming()), QStringList{"fresh"});
+    }
+
+    void theHistoryJoinsAfterTheFirstFrameWithoutTouchingToday()
+    {
+        ModelHarness h;
+        const Snapshot whole = fixture(h);
+        LateHistory late(h, whole);
+        AppModel &model = *late.model;
+        QVERIFY(model.firstLoadDone());
+        const QStringList today = ids(model.today());
+        const QStringList upcoming = ids(model.upcoming());
+        QCOMPARE(ids(model.allBookings()), (QStringList{"d", "c", "b", "x", "a"}));
+        QSignalSpy snapshots(&model, &AppModel::snapshotChanged);
+        QSignalSpy histories(&model, &AppModel::historyChanged);
+
+        late.release(whole.history);
+        QTRY_COMPARE(histories.size(), 1);
+        QCOMPARE(snapshots.size(), 0);
+        QCOMPARE(ids(model.today()), today);
+        QCOMPARE(ids(model.upcoming()), upcoming);
+        QCOMPARE(ids(model.snapshot().history), ids(whole.history));
+        QCOMPARE(ids(model.allBookings()), ids(SnapshotQueries::allBookings(whole)));
+        QVERIFY(!QFile::exists(h.cachePath())); // nothing to write: the file holds it all
+    }
+
+    void theBackgroundLoadGivesTheWholeCache()
+    {
+        ModelHarness h;
+        const Snapshot whole = fixture(h);
+        QVERIFY(SnapshotCache(h.dataFolder()).save(whole));
+        const AppModel::CacheLoad load = AppModel::loadCacheInBackground(h.dataFolder());
+        AppModel::Services services = h.services();
+        services.cached = load.snapshot;
+        services.cachedHistory = load.history;
+        AppModel model(services);
+        model.adoptCache();
+        QCOMPARE(ids(model.upcoming()), (QStringList{"a", "b", "c", "d"}));
+        QTRY_COMPARE(ids(model.snapshot().history), ids(whole.history));
+        QCOMPARE(ids(model.allBookings()), ids(SnapshotQueries::allBookings(whole)));
+    }
+
+    // A write before the history is in must not drop it from the file, and a
+    // refresh's history wins over the cache's, whichever ends first.
+    void writesBeforeTheHistoryKeepIt_data()
+    {
+        QTest::addColumn<bool>("refreshFirst");
+        QTest::newRow("refresh ends before the history") << true;
+        QTest::newRow("history ends before the refresh") << false;
+    }
+    void writesBeforeTheHistoryKeepIt()
+    {
+        QFETCH(bool, refreshFirst);
+        ModelHarness h;
+        const Snapshot whole = fixture(h);
+        LateHistory late(h, whole);
+        AppModel &model = *late.model;
+
+        const QList<Booking> served{h.booking("served", "intro", -2000)};
+        h.transport->respond("GET", QStringLiteral("sync/me"), 200, ModelHarness::accountJson());
+        h.transport->respond("GET", QStringLiteral("sync/settings"), 200,
+                             ModelHarness::json(ModelHarness::hostSettings().toJson()));
+        h.transport->respond("GET", QStringLiteral("sync/bookings"), 200,
+                             ModelHarness::list("bookings", {h.booking("n", "intro", 5)}));
+        h.transport->respond("GET", QStringLiteral("sync/polls"), 200, R"({"polls":[]})");
+        h.transport->respond("GET", QStringLiteral("sync/google"), 200, R"({"connected":true})");
+        const int held = h.transport->hold("GET", QStringLiteral("sync/history"),
+                                           ScriptedTransport::Reply::json(200, ModelHarness::list("bookings", served)));
+        h.scriptEmptyChanges();
+        model.refreshInBackground(false);
+        QTRY_COMPARE(h.transport->inFlight("GET", QStringLiteral("sync/history")), 1);
+        if (refreshFirst) {
+            h.transport->release(held);
+            QTRY_VERIFY(!model.loading());
+            late.release(whole.history);
+        } else {
+            late.release(whole.history);
+            QTRY_COMPARE(ids(model.snapshot().history), ids(whole.history));
+            h.transport->release(held);
+            QTRY_VERIFY(!model.loading());
+        }
+        QTest::qWait(20); // a late history has had its chance
+        QCOMPARE(ids(model.snapshot().history), QStringList{"served"});
+        QCOMPARE(ids(SnapshotCache(h.dataFolder()).load()->history), QStringList{"served"});
+    }
+
+    void aSettingsSaveBeforeTheHistoryWritesItOnceIn()
+    {
+        ModelHarness h;
+        const Snapshot whole = fixture(h);
+        LateHistory late(h, whole);
+        AppModel &model = *late.model;
+        HostSettings answer = ModelHarness::hostSettings();
+        answer.horizonDays = 9;
+        h.transport->respond("PUT", QStringLiteral("sync/settings"), 200, ModelHarness::json(answer.toJson()));
+        model.editSettings([](HostSettings &s) { s.horizonDays = 9; });
+        QTRY_COMPARE(model.snapshot().settings->horizonDays, 9);
+        QVERIFY(!QFile::exists(h.cachePath())); // held back: it would lose the history
+
+        late.release(whole.history);
+        QTRY_VERIFY(QFile::exists(h.cachePath()));
+        const std::optional<Snapshot> written = SnapshotCache(h.dataFolder()).load();
+        QCOMPARE(ids(written->history), ids(whole.history));
+        QCOMPARE(written->settings->horizonDays, 9);
+    }
+
+    void aHistoryThatDoesNotDecodeLeavesTheRestAndFreesTheWrites()
+    {
+        ModelHarness h;
+        LateHistory late(h, fixture(h));
+        AppModel &model = *late.model;
+        HostSettings answer = ModelHarness::hostSettings();
+        answer.horizonDays = 9;
+        h.transport->respond("PUT", QStringLiteral("sync/settings"), 200, ModelHarness::json(answer.toJson()));
+        model.editSettings([](HostSettings &s) { s.horizonDays = 9; });
+        QTRY_COMPARE(model.snapshot().settings->horizonDays, 9);
+        late.release(std::nullopt);
+        QTRY_VERIFY(QFile::exists(h.cachePath()));
+        QCOMPARE(ids(model.upcoming()), (QStringList{"a", "b", "c", "d"}));
+        QVERIFY(model.snapshot().history.isEmpty());
+    }
+
+    void signingOutDropsALateHistory()
+    {
+        ModelHarness h;
+        const Snapshot whole = fixture(h);
+        LateHistory late(h, whole);
+        late.model->signOut();
+        late.release(whole.history);
+        QTest::qWait(20);
+        QVERIFY(late.model->snapshot().history.isEmpty());
+        QVERIFY(!QFile::exists(h.cachePath()));
     }
 };
 

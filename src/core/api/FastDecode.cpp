@@ -345,6 +345,22 @@ public:
         return got;
     }
 
+    // An array kept as its text, for a later reader; the text is checked there.
+    Got rawArray(od::value value, const Path &path, QByteArray &out)
+    {
+        const od::json_type type = typeOf(value, path);
+        if (type == od::json_type::null)
+            return null(value, path);
+        if (type != od::json_type::array)
+            return mismatch(value, path, "an array", type) ? Got::ok : Got::bad;
+        od::array array;
+        check(value.get_array().get(array), path);
+        std::string_view text;
+        check(array.raw_json().get(text), path);
+        out = QByteArray(text.data(), qsizetype(text.size()));
+        return Got::ok;
+    }
+
     // A string when it is one (shared), else none; anything else is read and dropped.
     Got tolerantString(od::value value, const Path &path, std::optional<QString> &out)
     {
@@ -763,7 +779,8 @@ constexpr std::array<Key, 7> snapshotKeys{{{"account", u"account"},
                                            {"upcoming", u"upcoming"}}};
 constexpr std::array<Need, 7> snapshotNeeds{optional, optional, set, set, set, optional, set};
 
-bool readSnapshot(Reader &r, od::value value, const Path &path, Snapshot &out)
+// With `history` set, the history is kept there as its text and not read.
+bool readSnapshot(Reader &r, od::value value, const Path &path, Snapshot &out, QByteArray *history = nullptr)
 {
     Members<7> m{snapshotKeys, snapshotNeeds};
     const auto booking = [&](od::value e, const Path &ep, Booking &b) { return readBooking(r, e, ep, b); };
@@ -777,7 +794,7 @@ bool readSnapshot(Reader &r, od::value value, const Path &path, Snapshot &out)
                 return readGoogleStatus(r, x, xp, g);
             });
         case 2:
-            return r.list(v, p, out.history, booking);
+            return history ? r.rawArray(v, p, *history) : r.list(v, p, out.history, booking);
         case 3:
             return r.list(v, p, out.polls, [&](od::value e, const Path &ep, Poll &poll) {
                 return readPoll(r, e, ep, poll);
@@ -834,7 +851,35 @@ namespace FastDecode {
 
 Snapshot snapshot(const QByteArray &bytes)
 {
-    return readDocument<Snapshot>(bytes, readSnapshot);
+    return readDocument<Snapshot>(
+        bytes, [](Reader &r, od::value value, const Path &path, Snapshot &out) { return readSnapshot(r, value, path, out); });
+}
+
+SnapshotParts snapshotWithoutHistory(const QByteArray &bytes)
+{
+    SnapshotParts parts;
+    try {
+        Reader r(bytes);
+        QByteArray history;
+        r.root([&](od::value value, const Path &path) {
+            return readSnapshot(r, value, path, parts.snapshot, &history);
+        });
+        if (!history.isEmpty()) {
+            // As the member it was, so a failure names the same place.
+            parts.historyText = QByteArrayLiteral("{\"history\":") + history + '}';
+        }
+    } catch (const Unreadable &) {
+        parts.snapshot = JSON::decodeTree<Snapshot>(bytes);
+        parts.historyText.clear();
+    }
+    return parts;
+}
+
+QList<Booking> history(const SnapshotParts &parts)
+{
+    if (parts.historyText.isEmpty())
+        return parts.snapshot.history;
+    return readListMember<Booking>(parts.historyText, u"history", readBooking);
 }
 
 Account account(const QByteArray &bytes)

@@ -17,6 +17,18 @@
 namespace FastDecode {
 
 Snapshot snapshot(const QByteArray &bytes);
+
+// A snapshot read in two steps: everything but the history at once, the
+// history later from its text. Together they give what `snapshot` gives.
+struct SnapshotParts {
+    // Its history is empty while `historyText` holds it.
+    Snapshot snapshot;
+    QByteArray historyText;
+};
+// Fails as `snapshot` does on anything outside the history; the history's
+// own bookings are checked by `history`.
+SnapshotParts snapshotWithoutHistory(const QByteArray &bytes);
+QList<Booking> history(const SnapshotParts &parts);
 Account account(const QByteArray &bytes);
 GoogleStatus googleStatus(const QByteArray &bytes);
 

@@ -27,6 +27,20 @@ std::optional<Snapshot> SnapshotCache::load() const
     }
 }
 
+std::optional<FastDecode::SnapshotParts> SnapshotCache::loadWithoutHistory() const
+{
+    PrivateFile::removeStale(filePath());
+    QFile file(filePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    try {
+        return FastDecode::snapshotWithoutHistory(bytes);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
 bool SnapshotCache::save(const Snapshot &snapshot) const
 {
     return PrivateFile::write(filePath(), JSON::encode(snapshot.toJson()), true);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/api/FastDecode.h"
 #include "core/models/Snapshot.h"
 
 #include <QString>
@@ -19,6 +20,9 @@ public:
     // The cached snapshot; nothing when the file is missing, unreadable or does
     // not decode. Deletes what an interrupted save left behind.
     std::optional<Snapshot> load() const;
+    // The same, with the history left as text for FastDecode::history: what a
+    // first frame shows is there sooner. Nothing when the rest does not decode.
+    std::optional<FastDecode::SnapshotParts> loadWithoutHistory() const;
     // Creates the folder (0700) when missing and replaces the file atomically
     // (0600): it holds guests' names and addresses. False on any failure, and
     // then the previous file, or none, stays as it was.

@@ -180,6 +180,10 @@ BookingsView::BookingsView(AppModel *model, CommandRegistry *commands, QWidget *
     connect(m_model, &AppModel::snapshotChanged, this, [this] { m_allStale = true; });
     // Only what the page shows: the snapshot, the first load and the clock.
     connect(m_model, &AppModel::snapshotChanged, this, &BookingsView::scheduleRefresh);
+    connect(m_model, &AppModel::historyChanged, this, [this] {
+        m_allStale = true;
+        scheduleRefresh();
+    });
     connect(m_model, &AppModel::firstLoadDoneChanged, this, &BookingsView::scheduleRefresh);
     connect(m_model, &AppModel::ticked, this, &BookingsView::scheduleRefresh);
     connect(m_model, &AppModel::selectedBookingChanged, this, [this] {

@@ -190,6 +190,7 @@ InsightsView::InsightsView(AppModel *model, CommandRegistry *, QWidget *parent)
     // Many model changes arrive together; compute once after them. The minute
     // tick moves "now", and with it the upcoming count and the weeks.
     connect(model, &AppModel::snapshotChanged, m_pending, &ViewRefresh::schedule);
+    connect(model, &AppModel::historyChanged, m_pending, &ViewRefresh::schedule);
     connect(model, &AppModel::firstLoadDoneChanged, m_pending, &ViewRefresh::schedule);
     connect(model, &AppModel::ticked, m_pending, &ViewRefresh::schedule);
     refresh();

@@ -133,10 +133,12 @@ CommandPalette::CommandPalette(AppModel *model, CommandRegistry *commands, QWidg
         if (!m_closed)
             render();
     });
-    connect(model, &AppModel::snapshotChanged, this, [this] {
-        m_latestStale = true;
-        m_redraw->start();
-    });
+    for (auto signal : {&AppModel::snapshotChanged, &AppModel::historyChanged}) {
+        connect(model, signal, this, [this] {
+            m_latestStale = true;
+            m_redraw->start();
+        });
+    }
     // The rest of the table reads the clock's minute and the service address.
     connect(model, &AppModel::ticked, m_redraw, qOverload<>(&QTimer::start));
     connect(model, &AppModel::serverURLChanged, m_redraw, qOverload<>(&QTimer::start));

@@ -4,8 +4,11 @@
 
 namespace TodayLogic {
 
-Figures figures(const QList<Booking> &today, const QList<Booking> &upcoming, const QList<Poll> &polls,
-                const QDateTime &now, const QLocale &locale, const QTimeZone &zone)
+namespace {
+
+template <class Bookings>
+Figures count(const QList<Booking> &today, const Bookings &upcoming, const QList<Poll> &polls, const QDateTime &now,
+              const QLocale &locale, const QTimeZone &zone)
 {
     Figures f;
     f.today = today.size();
@@ -18,6 +21,20 @@ Figures figures(const QList<Booking> &today, const QList<Booking> &upcoming, con
                                [&](const Booking &b) { return b.start >= from && b.start < until; });
     f.openPolls = std::count_if(polls.cbegin(), polls.cend(), [](const Poll &p) { return !p.booked; });
     return f;
+}
+
+} // namespace
+
+Figures figures(const QList<Booking> &today, const QList<Booking> &upcoming, const QList<Poll> &polls,
+                const QDateTime &now, const QLocale &locale, const QTimeZone &zone)
+{
+    return count(today, upcoming, polls, now, locale, zone);
+}
+
+Figures figuresOfSelection(const QList<Booking> &today, const BookingSelection &upcoming, const QList<Poll> &polls,
+                           const QDateTime &now, const QLocale &locale, const QTimeZone &zone)
+{
+    return count(today, upcoming, polls, now, locale, zone);
 }
 
 bool showsCalendarPrompt(bool googleConnected, bool hasAccount)

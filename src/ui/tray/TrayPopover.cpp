@@ -278,7 +278,7 @@ void TrayPopover::refresh()
         setIfDifferent(m_caption, m_model->banner()->message);
     m_captionShown->setShown(parts.caption);
 
-    const QList<Booking> upcoming = m_model->upcoming();
+    const BookingSelection upcoming = m_model->upcoming();
     m_card->setBooking(upcoming.isEmpty() ? std::nullopt : std::optional<Booking>(upcoming.first()));
     const QList<Booking> today = m_model->today();
     m_noMeetings->setVisible(today.isEmpty());

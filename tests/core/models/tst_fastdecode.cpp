@@ -156,6 +156,61 @@ private Q_SLOTS:
         QVERIFY(outcome.agree() && outcome.equal);
         QVERIFY(DecodeBothWays::same(JSON::decode<Snapshot>(written), JSON::decodeTree<Snapshot>(written)));
     }
+
+    // Read in two steps, a snapshot comes out as read whole; what fails whole
+    // fails in the first step unless it lies inside the history's bookings.
+    void aSnapshotReadInTwoStepsIsTheSame_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("failsAt"); // 0 never, 1 the first step, 2 the history
+        const QByteArray whole = R"({"history":[)" + booking({}, "h1") + "," + booking({}, "h2")
+            + R"(],"polls":[],"savedAt":"2024-01-01T00:00:00Z","upcoming":[)" + booking() + "]}";
+        QTest::newRow("history and upcoming") << whole << 0;
+        QTest::newRow("the app's own file") << JSON::encode(JSON::decodeTree<Snapshot>(fullSnapshot).toJson()) << 0;
+        QTest::newRow("empty history") << snapshot({}) << 0;
+        QTest::newRow("history given twice: the last counts")
+            << QByteArray(R"({"history":[{}],"polls":[],"savedAt":"2024-01-01T00:00:00Z","upcoming":[],"history":[)"
+                          + booking({}, "h3") + "]}")
+            << 0;
+        QTest::newRow("a booking without email in history")
+            << QByteArray(R"({"history":[{"id":"x"}],"polls":[],"savedAt":"2024-01-01T00:00:00Z","upcoming":[]})")
+            << 2;
+        QTest::newRow("history null") << QByteArray(R"({"history":null,"polls":[],"savedAt":"2024-01-01T00:00:00Z","upcoming":[]})") << 1;
+        QTest::newRow("history an object") << QByteArray(R"({"history":{},"polls":[],"savedAt":"2024-01-01T00:00:00Z","upcoming":[]})") << 1;
+        QTest::newRow("no history") << QByteArray(R"({"polls":[],"savedAt":"2024-01-01T00:00:00Z","upcoming":[]})") << 1;
+        QTest::newRow("bad upcoming") << QByteArray(R"({"history":[],"polls":[],"savedAt":"2024-01-01T00:00:00Z","upcoming":[{}]})") << 1;
+        // On-Demand refuses a raw control character; the tree reads it whole at once.
+        QTest::newRow("tree fallback") << QByteArray("{\"history\":[" + booking(",\"notes\":\"a\tb\"", "h4")
+                                                  + "],\"polls\":[],\"savedAt\":\"2024-01-01T00:00:00Z\",\"upcoming\":[]}")
+                                       << 0;
+    }
+    void aSnapshotReadInTwoStepsIsTheSame()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, failsAt);
+        FastDecode::SnapshotParts parts;
+        try {
+            parts = FastDecode::snapshotWithoutHistory(bytes);
+        } catch (const JSON::DecodingError &) {
+            QCOMPARE(failsAt, 1);
+            return;
+        }
+        QVERIFY(failsAt != 1);
+        if (!parts.historyText.isEmpty())
+            QVERIFY(parts.snapshot.history.isEmpty());
+        QList<Booking> history;
+        try {
+            history = FastDecode::history(parts);
+        } catch (const JSON::DecodingError &error) {
+            QCOMPARE(failsAt, 2);
+            QVERIFY2(error.description().startsWith(u"history[0]"), qPrintable(error.description()));
+            return;
+        }
+        QCOMPARE(failsAt, 0);
+        Snapshot joined = parts.snapshot;
+        joined.history = history;
+        QVERIFY(DecodeBothWays::same(joined, JSON::decodeTree<Snapshot>(bytes)));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFastDecode)
