@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QFutureWatcher>
 #include <QPromise>
-#include <QThreadPool>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -115,10 +114,11 @@ AppModel::CacheLoad AppModel::loadCacheInBackground(const QString &folder)
 {
     auto snapshot = std::make_shared<std::promise<std::optional<Snapshot>>>();
     auto history = std::make_shared<QPromise<std::optional<QList<Booking>>>>();
-    CacheLoad load{snapshot->get_future().share(), history->future()};
+    CacheLoad load{snapshot->get_future().share(), history->future(), {}};
     history->start();
-    // The global pool is waited for when the application ends.
-    QThreadPool::globalInstance()->start([folder, snapshot, history] {
+    // A thread of its own: the decode starts before the application object
+    // exists, and the global pool does not outlive an earlier one.
+    load.worker = std::async(std::launch::async, [folder, snapshot, history] {
         std::optional<FastDecode::SnapshotParts> parts = SnapshotCache(folder).loadWithoutHistory();
         if (!parts || parts->historyText.isEmpty()) {
             snapshot->set_value(parts ? std::optional<Snapshot>(std::move(parts->snapshot)) : std::nullopt);

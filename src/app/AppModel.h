@@ -79,6 +79,8 @@ public:
     struct CacheLoad {
         std::shared_future<std::optional<Snapshot>> snapshot;
         QFuture<std::optional<QList<Booking>>> history;
+        // The decoding thread; the last copy to go waits for it.
+        std::shared_future<void> worker;
     };
 
     Q_PROPERTY(Snapshot snapshot READ snapshot NOTIFY snapshotChanged)

@@ -120,7 +120,9 @@ private Q_SLOTS:
         auto store = deferredStore(backend);
         AppModel::Services services = h.services();
         services.tokens = store;
-        services.cached = AppModel::loadCacheInBackground(h.dataFolder());
+        const AppModel::CacheLoad load = AppModel::loadCacheInBackground(h.dataFolder());
+        services.cached = load.snapshot;
+        services.cachedHistory = load.history;
         AppModel model(services);
         QVERIFY(!model.needsSignIn());
         model.adoptCache();
