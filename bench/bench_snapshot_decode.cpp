@@ -166,7 +166,7 @@ void decodeToFirstAdoption()
     for (int i = 0; i < 21; ++i) {
         whole.push_back(adopt([&] {
             return AppModel::CacheLoad{
-                std::async(std::launch::async, [folder] { return SnapshotCache(folder).load(); }).share(), {}};
+                std::async(std::launch::async, [folder] { return SnapshotCache(folder).load(); }).share(), {}, {}};
         }));
         split.push_back(adopt([&] { return AppModel::loadCacheInBackground(folder); }));
         wholeCpu.push_back(timeMs([&] { benchmark::DoNotOptimize(JSON::decode<Snapshot>(bytes)); }));
