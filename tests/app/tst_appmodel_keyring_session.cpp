@@ -47,18 +47,6 @@ bool secretLibraryMapped()
     return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libsecret-1");
 }
 
-void cacheAccount(const ModelHarness &h)
-{
-    Snapshot cached;
-    Account account;
-    account.id = 1;
-    account.email = QStringLiteral("ann@example.com");
-    cached.account = account;
-    cached.settings = ModelHarness::hostSettings();
-    cached.savedAt = h.now().addSecs(-600);
-    QVERIFY(SnapshotCache(h.dataFolder()).save(cached));
-}
-
 // A store read as the application reads it: put off until the model starts.
 std::shared_ptr<KeyringTokenStore> deferredStore(CountingBackend *&backend,
                                                  std::chrono::milliseconds timeout = 5s)
@@ -115,7 +103,7 @@ private Q_SLOTS:
         }
         ModelHarness h;
         h.settings->setValue(QStringLiteral("serverURL"), QStringLiteral("https://first.example"));
-        cacheAccount(h);
+        h.cacheAccount();
         CountingBackend *backend = nullptr;
         auto store = deferredStore(backend);
         AppModel::Services services = h.services();
@@ -188,7 +176,7 @@ private Q_SLOTS:
 
         ModelHarness h;
         h.settings->setValue(QStringLiteral("serverURL"), QStringLiteral("https://first.example"));
-        cacheAccount(h);
+        h.cacheAccount();
         CountingBackend *backend = nullptr;
         auto store = deferredStore(backend, 300ms);
         AppModel::Services services = h.services();

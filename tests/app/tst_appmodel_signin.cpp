@@ -11,20 +11,6 @@ using ModelTest::run;
 
 namespace {
 
-// A cache holding an account, as after an earlier session.
-void cacheAccount(const ModelHarness &h)
-{
-    Snapshot cached;
-    Account account;
-    account.id = 1;
-    account.email = QStringLiteral("ann@example.com");
-    cached.account = account;
-    cached.settings = ModelHarness::hostSettings();
-    cached.upcoming = {h.booking(QStringLiteral("b1"), QStringLiteral("intro"), 60)};
-    cached.savedAt = h.now().addSecs(-600);
-    QVERIFY(SnapshotCache(h.dataFolder()).save(cached));
-}
-
 bool anyAuthorization(const ScriptedTransport &transport)
 {
     for (const auto &entry : transport.log()) {
@@ -43,7 +29,7 @@ private Q_SLOTS:
     void tokenStaysWithItsServer()
     {
         ModelHarness h;
-        cacheAccount(h);
+        h.cacheAccount({h.booking(QStringLiteral("b1"), QStringLiteral("intro"), 60)});
         h.tokens = std::make_shared<InMemoryTokenStore>();
         h.tokens->store(QStringLiteral("tok"), QUrl(QStringLiteral("https://first.example")));
         h.settings->setValue(QStringLiteral("serverURL"), QStringLiteral("https://first.example"));
@@ -90,7 +76,7 @@ private Q_SLOTS:
     void lockedKeyringShowsCachedContentAtOnce()
     {
         ModelHarness h;
-        cacheAccount(h);
+        h.cacheAccount({h.booking(QStringLiteral("b1"), QStringLiteral("intro"), 60)});
         auto held = std::make_shared<HeldTokenStore>(QStringLiteral("tok"));
         h.tokens = held;
         auto model = h.make();
@@ -159,7 +145,7 @@ private Q_SLOTS:
         QFETCH(bool, cached);
         ModelHarness h;
         if (cached)
-            cacheAccount(h);
+            h.cacheAccount({h.booking(QStringLiteral("b1"), QStringLiteral("intro"), 60)});
         auto model = h.make();
         h.transport->respond("GET", QStringLiteral("sync/changes"), 401);
         run(model->pollChanges(false));

@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "core/api/ISODate.h"
+#include "core/logic/SnapshotCache.h"
 #include "support/FakeWakeSource.h"
 #include "support/FixedTransportFactory.h"
 #include "support/InMemoryTokenStore.h"
@@ -147,6 +148,20 @@ struct ModelHarness {
         transport->respond("GET", QStringLiteral("sync/polls"), 200, R"({"polls":[]})");
         if (google)
             transport->respond("GET", QStringLiteral("sync/google"), 200, R"({"connected":true})");
+    }
+
+    // A cache holding an account (and `upcoming`), as after an earlier session.
+    void cacheAccount(const QList<Booking> &upcoming = {}) const
+    {
+        Snapshot cached;
+        Account account;
+        account.id = 1;
+        account.email = QStringLiteral("ann@example.com");
+        cached.account = account;
+        cached.settings = hostSettings();
+        cached.upcoming = upcoming;
+        cached.savedAt = now().addSecs(-600);
+        QVERIFY(SnapshotCache(dataFolder()).save(cached));
     }
 
     // An empty answer for the priming poll of a fresh tracker.

@@ -13,32 +13,33 @@ QString SnapshotCache::filePath() const
     return QDir(m_folder).filePath(QString::fromLatin1(fileName));
 }
 
-std::optional<Snapshot> SnapshotCache::load() const
+namespace {
+
+// The file's document read by `decode`; none when it is missing or unreadable.
+template <class Decode>
+auto readWith(const QString &path, Decode decode) -> std::optional<decltype(decode(QByteArray()))>
 {
-    PrivateFile::removeStale(filePath());
-    QFile file(filePath());
+    PrivateFile::removeStale(path);
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
     try {
-        return JSON::decode<Snapshot>(bytes);
+        return decode(file.readAll());
     } catch (const std::exception &) {
         return std::nullopt;
     }
 }
 
+} // namespace
+
+std::optional<Snapshot> SnapshotCache::load() const
+{
+    return readWith(filePath(), [](const QByteArray &bytes) { return JSON::decode<Snapshot>(bytes); });
+}
+
 std::optional<FastDecode::SnapshotParts> SnapshotCache::loadWithoutHistory() const
 {
-    PrivateFile::removeStale(filePath());
-    QFile file(filePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    try {
-        return FastDecode::snapshotWithoutHistory(bytes);
-    } catch (const std::exception &) {
-        return std::nullopt;
-    }
+    return readWith(filePath(), [](const QByteArray &bytes) { return FastDecode::snapshotWithoutHistory(bytes); });
 }
 
 bool SnapshotCache::save(const Snapshot &snapshot) const
