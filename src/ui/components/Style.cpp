@@ -211,6 +211,11 @@ void paintFocusRing(QPainter &painter, const QRectF &rect, qreal radius, const Q
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(palette.color(QPalette::Highlight), 2));
     painter.drawRoundedRect(rect.adjusted(1, 1, -1, -1), std::max<qreal>(0, radius - 1), std::max<qreal>(0, radius - 1));
+    // A line of the window's colour inside it keeps the ring apart from a
+    // control filled with the highlight colour (a block, the selected row).
+    painter.setPen(QPen(palette.color(QPalette::Window), 1));
+    painter.drawRoundedRect(rect.adjusted(2.5, 2.5, -2.5, -2.5), std::max<qreal>(0, radius - 2.5),
+                            std::max<qreal>(0, radius - 2.5));
     painter.restore();
 }
 

@@ -185,14 +185,16 @@ private Q_SLOTS:
         const int y = row.center().y();
         const QColor fill = image.pixelColor(row.right() - 16, y);
 
-        // One highlight, inset from the window's edge, with no seam along its middle line.
-        int start = 0;
-        while (start < row.right() && image.pixelColor(start, y) != fill)
+        // One highlight, inset from the window's edge, with no seam along it (checked below
+        // the focus ring it may carry).
+        const QColor window = image.pixelColor(2, y);
+        int start = 2;
+        while (start < row.right() && image.pixelColor(start, y) == window)
             ++start;
         QVERIFY2(start >= 8 && start <= 12, QByteArray::number(start));
-        QVERIFY(Style::contrast(fill, image.pixelColor(2, y)) > 1.2);
+        QVERIFY(Style::contrast(fill, window) > 1.2);
         for (int x = start + 6; x < row.right() - 16; ++x)
-            QVERIFY2(image.pixelColor(x, row.top() + 3) == fill, QByteArray::number(x));
+            QVERIFY2(image.pixelColor(x, row.top() + 5) == fill, QByteArray::number(x));
 
         const QRect icon(start, row.top(), 30, row.height());
         const QRect title(start + 30, row.top(), 90, row.height());
