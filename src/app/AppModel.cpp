@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QCoro/QCoroSignal>
 #include <QFutureWatcher>
 #include <QPromise>
 #include <QStandardPaths>
@@ -67,7 +68,7 @@ AppModel::AppModel(Services services, QObject *parent) : QObject(parent), m_serv
 
     m_saves = std::make_unique<SettingsSaveQueue>(
         m_work, m_services.timings.saveDelay,
-        [this](HostSettings settings, CancelToken cancel) { return apiFor(cancel).saveSettings(std::move(settings)); });
+        [this](HostSettings settings, CancelToken cancel) { return sendSettings(std::move(settings), std::move(cancel)); });
     connect(m_saves.get(), &SettingsSaveQueue::savingChanged, this, [this] { setSaving(m_saves->saving()); });
     connect(m_saves.get(), &SettingsSaveQueue::saved, this, &AppModel::settingsSaved);
     connect(m_saves.get(), &SettingsSaveQueue::failed, this, &AppModel::saveFailed);
@@ -313,6 +314,7 @@ void AppModel::tokensChanged()
     TokenStore *tokens = m_services.tokens.get();
     if (!tokens || !tokens->ready())
         return;
+    Q_EMIT keyringAnswered();
     if (m_stored->signOutPending()) {
         if (tokens->signOut())
             m_stored->setSignOutPending(false);
@@ -785,8 +787,9 @@ QCoro::Task<void> AppModel::perform(WritePart part, std::function<QCoro::Task<vo
                                     std::function<QString()> confirmation)
 {
     WorkScope::Run work(m_work);
-    const BrindaroAPI client = apiFor(work.token());
     ++m_writes[size_t(part)].inFlight;
+    co_await keyringRead();
+    const BrindaroAPI client = apiFor(work.token());
     std::exception_ptr failure;
     try {
         QCoro::Task<void> call = operation(client);
@@ -862,9 +865,22 @@ void AppModel::connectGoogle()
     runConnectGoogle();
 }
 
+QCoro::Task<void> AppModel::keyringRead()
+{
+    while (m_services.tokens && !m_services.tokens->ready())
+        co_await qCoro(this, &AppModel::keyringAnswered);
+}
+
+QCoro::Task<HostSettings> AppModel::sendSettings(HostSettings settings, CancelToken cancel)
+{
+    co_await keyringRead();
+    co_return co_await apiFor(cancel).saveSettings(std::move(settings));
+}
+
 QCoro::Task<void> AppModel::runConnectGoogle()
 {
     WorkScope::Run work(m_work);
+    co_await keyringRead();
     const BrindaroAPI client = apiFor(work.token());
     std::optional<QUrl> url;
     std::exception_ptr failure;

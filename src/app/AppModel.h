@@ -257,6 +257,8 @@ Q_SIGNALS:
     void ticked();
     // After any change above, and once a minute from the tick.
     void changed();
+    // The keyring's first read ended (found, empty or given up on).
+    void keyringAnswered();
 
 private:
     enum class TokenState { none, otherServer, usable };
@@ -314,6 +316,10 @@ private:
     QCoro::Task<void> perform(WritePart part, std::function<QCoro::Task<void>(const BrindaroAPI &)> operation,
                               std::function<QString()> confirmation);
     QCoro::Task<void> runConnectGoogle();
+    // Writes made while the keyring is still being read wait for it, so they
+    // leave with the token instead of failing as signed out.
+    QCoro::Task<void> keyringRead();
+    QCoro::Task<HostSettings> sendSettings(HostSettings settings, CancelToken cancel);
 
     Services m_services;
     std::unique_ptr<StoredSettings> m_stored;

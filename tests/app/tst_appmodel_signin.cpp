@@ -133,6 +133,54 @@ private Q_SLOTS:
         }
     }
 
+    // A write made before the keyring has answered leaves once it has, with
+    // the token; it is not turned away as signed out.
+    void writesMadeWhileTheKeyringIsReadWaitForIt_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::newRow("settings save") << QStringLiteral("settings");
+        QTest::newRow("booking action") << QStringLiteral("booking");
+    }
+    void writesMadeWhileTheKeyringIsReadWaitForIt()
+    {
+        QFETCH(QString, write);
+        ModelHarness h;
+        h.cacheAccount({h.booking(QStringLiteral("b1"), QStringLiteral("intro"), 60)});
+        auto held = std::make_shared<HeldTokenStore>(QStringLiteral("tok"));
+        h.tokens = held;
+        auto model = h.make();
+        model->start();
+        HostSettings answer = ModelHarness::hostSettings();
+        answer.horizonDays = 9;
+        h.transport->respond("PUT", QStringLiteral("sync/settings"), 200, ModelHarness::json(answer.toJson()));
+        h.transport->respond("POST", QStringLiteral("sync/cancel"), 200, QByteArray("{}"));
+        const bool settings = write == QLatin1String("settings");
+        if (settings)
+            model->editSettings([](HostSettings &s) { s.horizonDays = 9; });
+        else
+            model->cancel(model->upcoming().first());
+        QTest::qWait(300); // past the save's pause
+        QCOMPARE(h.transport->log().size(), 0);
+        QVERIFY(!model->banner());
+
+        h.scriptRefresh(); // the one the keyring's answer starts
+        h.scriptRefresh(); // and the one after the write
+        h.scriptEmptyChanges();
+        held->release();
+        const QByteArray method = settings ? "PUT" : "POST";
+        const QString path = settings ? QStringLiteral("sync/settings") : QStringLiteral("sync/cancel");
+        QTRY_COMPARE(h.transport->count(method, path), 1);
+        for (const auto &entry : h.transport->log()) {
+            if (entry.method == method)
+                QCOMPARE(entry.header("Authorization"), QByteArray("Bearer tok"));
+        }
+        QTRY_VERIFY(!model->saving() && !model->loading());
+        // At most the write's own confirmation.
+        QVERIFY2(!model->banner() || model->banner()->kind == Banner::Kind::info,
+                 qPrintable(model->banner()->message));
+        QVERIFY(!model->needsSignIn());
+    }
+
     void expiredSessionOffersSignInOverCachedData_data()
     {
         QTest::addColumn<bool>("cached");
