@@ -95,7 +95,9 @@ QString fromSkeleton(const QDateTime &moment, const QString &skeleton, const QLo
 {
     if (skeleton.isEmpty())
         return QString();
-    return format(formatter(locale, skeleton), moment, zone);
+    // ICU puts a narrow no-break space before the day period, QLocale (which
+    // formats the plain times) an ordinary one: one text must not show both.
+    return format(formatter(locale, skeleton), moment, zone).replace(QChar(0x202F), QLatin1Char(' '));
 }
 
 QString shortTime(const QDateTime &moment, const QLocale &locale, const QTimeZone &zone)

@@ -54,6 +54,17 @@ private Q_SLOTS:
             DateText::relative(now.addSecs(offsetSeconds), now, QLocale(QLocale::English, QLocale::UnitedStates), zone);
         QCOMPARE(QString(shown).replace(QChar(0x202F), QLatin1Char(' ')).replace(QChar(0xA0), QLatin1Char(' ')), text);
     }
+
+    // A text that joins a skeleton's time and a plain time (the booking's
+    // "when") spaces both the same way.
+    void skeletonAndPlainTimesMatch()
+    {
+        const QLocale us(QLocale::English, QLocale::UnitedStates);
+        const QDateTime at(QDate(2025, 3, 4), QTime(15, 5), QTimeZone::utc());
+        QCOMPARE(DateText::fromSkeleton(at, QStringLiteral("jmm"), us, QTimeZone::utc()),
+                 DateText::shortTime(at, us, QTimeZone::utc()));
+        QCOMPARE(DateText::shortTime(at, us, QTimeZone::utc()), QStringLiteral("3:05 PM"));
+    }
 };
 
 QTEST_APPLESS_MAIN(TestDateText)

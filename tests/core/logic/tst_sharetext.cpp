@@ -41,11 +41,11 @@ private Q_SLOTS:
         QTest::newRow("en_US Pacific, winter")
             << QList<Slot>{slot(utc(3, 5, 21, 30)), slot(utc(3, 4, 17))} << "Intro Call" << bookingLink
             << "America/Los_Angeles" << "en_US" << winter
-            << header.arg("PST") + QStringLiteral("• Tue, Mar 4, 9:00\u202FAM\n• Wed, Mar 5, 1:30\u202FPM\n") + footer + bookingLink;
+            << header.arg("PST") + QStringLiteral("• Tue, Mar 4, 9:00 AM\n• Wed, Mar 5, 1:30 PM\n") + footer + bookingLink;
         // Named by the moment of the call, not by the slots' dates.
         QTest::newRow("summer call, winter slots")
             << QList<Slot>{slot(utc(12, 2, 17))} << "Intro Call" << bookingLink << "America/Los_Angeles" << "en_US" << summer
-            << header.arg("PDT") + QStringLiteral("• Tue, Dec 2, 9:00\u202FAM\n") + footer + bookingLink;
+            << header.arg("PDT") + QStringLiteral("• Tue, Dec 2, 9:00 AM\n") + footer + bookingLink;
         QTest::newRow("24-hour locale, its own names")
             << QList<Slot>{slot(utc(3, 4, 17))} << "intro call" << bookingLink << "Europe/Berlin" << "de_DE" << winter
             << header.arg("MEZ") + QStringLiteral("• Di., 4. März, 18:00\n") + footer + bookingLink;
@@ -79,9 +79,9 @@ private Q_SLOTS:
         const QStringList lines = text.split('\n');
         QCOMPARE(lines.size(), 7);
         QCOMPARE(lines[0], "Here are a few times that work for a 45-minute call (UTC):");
-        QCOMPARE(lines[2], QStringLiteral("• Tue, Mar 4, 5:00\u202FPM"));
+        QCOMPARE(lines[2], QStringLiteral("• Tue, Mar 4, 5:00 PM"));
         QCOMPARE(lines[3], lines[2]);
-        QCOMPARE(lines[4], QStringLiteral("• Tue, Mar 4, 6:00\u202FPM"));
+        QCOMPARE(lines[4], QStringLiteral("• Tue, Mar 4, 6:00 PM"));
         QVERIFY(!text.endsWith('\n'));
     }
 

@@ -341,8 +341,8 @@ private Q_SLOTS:
         detail.show();
         QCOMPARE(text(&detail, "detailType"), QStringLiteral("Intro Call"));
         QCOMPARE(text(&detail, "detailEmail"), QStringLiteral("ann@example.com"));
-        QCOMPARE(text(&detail, "factWhen"), QStringLiteral("Tuesday, March 4 at 11:00\u202FAM \u2013 11:30 AM"));
-        QCOMPARE(text(&detail, "factTheirTime"), QStringLiteral("Mar 4, 12:00\u202FPM (Europe/Berlin)"));
+        QCOMPARE(text(&detail, "factWhen"), QStringLiteral("Tuesday, March 4 at 11:00 AM \u2013 11:30 AM"));
+        QCOMPARE(text(&detail, "factTheirTime"), QStringLiteral("Mar 4, 12:00 PM (Europe/Berlin)"));
         QCOMPARE(text(&detail, "factBooked"), QStringLiteral("yesterday"));
         QVERIFY(shown(&detail, QStringLiteral("answersCard")));
         QCOMPARE(text(&detail, "notesText"), QStringLiteral("Wants to talk about the budget"));

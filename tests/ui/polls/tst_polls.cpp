@@ -156,7 +156,7 @@ private Q_SLOTS:
             << PollsLogic::link(base, QStringLiteral("a/b?c#d e")) << QStringLiteral("https://brindaro.example/poll/a%2Fb%3Fc%23d%20e");
         const QDateTime thursday(QDate(2025, 3, 6), QTime(15, 5), Qt::UTC);
         QTest::newRow("option, 12-hour") << PollsLogic::optionText(thursday, QLocale(QLocale::English, QLocale::UnitedStates), QTimeZone::utc())
-                                         << QStringLiteral("Thu, Mar 6, 3:05\u202FPM");
+                                         << QStringLiteral("Thu, Mar 6, 3:05 PM");
         QTest::newRow("option, 24-hour") << PollsLogic::optionText(thursday, QLocale(QLocale::German, QLocale::Germany), QTimeZone::utc())
                                          << QStringLiteral("Do., 6. März, 15:05");
     }
