@@ -2,6 +2,7 @@
 // elide instead of running off the edge, the filter bar fits, the detail keeps
 // focus and scroll position through model changes, and it reads well to a
 // screen reader and in a dark theme.
+#include "support/DarkPalette.h"
 #include "support/ModelTestCase.h"
 #include "ui/bookings/BookingActions.h"
 #include "ui/bookings/BookingDetail.h"
@@ -255,13 +256,7 @@ private Q_SLOTS:
     {
         Booking over = h->booking("done", "intro", -300, 30, BookingStatus::confirmed, "Dora Kim");
         load({}, {over});
-        QPalette dark;
-        dark.setColor(QPalette::Window, QColor(0x1e, 0x1e, 0x1e));
-        dark.setColor(QPalette::WindowText, QColor(0xf0, 0xf0, 0xf0));
-        dark.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
-        dark.setColor(QPalette::Text, QColor(0xf0, 0xf0, 0xf0));
-        dark.setColor(QPalette::Button, QColor(0x33, 0x33, 0x33));
-        dark.setColor(QPalette::ButtonText, QColor(0xf0, 0xf0, 0xf0));
+        const QPalette dark = darkPalette();
         const QPalette light = QApplication::palette();
         QApplication::setPalette(dark);
         auto restore = qScopeGuard([&] { QApplication::setPalette(light); });

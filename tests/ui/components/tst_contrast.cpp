@@ -1,5 +1,6 @@
 // Contrast measured from rendered pixels, in a light and a dark palette: block
 // labels on their fills, status pills, and the sidebar's selected row.
+#include "support/DarkPalette.h"
 #include "support/ModelHarness.h"
 #include "ui/availability/Block.h"
 #include "ui/availability/DayColumn.h"
@@ -15,20 +16,6 @@
 #include <QtTest>
 
 namespace {
-
-QPalette darkPalette()
-{
-    QPalette p;
-    p.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2e));
-    p.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
-    p.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x20));
-    p.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
-    p.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3d));
-    p.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
-    p.setColor(QPalette::Highlight, QColor(0x0a, 0x84, 0xff));
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    return p;
-}
 
 // The pixel inside `area` that stands out most from `background`: the core of the text.
 QColor strongest(const QImage &image, const QRect &area, const QColor &background)
