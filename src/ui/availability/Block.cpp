@@ -4,8 +4,10 @@
 #include "ui/availability/BlockAccessible.h"
 #include "ui/components/Style.h"
 #include "ui/components/Tween.h"
+#include "ui/components/ViewRefresh.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -231,6 +233,20 @@ void Block::shorten()
 void Block::keyPressEvent(QKeyEvent *event)
 {
     const QKeyCombination key = event->keyCombination();
+    const bool edits = key == QKeyCombination(Qt::NoModifier, Qt::Key_Delete)
+        || key == QKeyCombination(Qt::ShiftModifier, Qt::Key_Down)
+        || key == QKeyCombination(Qt::ShiftModifier, Qt::Key_Up);
+    if (m_editable && edits) {
+        // A key held down can arrive before the grid has redrawn the last
+        // edit: redraw first, and a block replaced by then hands the key to
+        // the one that took its place and focus.
+        ViewRefresh::settle(window());
+        if (isHidden()) {
+            if (auto *next = qobject_cast<Block *>(QApplication::focusWidget()); next && next != this)
+                next->keyPressEvent(event);
+            return;
+        }
+    }
     if (m_editable && key == QKeyCombination(Qt::NoModifier, Qt::Key_Delete))
         requestDelete();
     else if (m_editable && key == QKeyCombination(Qt::ShiftModifier, Qt::Key_Down))

@@ -374,6 +374,19 @@ private Q_SLOTS:
             QCOMPARE(ranges(3), (QList<TimeRange>{TimeRange(420, 450), shorter}));
             QTRY_VERIFY(focused() && focused()->range() == shorter);
         }
+        // Keys quicker than the redraw (a held key) each take effect, on
+        // the range the one before left, though they reach the old block.
+        Block *stale = focused();
+        QTest::keyClick(stale, Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(stale, Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(ranges(3), (QList<TimeRange>{TimeRange(420, 450), TimeRange(540, 1050)}));
+        QTRY_VERIFY(focused() && focused()->range() == TimeRange(540, 1050));
+        stale = focused();
+        QTest::keyClick(stale, Qt::Key_Up, Qt::ShiftModifier);
+        QTest::keyClick(stale, Qt::Key_Up, Qt::ShiftModifier);
+        QCOMPARE(ranges(3), (QList<TimeRange>{TimeRange(420, 450), TimeRange(540, 990)}));
+        QTRY_VERIFY(focused() && focused()->range() == TimeRange(540, 990));
+
         // Up and Down alone, or other keys, edit nothing.
         QTest::keyClick(focused(), Qt::Key_Down);
         QTest::keyClick(focused(), Qt::Key_Backspace);
@@ -394,6 +407,9 @@ private Q_SLOTS:
         QCOMPARE(model->draftSettings()->focusBlocks.first().range, TimeRange(780, 870));
         QTRY_COMPARE(focusBlock->range(), TimeRange(780, 870));
         QCOMPARE(focused(), focusBlock.data());
+        QTest::keyClick(focusBlock, Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(focusBlock, Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(model->draftSettings()->focusBlocks.first().range, TimeRange(780, 930));
     }
 
     void sentenceAppliesWithCtrlReturn()
