@@ -20,6 +20,8 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <algorithm>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -227,6 +229,8 @@ AppModel::~AppModel()
     m_saves->disconnect(this);
     m_work.cancelAll();
     m_saves.reset();
+    if (m_trackerUnsaved)
+        saveTracker();
 }
 
 // MARK: published state
@@ -437,9 +441,13 @@ void AppModel::start()
 
     delete m_timer;
     m_timer = new QTimer(this);
-    m_timer->setInterval(m_services.timings.tick);
-    connect(m_timer, &QTimer::timeout, this, [this] { tick(); });
-    m_timer->start();
+    m_timer->setSingleShot(true);
+    m_timer->setTimerType(Qt::PreciseTimer);
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        armTick();
+        tick();
+    });
+    armTick();
 
     disconnect(m_wakeConnection);
     m_wakeConnection = connect(m_services.wake.get(), &WakeSource::woke, this, [this] { refreshInBackground(false); });
@@ -449,6 +457,29 @@ void AppModel::refreshInBackground(bool silent)
 {
     // The task ends on its own; nothing waits for it.
     refresh(silent);
+}
+
+void AppModel::armTick()
+{
+    // On the clock's whole periods: bookings start and end on whole minutes,
+    // so what the clock moves on screen moves in the tick's own wake-up and no
+    // view needs one of its own. Never closer than half a period, so the
+    // ticks stay a period apart on average.
+    const qint64 period = std::max<qint64>(1, m_services.timings.tick.count());
+    qint64 wait = period - m_services.clock->now().toMSecsSinceEpoch() % period;
+    if (wait < period / 2)
+        wait += period;
+    m_timer->start(std::chrono::milliseconds(wait));
+}
+
+bool AppModel::ticking() const
+{
+    return m_timer && m_timer->isActive();
+}
+
+std::chrono::milliseconds AppModel::tickPeriod() const
+{
+    return m_services.timings.tick;
 }
 
 QCoro::Task<void> AppModel::tick()
@@ -650,10 +681,18 @@ QCoro::Task<void> AppModel::pollChanges(bool prime)
     // A tracker that never had an answer only learns: bookings that existed
     // before are not news, whoever started this poll.
     const bool learnOnly = prime || m_tracker->cursor == ISO::distantPast();
+    // An empty answer only moves the cursor. Replacing the file for that
+    // every minute would make the disk work every minute; the cursor is
+    // written with the next real change or at the end, and one lost to a
+    // crash only widens the next start's first question.
+    const bool cursorOnly = answer.changes.isEmpty() && m_tracker->cursor != ISO::distantPast();
     const QList<ChangeEvent> events = m_tracker->ingest(
         answer.changes, answer.serverTime ? answer.serverTime : std::optional<QDateTime>(m_services.clock->now()),
         learnOnly);
-    saveTracker();
+    if (cursorOnly)
+        m_trackerUnsaved = true;
+    else
+        saveTracker();
     if (events.isEmpty())
         co_return;
 
@@ -666,6 +705,7 @@ QCoro::Task<void> AppModel::pollChanges(bool prime)
 
 void AppModel::saveTracker()
 {
+    m_trackerUnsaved = false;
     m_tracker->save(m_trackerPath);
 }
 
@@ -762,6 +802,7 @@ void AppModel::signOut()
     m_cache->clear();
     m_historyFromCache = false;
     m_saveHeld = false;
+    m_trackerUnsaved = false;
     ChangeTracker::remove(m_trackerPath);
     setSnapshot(Snapshot());
     setDraftSettings(std::nullopt);

@@ -194,11 +194,15 @@ public:
     // Refresh loop and change polling. The main window calls `start` once its
     // first frame is out; a token store whose read was put off begins it then.
     void start();
+    // Whether the minute tick runs, and its period.
+    bool ticking() const;
+    std::chrono::milliseconds tickPeriod() const;
     QCoro::Task<void> tick();
     QCoro::Task<void> refresh(bool silent);
     // Starts a refresh nobody waits for.
     void refreshInBackground(bool silent);
     QCoro::Task<void> pollChanges(bool prime);
+    void armTick();
 
     // Failures and confirmations.
     void handle(std::exception_ptr error, bool silent);
@@ -347,6 +351,8 @@ private:
     bool m_showNewPoll = false;
 
     QTimer *m_timer = nullptr;
+    // The last poll only moved the tracker's cursor; written at the end.
+    bool m_trackerUnsaved = false;
     QMetaObject::Connection m_wakeConnection;
     bool m_started = false;
     // Signed out because the address in use is not the token's.

@@ -428,6 +428,68 @@ private Q_SLOTS:
         QCOMPARE(gets(h, "sync/me"), 2);
     }
 
+    void tickFallsOnTheClocksWholeMinutes_data()
+    {
+        QTest::addColumn<int>("intoMinute");
+        QTest::addColumn<int>("firstTick");
+        QTest::newRow("on the minute") << 0 << 60'000;
+        QTest::newRow("20 s in") << 20'000 << 40'000;
+        QTest::newRow("half a minute left") << 30'000 << 30'000;
+        QTest::newRow("less than half left: the next one") << 30'500 << 89'500;
+    }
+    void tickFallsOnTheClocksWholeMinutes()
+    {
+        QFETCH(int, intoMinute);
+        QFETCH(int, firstTick);
+        ModelHarness h;
+        h.timings.tick = std::chrono::minutes(1);
+        h.clock->set(h.now().addMSecs(intoMinute));
+        h.scriptRefresh();
+        auto model = h.make();
+        QVERIFY(!model->ticking());
+        model->start();
+        QVERIFY(model->ticking());
+        QList<int> due;
+        for (QTimer *timer : model->findChildren<QTimer *>()) {
+            if (timer->isActive() && timer->timerType() == Qt::PreciseTimer)
+                due.append(timer->remainingTime());
+        }
+        QCOMPARE(due.size(), 1);
+        QVERIFY2(due.first() <= firstTick && due.first() > firstTick - 1000, qPrintable(QString::number(due.first())));
+    }
+
+    void aPollThatOnlyMovesTheCursorLeavesTheTrackerFileUntilTheEnd()
+    {
+        ModelHarness h;
+        QDir().mkpath(h.dataFolder());
+        QVERIFY(ChangeTracker(h.now().addSecs(-60)).save(h.trackerPath()));
+        const auto onDisk = [&] { return ChangeTracker::load(h.trackerPath()); };
+        auto model = h.make();
+
+        h.transport->respond("GET", QStringLiteral("sync/changes"), 200, h.changesJson({}, h.now()));
+        run(model->pollChanges(false));
+        QCOMPARE(onDisk().cursor, h.now().addSecs(-60));
+
+        // Anything learnt is written at once, with the cursor.
+        h.clock->advance(60);
+        const Booking fresh = h.booking(QStringLiteral("new"), QStringLiteral("intro"), 90);
+        h.transport->respond("GET", QStringLiteral("sync/changes"), 200, h.changesJson({fresh}, h.now()));
+        h.scriptRefresh();
+        run(model->pollChanges(false));
+        QVERIFY(onDisk().seenActive.contains(QStringLiteral("new")));
+        const QDateTime written = onDisk().cursor;
+        QVERIFY(written > h.now().addSecs(-60));
+
+        h.clock->advance(60);
+        h.transport->respond("GET", QStringLiteral("sync/changes"), 200, h.changesJson({}, h.now()));
+        run(model->pollChanges(false));
+        QCOMPARE(onDisk().cursor, written);
+        // The moved cursor is not lost at the end.
+        model.reset();
+        QVERIFY(onDisk().cursor > written);
+        QVERIFY(onDisk().seenActive.contains(QStringLiteral("new")));
+    }
+
     void startThreeTimesGivesOneTimerAndOneWakeRegistration()
     {
         ModelHarness h;

@@ -163,15 +163,15 @@ NextMeetingCard::NextMeetingCard(AppModel *model, CommandRegistry *commands, con
 
     // Runs only while the card is on screen: a hidden card (the tray's, a
     // minimised window's) has nothing to keep current.
-    m_timer->setInterval(30'000);
+    m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &NextMeetingCard::redraw);
+    connect(m_model, &AppModel::ticked, this, &NextMeetingCard::redraw);
     redraw();
 }
 
 void NextMeetingCard::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    m_timer->start();
     redraw();
 }
 
@@ -188,9 +188,8 @@ QString NextMeetingCard::timeLine(const Booking &booking)
 
 void NextMeetingCard::setRedrawInterval(int milliseconds)
 {
-    m_timer->setInterval(milliseconds);
-    if (isVisible())
-        m_timer->start();
+    m_interval = milliseconds;
+    redraw();
 }
 
 void NextMeetingCard::setBooking(const std::optional<Booking> &booking)
@@ -203,12 +202,28 @@ void NextMeetingCard::setBooking(const std::optional<Booking> &booking)
 
 void NextMeetingCard::redraw()
 {
-    // The next timed redraw counts from this one: the minute tick redraws the
-    // card too, so the timer wakes the process once between two ticks, not twice.
-    if (m_timer->isActive())
-        m_timer->start();
     m_drawnAt = m_model->clock().now();
-    display(nextMeetingContent(*m_model, m_booking, m_drawnAt));
+    const Content content = nextMeetingContent(*m_model, m_booking, m_drawnAt);
+    display(content);
+    planRedraw(content);
+}
+
+void NextMeetingCard::planRedraw(const Content &content)
+{
+    if (!isVisible()) {
+        m_timer->stop();
+        return;
+    }
+    // The next re-evaluation counts from this one. While the minute tick
+    // runs it redraws the card too, so the card wakes the process itself
+    // only when the next re-evaluation would show something new; the later
+    // wake is a fallback for a tick that comes late.
+    const int interval = m_interval;
+    const bool sameNext = nextMeetingContent(*m_model, m_booking, m_drawnAt.addMSecs(interval)) == content;
+    if (m_model->ticking() && sameNext)
+        m_timer->start(int(m_model->tickPeriod().count()) + interval / 6);
+    else
+        m_timer->start(interval);
 }
 
 void NextMeetingCard::display(const Content &content)

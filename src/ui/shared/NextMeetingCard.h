@@ -17,8 +17,10 @@ class QPushButton;
 class QTimer;
 
 // What comes next: type colour, countdown, who, when, and Join while there is a meeting link.
-// Redraws itself every 30 seconds so the countdown stays current; each redraw
-// changes only the texts that differ, so focus on Join survives it.
+// Re-evaluated every 30 seconds so the countdown stays current (with the
+// minute tick, only the re-evaluations that would show something new wake the
+// process); each redraw changes only the texts that differ, so focus on Join
+// survives it.
 class NextMeetingCard : public QWidget {
     Q_OBJECT
 public:
@@ -59,11 +61,14 @@ protected:
 
 private:
     void display(const Content &content);
+    // Arms the timer for the next redraw that can show something new.
+    void planRedraw(const Content &content);
 
     AppModel *m_model;
     std::optional<Booking> m_booking;
     bool m_compact;
     QTimer *m_timer;
+    int m_interval = 30'000;
     QDateTime m_drawnAt;
     std::optional<Content> m_shown;
 

@@ -203,6 +203,38 @@ private Q_SLOTS:
         QCOMPARE(running(), 1);
     }
 
+    void cardWakesBetweenTicksOnlyForSomethingNew()
+    {
+        // Starts in ten minutes: the countdown moves on the minute, which the tick redraws.
+        const Booking b = h->booking(QStringLiteral("a"), QStringLiteral("intro"), 10, 30);
+        NextMeetingCard card(model.get(), nullptr, b);
+        card.show();
+        auto *timer = card.findChild<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
+        // Without the tick the card keeps its own 30-second re-evaluation.
+        QVERIFY(!model->ticking());
+        QVERIFY(timer->isActive());
+        QVERIFY(timer->remainingTime() <= 30'000);
+
+        model->start();
+        QVERIFY(model->ticking());
+        card.redraw();
+        QVERIFY(timer->remainingTime() > 30'000);
+        // The tick redraws it, and the change it brings shows in that redraw.
+        auto *countdown = card.findChild<QLabel *>(QStringLiteral("nextMeetingCountdown"));
+        QCOMPARE(countdown->text(), QStringLiteral("NEXT \u00B7 IN 10M"));
+        h->clock->advance(60);
+        Q_EMIT model->ticked();
+        QCOMPARE(countdown->text(), QStringLiteral("NEXT \u00B7 IN 9M"));
+
+        // 20 seconds before the start the next re-evaluation says HAPPENING NOW: that one wakes.
+        h->clock->set(b.start.addSecs(-20));
+        card.redraw();
+        QVERIFY(timer->isActive());
+        QVERIFY(timer->remainingTime() <= 30'000);
+        card.hide();
+        QVERIFY(!timer->isActive());
+    }
+
     void timelineRows()
     {
         const QList<Booking> day = {
