@@ -466,9 +466,14 @@ private Q_SLOTS:
         const auto onDisk = [&] { return ChangeTracker::load(h.trackerPath()); };
         auto model = h.make();
 
+        // Nothing new: nothing is announced to the views either.
+        QSignalSpy changed(model.get(), &AppModel::changed);
+        QSignalSpy snapshotChanged(model.get(), &AppModel::snapshotChanged);
         h.transport->respond("GET", QStringLiteral("sync/changes"), 200, h.changesJson({}, h.now()));
         run(model->pollChanges(false));
         QCOMPARE(onDisk().cursor, h.now().addSecs(-60));
+        QCOMPARE(changed.size(), 0);
+        QCOMPARE(snapshotChanged.size(), 0);
 
         // Anything learnt is written at once, with the cursor.
         h.clock->advance(60);

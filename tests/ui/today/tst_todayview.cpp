@@ -235,6 +235,47 @@ private Q_SLOTS:
         QVERIFY(!timer->isActive());
     }
 
+    void aTickThatMovesNothingOnScreenPaintsNothing()
+    {
+        load({h->booking(QStringLiteral("a"), QStringLiteral("intro"), 90, 30, BookingStatus::confirmed,
+                         QStringLiteral("Ann Lee"), Meet)});
+        TodayView page(model.get());
+        page.resize(720, 900);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTest::qWait(50);
+
+        struct Counter : QObject {
+            QWidget *page = nullptr;
+            int paints = 0;
+            int layouts = 0;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                auto *widget = qobject_cast<QWidget *>(watched);
+                if (widget && (widget == page || page->isAncestorOf(widget))) {
+                    paints += event->type() == QEvent::Paint;
+                    layouts += event->type() == QEvent::LayoutRequest;
+                }
+                return false;
+            }
+        } counter;
+        counter.page = &page;
+        qApp->installEventFilter(&counter);
+
+        h->scriptEmptyChanges();
+        ModelTest::run(model->tick());
+        QTest::qWait(50);
+        QCOMPARE(counter.paints, 0);
+        QCOMPARE(counter.layouts, 0);
+
+        // A minute on, the countdown moves: that tick does paint.
+        h->clock->advance(60);
+        h->scriptEmptyChanges();
+        ModelTest::run(model->tick());
+        QTRY_VERIFY(counter.paints > 0);
+        qApp->removeEventFilter(&counter);
+    }
+
     void timelineRows()
     {
         const QList<Booking> day = {
