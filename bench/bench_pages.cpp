@@ -6,14 +6,15 @@
 
 #include "core/logic/SnapshotCache.h"
 #include "support/ModelHarness.h"
+#include "ui/components/FadeCover.h"
 #include "ui/mainwindow/MainWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 
 namespace {
@@ -31,6 +32,10 @@ void report(const char *name, double ms, double target)
 
 // Where the time of one step goes: the change itself, the posted work, the paint.
 QList<double> parts[3];
+// How much of the page the first frame showed, and when a frame first showed
+// a tenth of it (clearly seen, not just present).
+QList<double> firstLevels;
+QList<double> tenthShown;
 
 // From the change to the window's next painted frame.
 template <class Change>
@@ -65,38 +70,94 @@ QWidget *shownPage(QWidget &window, const char *name)
 // shows none of it. True once a frame would show some of `page`.
 bool showing(const QWidget *page)
 {
-    const auto *effect = qobject_cast<const QGraphicsOpacityEffect *>(page->graphicsEffect());
-    return !effect || effect->opacity() > 0.0;
+    const FadeCover *cover = FadeCover::over(page);
+    return !cover || cover->level() > 0.0;
 }
 
-// From the switch to the first painted frame that shows the new page, and on to
-// the frame that shows it opaque; the event loop runs as in the app meanwhile.
+// The app paints a frame each time its window takes an update request; this
+// application object reports the start and end of each such frame, and
+// whether the watched page painted in it.
+class FrameClock : public QApplication {
+public:
+    using QApplication::QApplication;
+    QWidget *window = nullptr;
+    const QObject *page = nullptr;
+    bool pagePainted = false;
+    std::function<void(bool end)> onFrame;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (receiver == page && event->type() == QEvent::Paint)
+            pagePainted = true;
+        const bool frame = receiver == window && event->type() == QEvent::UpdateRequest && onFrame;
+        if (frame) {
+            pagePainted = false;
+            onFrame(false);
+        }
+        const bool done = QApplication::notify(receiver, event);
+        if (frame && onFrame)
+            onFrame(true);
+        return done;
+    }
+};
+
+// From the switch to the end of the first frame the app paints that shows
+// the new page, and on to the frame that shows it opaque; the event loop runs
+// as in the app throughout.
 template <class Change>
-std::pair<double, double> switched(QWidget &window, Change change)
+std::pair<double, double> switched(FrameClock &app, Change change)
 {
     QElapsedTimer timer;
+    QWidget *page = nullptr;
+    qint64 frameStart = -1;
+    qint64 shown = -1;
+    qint64 tenthStart = -1;
+    qint64 tenth = -1;
+    app.onFrame = [&](bool end) {
+        if (!page)
+            return;
+        const FadeCover *fading = FadeCover::over(page);
+        if (!end)
+            tenthStart = !fading || fading->level() >= 0.1 ? timer.nsecsElapsed() : -1;
+        else if (tenth < 0 && tenthStart >= 0 && app.pagePainted)
+            tenth = timer.nsecsElapsed();
+        if (shown >= 0)
+            return;
+        if (!end) {
+            // What the frame will show is fixed as it starts.
+            frameStart = showing(page) ? timer.nsecsElapsed() : -1;
+            if (frameStart >= 0) {
+                const FadeCover *cover = FadeCover::over(page);
+                firstLevels.append(cover ? cover->level() : 1.0);
+            }
+        } else if (frameStart >= 0 && app.pagePainted) {
+            shown = timer.nsecsElapsed();
+        }
+    };
     timer.start();
-    QWidget *page = change();
+    page = change();
+    app.page = page;
     const qint64 changed = timer.nsecsElapsed();
-    QCoreApplication::sendPostedEvents();
-    while (!showing(page))
+    // The page that left goes as the app's event loop would take it down;
+    // outside a running loop nothing else does.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    while (shown < 0 || tenth < 0)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    const qint64 shown = timer.nsecsElapsed();
-    window.repaint();
-    const qint64 painted = timer.nsecsElapsed();
+    app.onFrame = nullptr;
+    tenthShown.append(tenth / 1e6);
+    app.page = nullptr;
     parts[0].append(changed / 1e6);
-    parts[1].append((shown - changed) / 1e6);
-    parts[2].append((painted - shown) / 1e6);
-    while (page->graphicsEffect())
+    parts[1].append((frameStart - changed) / 1e6);
+    parts[2].append((shown - frameStart) / 1e6);
+    while (FadeCover::over(page))
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    window.repaint();
-    return {painted / 1e6, timer.nsecsElapsed() / 1e6};
+    return {shown / 1e6, timer.nsecsElapsed() / 1e6};
 }
 
 void breakdown(bool waits)
 {
     std::printf("    change %.1f ms, %s %.1f ms, paint %.1f ms (medians)\n", median(parts[0]),
-                waits ? "events until the page shows" : "posted events", median(parts[1]), median(parts[2]));
+                waits ? "events until the frame" : "posted events", median(parts[1]), median(parts[2]));
     for (auto &p : parts)
         p.clear();
 }
@@ -106,7 +167,7 @@ void breakdown(bool waits)
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    FrameClock app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     const int rounds = argc > 1 ? std::max(3, atoi(argv[1])) : 21;
 
@@ -116,17 +177,19 @@ int main(int argc, char **argv)
     MainWindow window(model.get(), nullptr);
     window.resize(1180, 760);
     window.show();
+    app.window = &window;
     QCoreApplication::processEvents();
 
     QList<double> switches, opaque;
     for (int i = 0; i < rounds; ++i) {
         model->setSection(AppSection::today);
         QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         // Back on today, with its fade over.
-        for (QWidget *today = nullptr; !(today = shownPage(window, "todayView")) || today->graphicsEffect();)
+        for (QWidget *today = nullptr; !(today = shownPage(window, "todayView")) || FadeCover::over(today);)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         window.repaint();
-        const auto [shown, done] = switched(window, [&] {
+        const auto [shown, done] = switched(app, [&] {
             model->setSection(AppSection::bookings);
             return shownPage(window, "bookingsView");
         });
@@ -136,6 +199,8 @@ int main(int argc, char **argv)
     }
     report("switch to the bookings page, to the first frame showing it (median)", median(switches), 16);
     breakdown(true);
+    std::printf("    that frame shows the page at %.0f %%; the first frame showing 10 %% of it ends after %.1f ms (medians)\n",
+                100 * median(firstLevels), median(tenthShown));
     std::printf("    opaque after %.0f ms (median; the fade's own length)\n", median(opaque));
 
     // Typed into the page's own field with "All" chosen.

@@ -4,6 +4,7 @@
 #include "ui/availability/AvailabilityView.h"
 #include "ui/bookings/BookingsView.h"
 #include "ui/commands/CommandRegistry.h"
+#include "ui/components/FadeCover.h"
 #include "ui/components/Icons.h"
 #include "ui/components/Motion.h"
 #include "ui/components/Presence.h"
@@ -371,8 +372,10 @@ void MainWindow::updatePage(bool animated)
     // Each section starts its page afresh, so a page's own state lives only while it shows.
     m_page = makePage(key);
     m_detail->addWidget(m_page, 1);
-    if (animated)
-        (new Presence(m_page, Presence::Slide::none, true))->enter();
+    if (animated) {
+        m_page->show();
+        FadeCover::fadeIn(m_page);
+    }
 }
 
 QWidget *MainWindow::makePage(int key)

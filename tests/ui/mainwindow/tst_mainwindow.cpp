@@ -2,7 +2,10 @@
 #include "support/ModelTestCase.h"
 #include "ui/availability/AvailabilityView.h"
 #include "ui/bookings/BookingsView.h"
+#include "ui/bookings/WrappedText.h"
 #include "ui/components/ElidedLabel.h"
+#include "ui/components/FadeCover.h"
+#include "ui/components/Motion.h"
 #include "ui/components/StatTile.h"
 #include "ui/eventtypes/EventTypesView.h"
 #include "ui/insights/InsightsView.h"
@@ -110,6 +113,85 @@ private Q_SLOTS:
         QTRY_VERIFY(!first); // the old page went, the page starts afresh
         model->setSection(AppSection::insights);
         QCOMPARE(window.windowTitle(), QStringLiteral("Insights"));
+    }
+
+    void theNewPageFadesInLiveAndTakesInputAtOnce()
+    {
+        load({h->booking(QStringLiteral("a"), QStringLiteral("intro"), 60, 30, BookingStatus::confirmed,
+                         QStringLiteral("Ann Lee"))});
+        Motion::setEnabled(true);
+        MainWindow window(model.get(), nullptr);
+        window.resize(1180, 760);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        model->setSection(AppSection::bookings);
+        auto *page = qobject_cast<BookingsView *>(window.currentPage());
+        QVERIFY(page);
+        QPointer<FadeCover> cover = FadeCover::over(page);
+        QVERIFY(cover);
+        // The page itself draws, whole and at once; only the cover over it fades.
+        QVERIFY(page->isVisible());
+        QVERIFY(!page->graphicsEffect());
+        QVERIFY(cover->level() < 1.0);
+        QVERIFY(cover->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QTRY_COMPARE(cover->geometry(), page->geometry());
+
+        // A model change while it fades shows in the page underneath.
+        model->setSelectedBooking(QStringLiteral("a"));
+        QVERIFY(FadeCover::over(page));
+        auto *name = page->findChild<WrappedText *>(QStringLiteral("detailName"));
+        QVERIFY(name && name->isVisible());
+        QCOMPARE(name->text(), QStringLiteral("Ann Lee"));
+
+        // A click through the cover reaches the control under it.
+        auto *past = page->findChild<QWidget *>(QStringLiteral("filterPast"));
+        QVERIFY(FadeCover::over(page));
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
+                          past->mapTo(&window, past->rect().center()));
+        QCOMPARE(page->filter(), BookingsView::Filter::past);
+
+        // The cover goes once the fade ends, and the page stays as it is.
+        QTRY_VERIFY(!cover);
+        QCOMPARE(window.currentPage(), page);
+        QCOMPARE(page->filter(), BookingsView::Filter::past);
+    }
+
+    void aSwitchDuringTheFadeLeavesNoCoverBehind()
+    {
+        load();
+        Motion::setEnabled(true);
+        const auto motionBack = qScopeGuard([] { Motion::setEnabled(true); });
+        MainWindow window(model.get(), nullptr);
+        window.resize(1180, 760);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *detail = window.findChild<QWidget *>(QStringLiteral("detailColumn"));
+        auto shownCovers = [detail] {
+            int n = 0;
+            for (FadeCover *cover : detail->findChildren<FadeCover *>(QString(), Qt::FindDirectChildrenOnly))
+                n += cover->isVisible() ? 1 : 0;
+            return n;
+        };
+
+        model->setSection(AppSection::bookings);
+        model->setSection(AppSection::insights);
+        QCOMPARE(shownCovers(), 1);
+        QVERIFY(FadeCover::over(window.currentPage()));
+        QTRY_COMPARE(detail->findChildren<FadeCover *>().size(), 0);
+
+        // Motion switched off halfway lifts the cover at once.
+        model->setSection(AppSection::today);
+        QPointer<FadeCover> cover = FadeCover::over(window.currentPage());
+        QVERIFY(cover);
+        Motion::setEnabled(false);
+        QTRY_VERIFY(!cover);
+
+        // And with motion off a page comes without any fade.
+        model->setSection(AppSection::polls);
+        QVERIFY(window.currentPage()->isVisible());
+        QVERIFY(!FadeCover::over(window.currentPage()));
+        QVERIFY(!window.currentPage()->graphicsEffect());
     }
 
     void subtitleFollowsTheModel()
