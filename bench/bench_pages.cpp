@@ -74,13 +74,12 @@ bool showing(const QWidget *page)
     return !cover || cover->level() > 0.0;
 }
 
-// The app paints a frame each time its window takes an update request; this
-// application object reports the start and end of each such frame, and
-// whether the watched page painted in it.
+// Reports the start and end of each event the app handles from its loop,
+// and whether the watched page painted while it ran: a frame that draws the
+// page is such an event (an update request, or whatever else paints).
 class FrameClock : public QApplication {
 public:
     using QApplication::QApplication;
-    QWidget *window = nullptr;
     const QObject *page = nullptr;
     bool pagePainted = false;
     std::function<void(bool end)> onFrame;
@@ -89,16 +88,21 @@ public:
     {
         if (receiver == page && event->type() == QEvent::Paint)
             pagePainted = true;
-        const bool frame = receiver == window && event->type() == QEvent::UpdateRequest && onFrame;
-        if (frame) {
+        const bool outer = m_depth == 0 && onFrame;
+        if (outer) {
             pagePainted = false;
             onFrame(false);
         }
+        ++m_depth;
         const bool done = QApplication::notify(receiver, event);
-        if (frame && onFrame)
+        --m_depth;
+        if (outer && onFrame)
             onFrame(true);
         return done;
     }
+
+private:
+    int m_depth = 0;
 };
 
 // From the switch to the end of the first frame the app paints that shows
@@ -177,7 +181,6 @@ int main(int argc, char **argv)
     MainWindow window(model.get(), nullptr);
     window.resize(1180, 760);
     window.show();
-    app.window = &window;
     QCoreApplication::processEvents();
 
     QList<double> switches, opaque;
