@@ -211,14 +211,15 @@ private Q_SLOTS:
         card.show();
         auto *timer = card.findChild<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
         // Without the tick the card keeps its own 30-second re-evaluation.
+        // (The interval, not the time left: a coarse timer may fire a second late.)
         QVERIFY(!model->ticking());
         QVERIFY(timer->isActive());
-        QVERIFY(timer->remainingTime() <= 30'000);
+        QVERIFY(timer->interval() <= 30'000);
 
         model->start();
         QVERIFY(model->ticking());
         card.redraw();
-        QVERIFY(timer->remainingTime() > 30'000);
+        QVERIFY(timer->interval() > 30'000);
         // The tick redraws it, and the change it brings shows in that redraw.
         auto *countdown = card.findChild<QLabel *>(QStringLiteral("nextMeetingCountdown"));
         QCOMPARE(countdown->text(), QStringLiteral("NEXT \u00B7 IN 10M"));
@@ -230,7 +231,7 @@ private Q_SLOTS:
         h->clock->set(b.start.addSecs(-20));
         card.redraw();
         QVERIFY(timer->isActive());
-        QVERIFY(timer->remainingTime() <= 30'000);
+        QVERIFY(timer->interval() <= 30'000);
         card.hide();
         QVERIFY(!timer->isActive());
     }
