@@ -22,7 +22,7 @@ inline Booking booking(int i, const QDateTime &start)
     b.email = QStringLiteral("guest%1@example.com").arg(i);
     b.tz = QLatin1String(zones[i % 3]);
     if (i % 3 == 0)
-        b.notes = QStringLiteral("Wants to talk about pricing and the onboarding plan");
+        b.setNotes(QStringLiteral("Wants to talk about pricing and the onboarding plan"));
     b.status = i % 11 == 0 ? BookingStatus::cancelled : (i % 7 == 0 ? BookingStatus::pending : BookingStatus::confirmed);
     b.meet = QStringLiteral("https://meet.example.com/abc-%1").arg(i % 50);
     return b;

@@ -587,13 +587,17 @@ constexpr std::array<Need, 15> bookingNeeds{optional, optional, set,     set,   
 bool readBooking(Reader &r, od::value value, const Path &path, Booking &out)
 {
     Members<15> m{bookingKeys, bookingNeeds};
-    return r.object(value, path, m, [&](size_t i, od::value v, const Path &p) {
+    std::optional<QString> notes;
+    std::optional<QDateTime> created;
+    std::optional<QDateTime> updated;
+    std::optional<QList<Answer>> answers;
+    const bool read = r.object(value, path, m, [&](size_t i, od::value v, const Path &p) {
         switch (i) {
         case 0:
-            return r.list(v, p, out.answers,
+            return r.list(v, p, answers,
                           [&](od::value e, const Path &ep, Answer &a) { return readAnswer(r, e, ep, a); });
         case 1:
-            return r.date(v, p, out.created);
+            return r.date(v, p, created);
         case 2:
             return r.string(v, p, out.email);
         case 3:
@@ -609,7 +613,7 @@ bool readBooking(Reader &r, od::value value, const Path &path, Booking &out)
         case 8:
             return r.boolean(v, p, out.noShow);
         case 9:
-            return r.string(v, p, out.notes);
+            return r.string(v, p, notes);
         case 10:
             return r.date(v, p, out.start);
         case 11: {
@@ -625,9 +629,14 @@ bool readBooking(Reader &r, od::value value, const Path &path, Booking &out)
         case 13:
             return r.string(v, p, out.tz, Reader::Share::text);
         default:
-            return r.date(v, p, out.updated);
+            return r.date(v, p, updated);
         }
     });
+    out.setNotes(std::move(notes));
+    out.setCreated(created);
+    out.setUpdated(updated);
+    out.setAnswers(std::move(answers));
+    return read;
 }
 
 constexpr std::array<Key, 2> optionKeys{{{"start", u"start"}, {"votes", u"votes"}}};

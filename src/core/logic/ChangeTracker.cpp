@@ -24,7 +24,7 @@ constexpr double maxCursorSeconds = 1e11;
 
 QDateTime changeKey(const Booking &booking)
 {
-    return booking.updated ? *booking.updated : booking.start;
+    return booking.updated().value_or(booking.start);
 }
 
 std::optional<SeenIDs> readIDs(const QJsonObject &object, const QString &key)

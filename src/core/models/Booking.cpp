@@ -2,14 +2,116 @@
 
 #include "core/models/ModelHash.h"
 
+struct BookingDetails : QSharedData {
+    std::optional<QString> notes;
+    std::optional<QDateTime> created;
+    std::optional<QDateTime> updated;
+    std::optional<QList<Answer>> answers;
+
+    bool empty() const { return !notes && !created && !updated && !answers; }
+};
+
+namespace {
+
+const BookingDetails &noDetails()
+{
+    static const BookingDetails none;
+    return none;
+}
+
+} // namespace
+
+Booking::Booking() = default;
+
 Booking::Booking(QString id, QString type, QDateTime start, QDateTime end, QString name, QString email, QString tz,
                  std::optional<QString> notes, BookingStatus status, std::optional<QString> meet,
                  std::optional<QDateTime> created, std::optional<QDateTime> updated, std::optional<bool> noShow,
                  std::optional<QList<Answer>> answers)
     : id(std::move(id)), type(std::move(type)), start(std::move(start)), end(std::move(end)), name(std::move(name)),
-      email(std::move(email)), tz(std::move(tz)), notes(std::move(notes)), status(status), meet(std::move(meet)),
-      created(std::move(created)), updated(std::move(updated)), noShow(noShow), answers(std::move(answers))
+      email(std::move(email)), tz(std::move(tz)), status(status), meet(std::move(meet)), noShow(noShow)
 {
+    setNotes(std::move(notes));
+    setCreated(std::move(created));
+    setUpdated(std::move(updated));
+    setAnswers(std::move(answers));
+}
+
+Booking::Booking(const Booking &) = default;
+Booking::Booking(Booking &&) noexcept = default;
+Booking &Booking::operator=(const Booking &) = default;
+Booking &Booking::operator=(Booking &&) noexcept = default;
+Booking::~Booking() = default;
+
+const std::optional<QString> &Booking::notes() const
+{
+    return (m_details ? *m_details : noDetails()).notes;
+}
+
+const std::optional<QDateTime> &Booking::created() const
+{
+    return (m_details ? *m_details : noDetails()).created;
+}
+
+const std::optional<QDateTime> &Booking::updated() const
+{
+    return (m_details ? *m_details : noDetails()).updated;
+}
+
+const std::optional<QList<Answer>> &Booking::answers() const
+{
+    return (m_details ? *m_details : noDetails()).answers;
+}
+
+BookingDetails &Booking::details()
+{
+    if (!m_details)
+        m_details.reset(new BookingDetails);
+    return *m_details;
+}
+
+// Each setter drops the block once nothing is left in it, so that a booking
+// whose fields were cleared again is as small as one that never had them.
+void Booking::setNotes(std::optional<QString> notes)
+{
+    if (!notes && !m_details)
+        return;
+    details().notes = std::move(notes);
+    if (m_details->empty())
+        m_details.reset();
+}
+
+void Booking::setCreated(std::optional<QDateTime> created)
+{
+    if (!created && !m_details)
+        return;
+    details().created = std::move(created);
+    if (m_details->empty())
+        m_details.reset();
+}
+
+void Booking::setUpdated(std::optional<QDateTime> updated)
+{
+    if (!updated && !m_details)
+        return;
+    details().updated = std::move(updated);
+    if (m_details->empty())
+        m_details.reset();
+}
+
+void Booking::setAnswers(std::optional<QList<Answer>> answers)
+{
+    if (!answers && !m_details)
+        return;
+    details().answers = std::move(answers);
+    if (m_details->empty())
+        m_details.reset();
+}
+
+bool Booking::operator==(const Booking &o) const
+{
+    return id == o.id && type == o.type && start == o.start && end == o.end && name == o.name && email == o.email
+        && tz == o.tz && notes() == o.notes() && status == o.status && meet == o.meet && inCalendar == o.inCalendar
+        && created() == o.created() && updated() == o.updated() && noShow == o.noShow && answers() == o.answers();
 }
 
 bool Booking::isActive() const
@@ -42,7 +144,7 @@ Booking Booking::fromJson(const QJsonValue &value, const JSON::Path &path)
     b.name = JSON::readString(o, u"name", path);
     b.email = JSON::readString(o, u"email", path);
     b.tz = JSON::readString(o, u"tz", path);
-    b.notes = JSON::readOptionalString(o, u"notes", path);
+    b.setNotes(JSON::readOptionalString(o, u"notes", path));
     // The key must be there; its value is read tolerantly.
     const QJsonValue status = o.value(u"status");
     if (status.isUndefined())
@@ -50,10 +152,10 @@ Booking Booking::fromJson(const QJsonValue &value, const JSON::Path &path)
     b.status = BookingStatus::fromJson(status, path.child(u"status"));
     b.meet = JSON::readOptionalString(o, u"meet", path);
     b.inCalendar = JSON::readOptionalBool(o, u"inCalendar", path);
-    b.created = JSON::readOptionalDate(o, u"created", path);
-    b.updated = JSON::readOptionalDate(o, u"updated", path);
+    b.setCreated(JSON::readOptionalDate(o, u"created", path));
+    b.setUpdated(JSON::readOptionalDate(o, u"updated", path));
     b.noShow = JSON::readOptionalBool(o, u"noShow", path);
-    b.answers = JSON::readOptionalList<Answer>(o, u"answers", path);
+    b.setAnswers(JSON::readOptionalList<Answer>(o, u"answers", path));
     return b;
 }
 
@@ -67,26 +169,26 @@ QJsonObject Booking::toJson() const
     o.insert(u"name", name);
     o.insert(u"email", email);
     o.insert(u"tz", tz);
-    if (notes)
+    if (const std::optional<QString> &notes = this->notes())
         o.insert(u"notes", *notes);
     o.insert(u"status", status.toJson());
     if (meet)
         o.insert(u"meet", *meet);
     if (inCalendar)
         o.insert(u"inCalendar", *inCalendar);
-    if (created)
+    if (const std::optional<QDateTime> &created = this->created())
         o.insert(u"created", JSON::writeDate(*created));
-    if (updated)
+    if (const std::optional<QDateTime> &updated = this->updated())
         o.insert(u"updated", JSON::writeDate(*updated));
     if (noShow)
         o.insert(u"noShow", *noShow);
-    if (answers)
+    if (const std::optional<QList<Answer>> &answers = this->answers())
         o.insert(u"answers", JSON::writeList(*answers));
     return o;
 }
 
 size_t qHash(const Booking &b, size_t seed) noexcept
 {
-    seed = ModelHash::combine(seed, b.id, b.type, b.start, b.end, b.name, b.email, b.tz, b.notes, b.status);
-    return ModelHash::combine(seed, b.meet, b.inCalendar, b.created, b.updated, b.noShow, b.answers);
+    seed = ModelHash::combine(seed, b.id, b.type, b.start, b.end, b.name, b.email, b.tz, b.notes(), b.status);
+    return ModelHash::combine(seed, b.meet, b.inCalendar, b.created(), b.updated(), b.noShow, b.answers());
 }

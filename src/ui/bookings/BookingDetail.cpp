@@ -133,8 +133,8 @@ BookingDetail::Shown BookingDetail::shownNow() const
         s.status = label->text;
         s.statusColor = label->color;
     }
-    if (m_booking.created)
-        s.booked = DateText::relative(*m_booking.created, now);
+    if (const std::optional<QDateTime> &created = m_booking.created())
+        s.booked = DateText::relative(*created, now);
     return s;
 }
 
@@ -413,20 +413,20 @@ void BookingDetail::apply(const Shown &shown, bool first)
         setShown(m_meet, link);
         setShown(m_facts->itemAtPosition(meetRow, 0)->widget(), link);
     }
-    if (changed(shown.booked, old.booked) || changed(b.created.has_value(), was.created.has_value())) {
+    if (changed(shown.booked, old.booked) || changed(b.created().has_value(), was.created().has_value())) {
         m_booked->setFullText(shown.booked);
-        setShown(m_booked, b.created.has_value());
-        setShown(m_facts->itemAtPosition(bookedRow, 0)->widget(), b.created.has_value());
+        setShown(m_booked, b.created().has_value());
+        setShown(m_facts->itemAtPosition(bookedRow, 0)->widget(), b.created().has_value());
     }
 
-    if (changed(b.answers, was.answers)) {
-        const bool any = b.answers && !b.answers->isEmpty();
-        fillAnswers(any ? *b.answers : QList<Answer>{});
+    if (changed(b.answers(), was.answers())) {
+        const bool any = b.answers() && !b.answers()->isEmpty();
+        fillAnswers(any ? *b.answers() : QList<Answer>{});
         setShown(m_answersCard, any);
     }
-    if (changed(b.notes, was.notes)) {
-        const bool any = b.notes && !b.notes->isEmpty();
-        m_notes->setText(any ? *b.notes : QString());
+    if (changed(b.notes(), was.notes())) {
+        const bool any = b.notes() && !b.notes()->isEmpty();
+        m_notes->setText(any ? *b.notes() : QString());
         setShown(m_notesCard, any);
     }
 

@@ -53,7 +53,7 @@ bool belongs(const Booking &b, Filter filter, const QDateTime &now)
 
 QString searchText(const Booking &b, const QString &typeTitle)
 {
-    const QString notes = b.notes.value_or(QString());
+    const QString notes = b.notes().value_or(QString());
     QString text;
     text.reserve(b.name.size() + b.email.size() + notes.size() + typeTitle.size() + 3);
     text += b.name;

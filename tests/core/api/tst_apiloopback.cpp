@@ -118,7 +118,7 @@ private Q_SLOTS:
                                           [&](const Booking &b) { return b.id == target.id; });
         QVERIFY(changed != changes.value->changes.cend());
         QCOMPARE(changed->status, BookingStatus(BookingStatus::cancelled));
-        QVERIFY(changed->updated && *changed->updated > before);
+        QVERIFY(changed->updated() && *changed->updated() > before);
         // A cancelled booking stays in the upcoming list, with its new status.
         auto after = QCoro::waitFor(capture(client.upcoming()));
         QCOMPARE(after.value->size(), upcoming.value->size());

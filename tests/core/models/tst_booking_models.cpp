@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 const QByteArray minimalBooking =
@@ -87,7 +89,7 @@ private Q_SLOTS:
         QCOMPARE(b.id, QStringLiteral("b1"));
         QCOMPARE(b.start, QDateTime(QDate(2024, 3, 5), QTime(9, 0), Qt::UTC));
         QCOMPARE(b.tz, QStringLiteral("Europe/Paris"));
-        QVERIFY(!b.notes && !b.meet && !b.inCalendar && !b.created && !b.updated && !b.noShow && !b.answers);
+        QVERIFY(!b.notes() && !b.meet && !b.inCalendar && !b.created() && !b.updated() && !b.noShow && !b.answers());
         const QJsonObject written = b.toJson();
         QCOMPARE(written.keys(), (QStringList{"email", "end", "id", "name", "start", "status", "type", "tz"}));
         QCOMPARE(written, JSON::parse(minimalBooking).toObject());
@@ -126,7 +128,7 @@ private Q_SLOTS:
         try {
             const Booking b = JSON::decode<Booking>(json);
             QVERIFY2(error.isEmpty(), "decoded");
-            QVERIFY(!b.notes && !b.answers);
+            QVERIFY(!b.notes() && !b.answers());
         } catch (const JSON::DecodingError &e) {
             QCOMPARE(e.description(), error);
         }
@@ -206,6 +208,41 @@ private Q_SLOTS:
         QCOMPARE(qHash(sampleBooking()), qHash(b));
         QSet<Booking> set{b, sampleBooking(), other};
         QCOMPARE(set.size(), 2);
+    }
+
+    // Notes, answers and the two dates share one block between copies: a
+    // change to a copy must leave the original alone, and clearing them must
+    // give back a booking equal to one that never had them.
+    void rarelyReadFieldsStayValues()
+    {
+        const Booking b = sampleBooking();
+        const QList<std::pair<const char *, std::function<void(Booking &)>>> edits{
+            {"notes", [](Booking &c) { c.setNotes(QString()); }},
+            {"created", [](Booking &c) { c.setCreated(c.start); }},
+            {"updated", [](Booking &c) { c.setUpdated(std::nullopt); }},
+            {"answers", [](Booking &c) { c.setAnswers(QList<Answer>{}); }},
+        };
+        for (const auto &[field, edit] : edits) {
+            Booking copy = b;
+            edit(copy);
+            QVERIFY2(copy != b, field);
+            QVERIFY2(qHash(copy) != qHash(b), field);
+            QVERIFY2(copy.toJson() != b.toJson(), field);
+            QCOMPARE(b, sampleBooking());
+        }
+
+        Booking cleared = b;
+        cleared.setNotes(std::nullopt);
+        cleared.setCreated(std::nullopt);
+        cleared.setUpdated(std::nullopt);
+        cleared.setAnswers(std::nullopt);
+        const Booking never(b.id, b.type, b.start, b.end, b.name, b.email, b.tz, std::nullopt, b.status, b.meet,
+                            std::nullopt, std::nullopt, b.noShow, std::nullopt);
+        QCOMPARE(cleared, never);
+        QCOMPARE(qHash(cleared), qHash(never));
+        QCOMPARE(cleared.toJson(), never.toJson());
+        QVERIFY(!cleared.toJson().contains(u"notes") && !cleared.toJson().contains(u"answers"));
+        QCOMPARE(b.notes(), std::optional<QString>(QStringLiteral("notes")));
     }
 
     void account()

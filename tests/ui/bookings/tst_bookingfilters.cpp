@@ -132,7 +132,7 @@ private Q_SLOTS:
         Booking b = make("b", BookingStatus::confirmed, 120, 150, QStringLiteral("gone"));
         b.name = QStringLiteral("Bo");
         b.email = QStringLiteral("bo@work.org");
-        b.notes = QStringLiteral("Quarterly Budget review");
+        b.setNotes(QStringLiteral("Quarterly Budget review"));
         const QList<Booking> all{a, b};
         QCOMPARE(ids(filtered(all, {Filter::all, {}, query}, kNow, title)), expected);
         // The page's path: texts folded once, then only compared.

@@ -66,9 +66,9 @@ class TestBookingLayout : public ModelTestCase {
         Booking b = h->booking("long", "intro", 60, 30, BookingStatus::pending, LongWord + QStringLiteral(" Lee"),
                                QStringLiteral("https://meet.example.com/") + QString(120, QLatin1Char('x')));
         b.email = QStringLiteral("maximiliana.wolkenstein.rodenegg.trostburg@very-long-subdomain.example.com");
-        b.answers = QList<Answer>{{LongWord + QStringLiteral("?"), QString(200, QLatin1Char('a'))}};
-        b.notes = QString(300, QLatin1Char('n'));
-        b.created = h->now().addDays(-1);
+        b.setAnswers(QList<Answer>{{LongWord + QStringLiteral("?"), QString(200, QLatin1Char('a'))}});
+        b.setNotes(QString(300, QLatin1Char('n')));
+        b.setCreated(h->now().addDays(-1));
         return b;
     }
 
@@ -132,7 +132,7 @@ private Q_SLOTS:
         Booking b = h->booking("b1", "intro", 60, 30, BookingStatus::confirmed, QStringLiteral("Ann Lee"),
                                QStringLiteral("https://meet.example.com/abc-defg-hij"));
         b.tz = QStringLiteral("America/Argentina/ComodRivadavia");
-        b.created = h->now().addDays(-1);
+        b.setCreated(h->now().addDays(-1));
         load({b});
         MainWindow window(model.get(), nullptr);
         window.resize(size);
@@ -194,7 +194,7 @@ private Q_SLOTS:
     void detailKeepsFocusAndScrollThroughChanges()
     {
         Booking b = longBooking();
-        b.notes = QString(40, QLatin1Char('n')).repeated(1) + QStringLiteral("\n").repeated(60) + QStringLiteral("end");
+        b.setNotes(QString(40, QLatin1Char('n')).repeated(1) + QStringLiteral("\n").repeated(60) + QStringLiteral("end"));
         load({b});
         BookingsView page(model.get());
         page.resize(940, 420);
@@ -226,10 +226,10 @@ private Q_SLOTS:
         // An open confirmation survives too; a changed booking updates only what changed.
         detail->findChild<QPushButton *>(QStringLiteral("cancelButton"))->click();
         QVERIFY(detail->confirmCancel());
-        b.notes = QStringLiteral("short now");
+        b.setNotes(QStringLiteral("short now"));
         h->scriptRefresh({b});
         ModelTest::run(model->refresh(true));
-        QTRY_COMPARE(detail->booking().notes, b.notes);
+        QTRY_COMPARE(detail->booking().notes(), b.notes());
         QVERIFY(detail->confirmCancel());
         QCOMPARE(scroll->widget(), content.data());
         detail->findChild<QMessageBox *>()->button(QMessageBox::Cancel)->click();

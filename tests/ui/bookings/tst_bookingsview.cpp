@@ -84,9 +84,9 @@ class TestBookingsView : public ModelTestCase {
     QList<Booking> upcoming() const
     {
         Booking a = h->booking("a", "intro", 60, 30, BookingStatus::confirmed, "Ana Lima", Meet);
-        a.notes = QStringLiteral("Wants to talk about the budget");
-        a.answers = QList<Answer>{{"Company?", "Lima & Co"}, {"Company?", "second answer"}};
-        a.created = h->now().addDays(-1);
+        a.setNotes(QStringLiteral("Wants to talk about the budget"));
+        a.setAnswers(QList<Answer>{{"Company?", "Lima & Co"}, {"Company?", "second answer"}});
+        a.setCreated(h->now().addDays(-1));
         Booking b = h->booking("b", "gone", 1500, 30, BookingStatus::pending, "Bo Chen");
         b.email = QStringLiteral("bo@x.test?cc=evil@x.test&body=hi");
         return {b, a};
@@ -361,11 +361,11 @@ private Q_SLOTS:
             detail.findChild<QWidget *>(QStringLiteral("answersCard"))->findChildren<WrappedText *>().value(0);
         QVERIFY(firstQuestion);
         Booking edited = a;
-        edited.answers = QList<Answer>{a.answers->value(0), {"Budget?", "Small"}, {"Team?", "Four"}};
+        edited.setAnswers(QList<Answer>{a.answers()->value(0), {"Budget?", "Small"}, {"Team?", "Four"}});
         detail.setBooking(edited);
-        QTRY_COMPARE(answerTexts(), (QStringList{a.answers->value(0).q, a.answers->value(0).a, "Budget?", "Small", "Team?", "Four"}));
+        QTRY_COMPARE(answerTexts(), (QStringList{a.answers()->value(0).q, a.answers()->value(0).a, "Budget?", "Small", "Team?", "Four"}));
         QVERIFY(firstQuestion);
-        edited.answers = QList<Answer>{{"Team?", "Four"}};
+        edited.setAnswers(QList<Answer>{{"Team?", "Four"}});
         detail.setBooking(edited);
         QTRY_COMPARE(answerTexts(), (QStringList{"Team?", "Four"}));
         QVERIFY(firstQuestion);
@@ -418,8 +418,8 @@ private Q_SLOTS:
         load({});
         Booking b = h->booking("p", "intro", -120, 30, BookingStatus::pending);
         b.tz = tz;
-        b.notes = QString();
-        b.answers = QList<Answer>{};
+        b.setNotes(QString());
+        b.setAnswers(QList<Answer>{});
         b.meet = QStringLiteral("not a link");
         BookingDetail detail(model.get(), b);
         QVERIFY(text(&detail, "factTheirTime").endsWith(bracket));
