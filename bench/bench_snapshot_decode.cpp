@@ -154,6 +154,7 @@ void decodeToFirstAdoption()
         AppModel model(services);
         model.adoptCache();
         const double ms = double(timer.nsecsElapsed()) / 1e6;
+        load.history.resume();
         load.history.waitForFinished();
         return ms;
     };

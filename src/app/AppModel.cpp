@@ -119,24 +119,43 @@ AppModel::CacheLoad AppModel::loadCacheInBackground(const QString &folder)
     auto history = std::make_shared<QPromise<std::optional<QList<Booking>>>>();
     CacheLoad load{snapshot->get_future().share(), history->future(), {}};
     history->start();
+    // Most sessions never look at past bookings before a refresh brings them
+    // anew: until then they stay in the file rather than in memory.
+    load.history.suspend();
     // A thread of its own: the decode starts before the application object
     // exists, and the global pool does not outlive an earlier one.
-    load.worker = std::async(std::launch::async, [folder, snapshot, history] {
+    std::future<void> thread = std::async(std::launch::async, [folder, snapshot, history] {
         std::optional<FastDecode::SnapshotParts> parts = SnapshotCache(folder).loadWithoutHistory();
         if (!parts || parts->historyText.isEmpty()) {
             snapshot->set_value(parts ? std::optional<Snapshot>(std::move(parts->snapshot)) : std::nullopt);
             history->finish();
             return;
         }
+        const QDateTime savedAt = parts->snapshot.savedAt;
         snapshot->set_value(std::move(parts->snapshot));
+        parts.reset();
+        history->suspendIfRequested();
+        if (history->isCanceled()) {
+            history->finish();
+            return;
+        }
+        // Read again, from the same file only: writes wait for this history,
+        // so another file means a sign-out or a refresh, which bring their own.
         std::optional<QList<Booking>> read;
         try {
-            read = FastDecode::history(*parts);
+            parts = SnapshotCache(folder).loadWithoutHistory();
+            if (parts && parts->snapshot.savedAt == savedAt)
+                read = FastDecode::history(*parts);
         } catch (const std::exception &) {
         }
         parts.reset();
         history->addResult(std::move(read));
         history->finish();
+    });
+    QFuture<std::optional<QList<Booking>>> wanted = load.history;
+    load.worker = std::shared_ptr<void>(nullptr, [thread = std::move(thread), wanted](void *) mutable {
+        wanted.cancel();
+        thread.wait();
     });
     return load;
 }
@@ -160,10 +179,12 @@ void AppModel::adoptCache()
         return;
     std::optional<Snapshot> cached = m_services.cached.get();
     m_services.cached = {};
-    const QFuture<std::optional<QList<Booking>>> history = std::exchange(m_services.cachedHistory, {});
+    QFuture<std::optional<QList<Booking>>> history = std::exchange(m_services.cachedHistory, {});
     // A refresh that already answered is newer than any cache.
-    if (m_snapshot.savedAt > ISO::distantPast())
+    if (m_snapshot.savedAt > ISO::distantPast()) {
+        history.cancel();
         return;
+    }
     const bool found = cached.has_value();
     takeCached(std::move(cached));
     if (found)
@@ -186,6 +207,7 @@ void AppModel::awaitHistory(const QFuture<std::optional<QList<Booking>>> &histor
         return;
     }
     m_historyFromCache = true;
+    m_pendingHistory = history;
     auto *watcher = new QFutureWatcher<std::optional<QList<Booking>>>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         watcher->deleteLater();
@@ -194,8 +216,24 @@ void AppModel::awaitHistory(const QFuture<std::optional<QList<Booking>>> &histor
     watcher->setFuture(history);
 }
 
+void AppModel::wantHistory() const
+{
+    if (m_historyFromCache && (m_pendingHistory.isSuspending() || m_pendingHistory.isSuspended()))
+        m_pendingHistory.resume();
+}
+
+void AppModel::dropCachedHistory()
+{
+    m_historyFromCache = false;
+    m_saveHeld = false;
+    // One not begun yet never will be.
+    m_pendingHistory.cancel();
+    m_pendingHistory = {};
+}
+
 void AppModel::historyRead(std::optional<QList<Booking>> history)
 {
+    m_pendingHistory = {};
     // A refresh's history, or a sign-out, came first.
     if (!std::exchange(m_historyFromCache, false))
         return;
@@ -216,9 +254,10 @@ void AppModel::historyRead(std::optional<QList<Booking>> history)
 
 void AppModel::saveCache()
 {
-    if (m_historyFromCache)
+    if (m_historyFromCache) {
         m_saveHeld = true;
-    else
+        wantHistory();
+    } else
         m_cache->save(m_snapshot);
 }
 
@@ -409,7 +448,11 @@ SnapshotIndex &AppModel::index() const
 BookingSelection AppModel::upcoming() const { return index().upcoming(m_services.clock->now()); }
 std::optional<Booking> AppModel::next() const { return index().next(m_services.clock->now()); }
 BookingSelection AppModel::today() const { return index().today(m_services.clock->now()); }
-QList<Booking> AppModel::allBookings() const { return index().allBookings(); }
+QList<Booking> AppModel::allBookings() const
+{
+    wantHistory();
+    return index().allBookings();
+}
 bool AppModel::googleConnected() const { return SnapshotQueries::googleConnected(m_snapshot); }
 std::optional<EventType> AppModel::type(const QString &slug) const { return SnapshotQueries::type(m_snapshot, slug); }
 QString AppModel::typeTitle(const QString &slug) const { return SnapshotQueries::typeTitle(m_snapshot, slug); }
@@ -566,8 +609,7 @@ QCoro::Task<void> AppModel::refresh(bool silent)
             fresh.history = m_snapshot.history;
         } else {
             // The service's history wins over the cache's, still being read.
-            m_historyFromCache = false;
-            m_saveHeld = false;
+            dropCachedHistory();
         }
         if (!answerIsCurrent(basis, WritePart::polls))
             fresh.polls = m_snapshot.polls;
@@ -800,8 +842,7 @@ void AppModel::signOut()
     const bool removed = !m_services.tokens || m_services.tokens->signOut();
     m_stored->setSignOutPending(!removed);
     m_cache->clear();
-    m_historyFromCache = false;
-    m_saveHeld = false;
+    dropCachedHistory();
     m_trackerUnsaved = false;
     ChangeTracker::remove(m_trackerPath);
     setSnapshot(Snapshot());

@@ -72,15 +72,18 @@ public:
         std::shared_future<std::optional<Snapshot>> cached;
         // The history of `cached`, read after it: a result once there is one
         // to join (none: it did not decode), no result when `cached` holds its
-        // own history or nothing. The model joins it after the first frame.
+        // own history or nothing. The model joins it once something reads the
+        // history; a suspended one is resumed then.
         QFuture<std::optional<QList<Booking>>> cachedHistory;
     };
     // A cache load begun on another thread: the snapshot without its history first.
     struct CacheLoad {
         std::shared_future<std::optional<Snapshot>> snapshot;
+        // Suspended: the history stays in the file until the model asks for it.
         QFuture<std::optional<QList<Booking>>> history;
-        // The decoding thread; the last copy to go waits for it.
-        std::shared_future<void> worker;
+        // The decoding thread; the last copy to go lets go of a history
+        // nobody asked for, then waits for the thread.
+        std::shared_ptr<void> worker;
     };
 
     Q_PROPERTY(Snapshot snapshot READ snapshot NOTIFY snapshotChanged)
@@ -282,6 +285,10 @@ private:
     void takeCached(std::optional<Snapshot> cached);
     void awaitHistory(const QFuture<std::optional<QList<Booking>>> &history);
     void historyRead(std::optional<QList<Booking>> history);
+    // The cache's history is wanted now: reading it begins if it has not.
+    void wantHistory() const;
+    // A refresh's history or a sign-out came first.
+    void dropCachedHistory();
     // Writes the snapshot, or holds the write while its history is still being read.
     void saveCache();
     SnapshotIndex &index() const;
@@ -336,6 +343,7 @@ private:
     // The snapshot's history is the cache's, still being read: a write now would lose it.
     bool m_historyFromCache = false;
     bool m_saveHeld = false;
+    mutable QFuture<std::optional<QList<Booking>>> m_pendingHistory;
     mutable std::unique_ptr<SnapshotIndex> m_index;
     std::optional<HostSettings> m_draftSettings;
     bool m_loading = false;

@@ -192,8 +192,24 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(h.cachePath())); // nothing to write: the file holds it all
     }
 
-    void theBackgroundLoadGivesTheWholeCache()
+    // The background load leaves the history in the file until something
+    // reads past bookings or writes the cache; then it joins, read again from
+    // the file the rest came from. One nobody wants never joins, and holds up
+    // nothing at the end.
+    void theBackgroundLoadReadsTheHistoryOnceWanted_data()
     {
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<bool>("joins");
+        QTest::newRow("bookings read") << "read" << true;
+        QTest::newRow("settings saved") << "save" << true;
+        QTest::newRow("file replaced meanwhile") << "replace" << false;
+        QTest::newRow("signed out") << "signOut" << false;
+        QTest::newRow("never wanted") << "" << false;
+    }
+    void theBackgroundLoadReadsTheHistoryOnceWanted()
+    {
+        QFETCH(QString, then);
+        QFETCH(bool, joins);
         ModelHarness h;
         const Snapshot whole = fixture(h);
         QVERIFY(SnapshotCache(h.dataFolder()).save(whole));
@@ -204,8 +220,43 @@ private Q_SLOTS:
         AppModel model(services);
         model.adoptCache();
         QCOMPARE(ids(model.upcoming()), (QStringList{"a", "b", "c", "d"}));
-        QTRY_COMPARE(ids(model.snapshot().history), ids(whole.history));
-        QCOMPARE(ids(model.allBookings()), ids(SnapshotQueries::allBookings(whole)));
+        QTRY_VERIFY(load.history.isSuspended());
+        QVERIFY(model.snapshot().history.isEmpty());
+        QSignalSpy histories(&model, &AppModel::historyChanged);
+
+        if (then == "read") {
+            model.allBookings();
+        } else if (then == "save") {
+            HostSettings answer = ModelHarness::hostSettings();
+            answer.horizonDays = 9;
+            h.transport->respond("PUT", QStringLiteral("sync/settings"), 200, ModelHarness::json(answer.toJson()));
+            model.editSettings([](HostSettings &s) { s.horizonDays = 9; });
+            QTRY_COMPARE(model.snapshot().settings->horizonDays, 9);
+        } else if (then == "replace") {
+            Snapshot other = whole;
+            other.savedAt = whole.savedAt.addSecs(60);
+            other.history = {h.booking("elsewhere", "intro", -900, 30)};
+            QVERIFY(SnapshotCache(h.dataFolder()).save(other));
+            model.allBookings();
+        } else if (then == "signOut") {
+            model.signOut();
+            model.allBookings();
+        }
+        if (joins) {
+            QTRY_COMPARE(ids(model.snapshot().history), ids(whole.history));
+            QCOMPARE(histories.count(), 1);
+            QCOMPARE(ids(model.allBookings()), ids(SnapshotQueries::allBookings(whole)));
+            QTRY_VERIFY(QFile::exists(h.cachePath()));
+            QCOMPARE(ids(SnapshotCache(h.dataFolder()).load()->history), ids(whole.history));
+        } else {
+            if (then != "")
+                QTRY_VERIFY(load.history.isFinished());
+            QTest::qWait(20); // a late history has had its chance
+            QVERIFY(model.snapshot().history.isEmpty());
+            QCOMPARE(histories.count(), 0);
+        }
+        if (then == "save")
+            QCOMPARE(SnapshotCache(h.dataFolder()).load()->settings->horizonDays, 9);
     }
 
     // A write before the history is in must not drop it from the file, and a
