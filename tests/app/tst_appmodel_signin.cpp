@@ -177,7 +177,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!model->saving() && !model->loading());
         // At most the write's own confirmation.
         QVERIFY2(!model->banner() || model->banner()->kind == Banner::Kind::info,
-                 qPrintable(model->banner()->message));
+                 qPrintable(model->banner() ? model->banner()->message : QString()));
         QVERIFY(!model->needsSignIn());
     }
 
