@@ -6,7 +6,10 @@ It re-runs itself under Xvfb and a private D-Bus session with a throw-away,
 unlocked keyring, writes a 10,000-booking cache and a token, and prints each
 figure (median and interquartile range) with its target.  --only start|rss|idle
 picks one part; --only libs lists what the app maps at its first frame beyond
-the minimal window.
+the minimal window; --only phases lays the steps of both starts side by side
+(the app marks them under the logging category brindaro.startup) with what
+the dynamic loader spends before main; --only compare --compare OTHER rates
+two app binaries against the minimal window in the same rounds.
 
 Runs are a second apart, so the X server has torn the last window down before
 the next one starts.  The app and the minimal window take turns.  The app's
@@ -17,6 +20,8 @@ import argparse, os, re, shutil, signal, socket, statistics, subprocess, sys, te
 
 FLUSH = re.compile(r"^\s*(\d+\.\d+)\s+Flushing")
 FRAME = re.compile(r"first frame: (\S+), content=(yes|no)")
+PHASE = re.compile(r"^\s*(\d+\.\d+)\s+phase: (.+?)\s*$")
+PAINT = re.compile(r"^\s*(\d+\.\d+)\s+Painting")
 GAP = 1.0
 last_end = 0.0
 
@@ -70,30 +75,44 @@ def wait_secrets():
     sys.exit("no Secret Service came up")
 
 
-def first_flush(cmd, env, content, timeout=20):
+def first_flush(cmd, env, content, timeout=20, phases=None, lines=None):
     """Milliseconds from launch to the first flushed frame; the process is left running.
     With `content`, the app must have said, before that flush, that the frame holds
-    the cached content."""
+    the cached content.  Given a dict, `phases` gets the milliseconds from launch to
+    each step the process marks, to its first paint and to its first flush."""
     wait = last_end + GAP - time.monotonic()
     if wait > 0:
         time.sleep(wait)
-    env = dict(env, QT_LOGGING_RULES="qt.widgets.painting=true\nbrindaro.frame.debug=true",
+    env = dict(env, QT_LOGGING_RULES="qt.widgets.painting=true\nbrindaro.frame.debug=true"
+               + ("\nbrindaro.startup.debug=true" if phases is not None else ""),
                QT_MESSAGE_PATTERN="%{time boot} %{message}")
     t0 = time.clock_gettime(time.CLOCK_MONOTONIC)
     p = subprocess.Popen(cmd, env=env, stderr=subprocess.PIPE, stdout=subprocess.DEVNULL, text=True)
     deadline = time.monotonic() + timeout
     frame = None
     for line in p.stderr:
+        if lines is not None:
+            lines.append(line)
         f = FRAME.search(line)
         if f and frame is None:
             frame = f
+        if phases is not None:
+            step = PHASE.match(line)
+            if step:
+                phases.setdefault(step.group(2), (float(step.group(1)) - t0) * 1000.0)
+            paint = PAINT.match(line)
+            if paint:
+                phases.setdefault("first paint", (float(paint.group(1)) - t0) * 1000.0)
         m = FLUSH.match(line)
         if m:
             if content and (frame is None or frame.group(2) != "yes"):
                 stop(p)
                 raise RunFailed("first frame without the cached content ("
                                 + (f"{frame.group(1)}, content={frame.group(2)}" if frame else "no report") + ")")
-            return (float(m.group(1)) - t0) * 1000.0, p
+            ms = (float(m.group(1)) - t0) * 1000.0
+            if phases is not None:
+                phases["first flush"] = ms
+            return ms, p
         if time.monotonic() > deadline:
             break
     stop(p)
@@ -232,6 +251,28 @@ def inner(args):
             report("start-up to first frame, app / minimal window", f"{r:.2f}x", "<= 1.5x", r <= 1.5)
             print(f"  ratio {text}; {len(ratios)} of {args.pairs} pairs complete", flush=True)
 
+    if args.only == "compare":
+        # Two builds of the app, each against the minimal window, in rounds that
+        # rotate their order: what a change is worth, measured on the same load.
+        other = [os.path.abspath(args.compare), "--server", refused]
+        runs = [("app", offline, True), ("other", other, True), ("minimal", minimal, False)]
+        ratios = {"app": [], "other": []}
+        for i in range(args.pairs):
+            got = {}
+            for what, cmd, content in runs[i % 3:] + runs[:i % 3]:
+                run = attempt(what, cmd, content)
+                if run:
+                    stop(run[1])
+                    got[what] = run[0]
+            if len(got) == 3:
+                for what in ratios:
+                    ratios[what].append(got[what] / got["minimal"])
+        if ratios["app"]:
+            for what, name in (("app", app), ("other", args.compare)):
+                print(f"{name}: ratio {spread(ratios[what])[1]}")
+            diffs = [a - o for a, o in zip(ratios["app"], ratios["other"])]
+            print(f"app - other, ratio points per round: {spread(diffs)[1]}", flush=True)
+
     if args.only in (None, "rss"):
         ratios, pairs = [], []
         for _ in range(args.rss_pairs):
@@ -281,6 +322,75 @@ def inner(args):
         finally:
             stop(service)
 
+    if args.only == "phases":
+        # Each step's time from launch, app beside the minimal window, as medians
+        # of interleaved runs; then what the dynamic loader spends before main.
+        steps = {"app": [], "minimal": []}
+        for i in range(args.pairs):
+            order = [("app", offline, True), ("minimal", minimal, False)]
+            if i % 2:
+                order.reverse()
+            for what, cmd, content in order:
+                marks = {}
+                try:
+                    run = first_flush(cmd, env, content, phases=marks)
+                    stop(run[1])
+                    steps[what].append(marks)
+                except RunFailed as e:
+                    failures.append(f"{what} (phases): {e}")
+        names = {}
+        for marks in steps["app"] + steps["minimal"]:
+            for name, ms in marks.items():
+                names.setdefault(name, []).append(ms)
+        def place(name):
+            # The app's order; a step only the minimal window marks goes where it falls.
+            for what in ("app", "minimal"):
+                got = [m[name] for m in steps[what] if name in m]
+                if got:
+                    return statistics.median(got)
+            return 0.0
+
+        order = sorted(names, key=place)
+
+        def at(what, name):
+            got = [m[name] for m in steps[what] if name in m]
+            return statistics.median(got) if got else None
+
+        print(f"phases, ms from launch (median of {len(steps['app'])} app and {len(steps['minimal'])} minimal runs);"
+              " step = median within a run of the time since the previous row that process marks")
+        print(f"{'phase':<34} {'app':>8} {'step':>7}   {'minimal':>8} {'step':>7}")
+        last = {"app": None, "minimal": None}
+        for name in order:
+            cells = []
+            for what in ("app", "minimal"):
+                t = at(what, name)
+                if t is None or "thread" in name:
+                    cells.append(f"{t:8.1f} {'':>7}" if t is not None else f"{'':>8} {'':>7}")
+                    continue
+                prev = last[what]
+                gaps = [m[name] - (m[prev] if prev else 0.0) for m in steps[what] if name in m and (not prev or prev in m)]
+                cells.append(f"{t:8.1f} {statistics.median(gaps):7.1f}")
+                last[what] = name
+            print(f"{name:<34} {cells[0]}   {cells[1]}")
+
+        # The dynamic loader's own account of its work before main.
+        for what, cmd in (("app", offline), ("minimal", minimal)):
+            seen = []
+            try:
+                run = first_flush(cmd, dict(env, LD_DEBUG="statistics"), False, lines=seen)
+                stop(run[1])
+            except RunFailed as e:
+                failures.append(f"{what} (loader): {e}")
+                continue
+            stats = {}
+            for line in seen:
+                m = re.search(r"(total startup time in dynamic loader|time needed for relocation|"
+                              r"number of relocations|number of relocations from cache|"
+                              r"number of relative relocations|final number of loaded objects):\s*([\d,]+)", line)
+                if m:
+                    stats.setdefault(m.group(1), int(m.group(2).replace(",", "")))
+            print(f"loader, {what}: " + "; ".join(f"{k} {v:,}" for k, v in stats.items()))
+
     if args.only == "libs":
         # What the first frame maps beyond the minimal window's, and how much of
         # ICU's data it has touched by then.
@@ -312,7 +422,8 @@ def main():
     ap.add_argument("--inner", action="store_true", help=argparse.SUPPRESS)
     ap.add_argument("--build", default="build")
     ap.add_argument("--app", help="the app binary (default: the build's)")
-    ap.add_argument("--only", choices=("start", "rss", "idle", "libs"))
+    ap.add_argument("--only", choices=("start", "rss", "idle", "libs", "phases", "compare"))
+    ap.add_argument("--compare", help="with --only compare: the other app binary")
     ap.add_argument("--pairs", type=int, default=10)
     ap.add_argument("--rss-pairs", type=int, default=3)
     ap.add_argument("--rss-wait", type=float, default=30)
