@@ -4,6 +4,7 @@
 #include "app/services/Notifier.h"
 #include "app/services/QuitSignals.h"
 #include "app/services/SingleInstance.h"
+#include "app/services/StartupPhases.h"
 #include "app/services/TrayHost.h"
 #include "app/services/Updater.h"
 #include "core/BuildInfo.h"
@@ -22,11 +23,13 @@
 
 #include <chrono>
 #include <cstdio>
+#include <future>
 
 #include <memory>
 
 int main(int argc, char **argv)
 {
+    StartupPhases::mark("main");
     QCoreApplication::setOrganizationName(QStringLiteral("Brindaro"));
     QCoreApplication::setApplicationName(QStringLiteral("Brindaro"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(BuildInfo::version));
@@ -62,12 +65,13 @@ int main(int argc, char **argv)
 
     // The cache decodes on a thread of its own while the application is set up;
     // the model takes it just before the main window is built.
-    const AppModel::CacheLoad cached = AppModel::loadCacheInBackground(AppModel::defaultDataFolder());
+    AppModel::CacheLoad cached = AppModel::loadCacheInBackground(AppModel::defaultDataFolder());
     QApplication app(argc, argv);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Brindaro"));
     QGuiApplication::setDesktopFileName(QStringLiteral("brindaro"));
     parser.process(app);
     QApplication::setStyle(new AppStyle);
+    StartupPhases::mark("application");
 
     // A second start hands its wish to the running one and ends.
     SingleInstance instance(QDBusConnection::sessionBus(),
@@ -75,12 +79,13 @@ int main(int argc, char **argv)
                                                         QFileInfo(QSettings().fileName()).absolutePath()));
     if (instance.claim(parser.isSet(share), SingleInstance::tokenFromEnvironment()) == SingleInstance::Role::forwarded)
         return 0;
-    // A running one that did not answer still holds the data folder: never run beside it.
+    // A running one that did not answer still holds the data folder: never run
+    // beside it. Taking the lock waits for a write to reach the disk, so it runs
+    // beside the set-up below, which writes nothing; the window shows only once
+    // the folder is ours.
     InstanceLock lock(AppModel::defaultDataFolder());
-    if (lock.tryLock() == InstanceLock::Outcome::heldByAnother) {
-        std::fputs("Brindaro is already running but is not responding.\n", stderr);
-        return 1;
-    }
+    std::future<InstanceLock::Outcome> locking = std::async(std::launch::async, [&lock] { return lock.tryLock(); });
+    StartupPhases::mark("single instance");
 
     auto tokens = std::make_shared<KeyringTokenStore>(
         std::make_unique<QtKeychainBackend>(parser.value(keyringService)));
@@ -122,6 +127,7 @@ int main(int argc, char **argv)
     // frame. Until a tray host is there (it may start after Brindaro, as at
     // login), closing the last window quits as it does without a tray.
     TrayHost trayHost(QDBusConnection::sessionBus());
+    StartupPhases::mark("services");
     std::unique_ptr<TrayController> tray;
     QObject::connect(&windows, &WindowManager::mainAppeared, &app, [&] {
         if (tray)
@@ -134,8 +140,16 @@ int main(int argc, char **argv)
     // Built while the cache still decodes, shown only once it is adopted, so the
     // first frame already holds the cached content.
     windows.create(QStringLiteral("main"));
+    StartupPhases::mark("window built");
     model.adoptCache();
+    StartupPhases::mark("cache adopted");
+    if (locking.get() == InstanceLock::Outcome::heldByAnother) {
+        std::fputs("Brindaro is already running but is not responding.\n", stderr);
+        return 1;
+    }
+    StartupPhases::mark("data folder locked");
     windows.open(QStringLiteral("main"));
+    StartupPhases::mark("shown");
     if (parser.isSet(share))
         windows.open(QStringLiteral("share"));
     QuitSignals::install();

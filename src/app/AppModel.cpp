@@ -4,6 +4,7 @@
 #include "app/SettingsSaveQueue.h"
 #include "app/SnapshotIndex.h"
 #include "app/SnapshotQueries.h"
+#include "app/services/StartupPhases.h"
 #include "core/api/ISODate.h"
 #include "core/logic/ChangeTracker.h"
 #include "core/logic/DateText.h"
@@ -128,11 +129,13 @@ AppModel::CacheLoad AppModel::loadCacheInBackground(const QString &folder)
         std::optional<FastDecode::SnapshotParts> parts = SnapshotCache(folder).loadWithoutHistory();
         if (!parts || parts->historyText.isEmpty()) {
             snapshot->set_value(parts ? std::optional<Snapshot>(std::move(parts->snapshot)) : std::nullopt);
+            StartupPhases::mark("cache decoded (decode thread)");
             history->finish();
             return;
         }
         const QDateTime savedAt = parts->snapshot.savedAt;
         snapshot->set_value(std::move(parts->snapshot));
+        StartupPhases::mark("cache decoded (decode thread)");
         parts.reset();
         history->suspendIfRequested();
         if (history->isCanceled()) {
@@ -178,6 +181,7 @@ void AppModel::adoptCache()
     if (!m_services.cached.valid())
         return;
     std::optional<Snapshot> cached = m_services.cached.get();
+    StartupPhases::mark("cache taken");
     m_services.cached = {};
     QFuture<std::optional<QList<Booking>>> history = std::exchange(m_services.cachedHistory, {});
     // A refresh that already answered is newer than any cache.
