@@ -69,43 +69,22 @@ BookingDetails &Booking::details()
     return *m_details;
 }
 
-// Each setter drops the block once nothing is left in it, so that a booking
-// whose fields were cleared again is as small as one that never had them.
-void Booking::setNotes(std::optional<QString> notes)
+// Dropping the block once nothing is left in it makes a booking whose fields
+// were cleared again as small as one that never had them.
+template <class T>
+void Booking::setDetail(std::optional<T> BookingDetails::*field, std::optional<T> value)
 {
-    if (!notes && !m_details)
+    if (!value && !m_details)
         return;
-    details().notes = std::move(notes);
+    details().*field = std::move(value);
     if (m_details->empty())
         m_details.reset();
 }
 
-void Booking::setCreated(std::optional<QDateTime> created)
-{
-    if (!created && !m_details)
-        return;
-    details().created = std::move(created);
-    if (m_details->empty())
-        m_details.reset();
-}
-
-void Booking::setUpdated(std::optional<QDateTime> updated)
-{
-    if (!updated && !m_details)
-        return;
-    details().updated = std::move(updated);
-    if (m_details->empty())
-        m_details.reset();
-}
-
-void Booking::setAnswers(std::optional<QList<Answer>> answers)
-{
-    if (!answers && !m_details)
-        return;
-    details().answers = std::move(answers);
-    if (m_details->empty())
-        m_details.reset();
-}
+void Booking::setNotes(std::optional<QString> notes) { setDetail(&BookingDetails::notes, std::move(notes)); }
+void Booking::setCreated(std::optional<QDateTime> created) { setDetail(&BookingDetails::created, std::move(created)); }
+void Booking::setUpdated(std::optional<QDateTime> updated) { setDetail(&BookingDetails::updated, std::move(updated)); }
+void Booking::setAnswers(std::optional<QList<Answer>> answers) { setDetail(&BookingDetails::answers, std::move(answers)); }
 
 bool Booking::operator==(const Booking &o) const
 {

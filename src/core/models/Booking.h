@@ -61,6 +61,8 @@ struct Booking {
 
 private:
     BookingDetails &details();
+    template <class T>
+    void setDetail(std::optional<T> BookingDetails::*field, std::optional<T> value);
     // Null while all four are none.
     QSharedDataPointer<BookingDetails> m_details;
 };
