@@ -205,7 +205,6 @@ public:
     // Starts a refresh nobody waits for.
     void refreshInBackground(bool silent);
     QCoro::Task<void> pollChanges(bool prime);
-    void armTick();
 
     // Failures and confirmations.
     void handle(std::exception_ptr error, bool silent);
@@ -285,6 +284,8 @@ private:
     void takeCached(std::optional<Snapshot> cached);
     void awaitHistory(const QFuture<std::optional<QList<Booking>>> &history);
     void historyRead(std::optional<QList<Booking>> history);
+    // The next minute tick, on the clock's whole minute.
+    void armTick();
     // The cache's history is wanted now: reading it begins if it has not.
     void wantHistory() const;
     // A refresh's history or a sign-out came first.

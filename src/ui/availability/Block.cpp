@@ -232,29 +232,28 @@ void Block::shorten()
 
 void Block::keyPressEvent(QKeyEvent *event)
 {
+    void (Block::*edit)() = nullptr;
     const QKeyCombination key = event->keyCombination();
-    const bool edits = key == QKeyCombination(Qt::NoModifier, Qt::Key_Delete)
-        || key == QKeyCombination(Qt::ShiftModifier, Qt::Key_Down)
-        || key == QKeyCombination(Qt::ShiftModifier, Qt::Key_Up);
-    if (m_editable && edits) {
-        // A key held down can arrive before the grid has redrawn the last
-        // edit: redraw first, and a block replaced by then hands the key to
-        // the one that took its place and focus.
-        ViewRefresh::settle(window());
-        if (isHidden()) {
-            if (auto *next = qobject_cast<Block *>(QApplication::focusWidget()); next && next != this)
-                next->keyPressEvent(event);
-            return;
-        }
-    }
-    if (m_editable && key == QKeyCombination(Qt::NoModifier, Qt::Key_Delete))
-        requestDelete();
-    else if (m_editable && key == QKeyCombination(Qt::ShiftModifier, Qt::Key_Down))
-        extend();
-    else if (m_editable && key == QKeyCombination(Qt::ShiftModifier, Qt::Key_Up))
-        shorten();
-    else
+    if (key == QKeyCombination(Qt::NoModifier, Qt::Key_Delete))
+        edit = &Block::requestDelete;
+    else if (key == QKeyCombination(Qt::ShiftModifier, Qt::Key_Down))
+        edit = &Block::extend;
+    else if (key == QKeyCombination(Qt::ShiftModifier, Qt::Key_Up))
+        edit = &Block::shorten;
+    if (!m_editable || !edit) {
         QWidget::keyPressEvent(event);
+        return;
+    }
+    // A key held down can arrive before the grid has redrawn the last edit:
+    // redraw first, and a block replaced by then hands the key to the one
+    // that took its place and focus.
+    ViewRefresh::settle(window());
+    if (isHidden()) {
+        if (auto *next = qobject_cast<Block *>(QApplication::focusWidget()); next && next != this)
+            next->keyPressEvent(event);
+        return;
+    }
+    (this->*edit)();
 }
 
 void Block::setPreview(const std::optional<TimeRange> &preview)
