@@ -56,7 +56,7 @@ FadeCover *FadeCover::over(const QWidget *target)
 qreal FadeCover::level() const
 {
     const qreal progress = std::clamp(qreal(m_clock.elapsed()) / m_tween->duration(), 0.0, 1.0);
-    return QEasingCurve(QEasingCurve::OutCubic).valueForProgress(progress);
+    return QEasingCurve(Motion::easing).valueForProgress(progress);
 }
 
 void FadeCover::paintEvent(QPaintEvent *event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QEasingCurve>
 #include <QObject>
 
 class QWidget;
@@ -11,6 +12,8 @@ namespace Motion {
 
 // A spring of the design becomes an ease-out this long.
 constexpr int springMillis = 300;
+// How every move eases: quick off the mark, settling gently.
+constexpr QEasingCurve::Type easing = QEasingCurve::OutCubic;
 // The quick spring that follows a dragged block.
 constexpr int quickMillis = 150;
 

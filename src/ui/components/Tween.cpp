@@ -11,7 +11,7 @@ Tween::Tween(QWidget *owner, const QVariant &initial, Apply apply, int millis)
     , m_target(initial)
 {
     m_animation->setDuration(millis);
-    m_animation->setEasingCurve(QEasingCurve::OutCubic);
+    m_animation->setEasingCurve(Motion::easing);
     connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         if (!m_configuring)
             show(value);

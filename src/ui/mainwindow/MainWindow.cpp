@@ -503,7 +503,7 @@ void MainWindow::animatePalette(qreal from, qreal to)
     animation->setStartValue(from);
     animation->setEndValue(to);
     animation->setDuration(PaletteMillis);
-    animation->setEasingCurve(QEasingCurve::OutCubic);
+    animation->setEasingCurve(Motion::easing);
     connect(animation, &QVariantAnimation::valueChanged, backdrop, [backdrop, effect](const QVariant &value) {
         backdrop->setLevel(value.toReal());
         if (effect)

@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "ui/components/Icons.h"
+#include "ui/components/Motion.h"
 #include "ui/components/Style.h"
 #include "ui/palette/PaletteCommands.h"
 #include "ui/palette/PaletteRow.h"
@@ -115,7 +116,7 @@ CommandPalette::CommandPalette(AppModel *model, CommandRegistry *commands, QWidg
     panelLayout->addWidget(m_scroll);
 
     m_scrolling->setDuration(ScrollMillis);
-    m_scrolling->setEasingCurve(QEasingCurve::OutCubic);
+    m_scrolling->setEasingCurve(Motion::easing);
     connect(m_scrolling, &QVariantAnimation::valueChanged, this,
             [this](const QVariant &value) { m_scroll->verticalScrollBar()->setValue(value.toInt()); });
 
