@@ -193,6 +193,18 @@ QColor selectionFill(const QWidget *widget)
     return readableOn(palette.color(QPalette::Highlight), palette.color(QPalette::HighlightedText));
 }
 
+QColor linkText(const QWidget *widget)
+{
+    const QPalette palette = widget ? widget->palette() : QApplication::palette();
+    return readableOn(blue(), palette.color(QPalette::Window));
+}
+
+QColor destructiveText(const QWidget *widget)
+{
+    const QPalette palette = widget ? widget->palette() : QApplication::palette();
+    return readableOn(red(), palette.color(QPalette::Window));
+}
+
 void makeProminent(QAbstractButton *button)
 {
     applyFilled(button, filled(blue()));

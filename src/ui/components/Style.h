@@ -59,6 +59,11 @@ QColor pillText(const QColor &tint, const QColor &background);
 // The fill of a selected row: the palette's highlight, deepened until its
 // highlighted text reads on it at 4.5:1.
 QColor selectionFill(const QWidget *widget);
+// The one colour of link text, readable on the widget's window at 4.5:1.
+QColor linkText(const QWidget *widget);
+// The red of text on an action that destroys something (Cancel, Sign Out),
+// readable on the widget's window at 4.5:1 in light and dark palettes.
+QColor destructiveText(const QWidget *widget);
 
 // The one filled accent style of a window's or sheet's primary action.
 void makeProminent(QAbstractButton *button);
