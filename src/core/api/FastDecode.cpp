@@ -873,10 +873,7 @@ SnapshotParts snapshotWithoutHistory(const QByteArray &bytes)
         r.root([&](od::value value, const Path &path) {
             return readSnapshot(r, value, path, parts.snapshot, &history);
         });
-        if (!history.isEmpty()) {
-            // As the member it was, so a failure names the same place.
-            parts.historyText = QByteArrayLiteral("{\"history\":") + history + '}';
-        }
+        parts.historyText = std::move(history);
     } catch (const Unreadable &) {
         parts.snapshot = JSON::decodeTree<Snapshot>(bytes);
         parts.historyText.clear();
@@ -888,7 +885,9 @@ QList<Booking> history(const SnapshotParts &parts)
 {
     if (parts.historyText.isEmpty())
         return parts.snapshot.history;
-    return readListMember<Booking>(parts.historyText, u"history", readBooking);
+    // As the member it was, so a failure names the same place.
+    const QByteArray member = QByteArrayLiteral("{\"history\":") + parts.historyText + '}';
+    return readListMember<Booking>(member, u"history", readBooking);
 }
 
 Account account(const QByteArray &bytes)

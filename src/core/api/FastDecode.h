@@ -21,7 +21,8 @@ Snapshot snapshot(const QByteArray &bytes);
 // A snapshot read in two steps: everything but the history at once, the
 // history later from its text. Together they give what `snapshot` gives.
 struct SnapshotParts {
-    // Its history is empty while `historyText` holds it.
+    // Its history is empty while `historyText` holds it: the history array's
+    // text as it stands in the document.
     Snapshot snapshot;
     QByteArray historyText;
 };

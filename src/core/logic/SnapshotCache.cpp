@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonObject>
 
 SnapshotCache::SnapshotCache(QString folder) : m_folder(std::move(folder)) {}
 
@@ -45,6 +46,29 @@ std::optional<FastDecode::SnapshotParts> SnapshotCache::loadWithoutHistory() con
 bool SnapshotCache::save(const Snapshot &snapshot) const
 {
     return PrivateFile::write(filePath(), JSON::encode(snapshot.toJson()), true);
+}
+
+bool SnapshotCache::save(const Snapshot &snapshot, const QByteArray &historyText) const
+{
+    // The members around the history encoded as always (keys sorted), the
+    // history's own text set between them.
+    QJsonObject before;
+    QJsonObject after = snapshot.toJson();
+    after.remove(u"history");
+    for (auto it = after.begin(); it != after.end() && it.key() < QLatin1String("history");) {
+        before.insert(it.key(), it.value());
+        it = after.erase(it);
+    }
+    QByteArray bytes = JSON::encode(before);
+    bytes.chop(1);
+    if (!before.isEmpty())
+        bytes += ',';
+    bytes += QByteArrayLiteral("\"history\":") + historyText;
+    const QByteArray rest = JSON::encode(after);
+    if (!after.isEmpty())
+        bytes += ',';
+    bytes += rest.mid(1);
+    return PrivateFile::write(filePath(), bytes, true);
 }
 
 void SnapshotCache::clear() const

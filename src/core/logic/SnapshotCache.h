@@ -27,6 +27,9 @@ public:
     // (0600): it holds guests' names and addresses. False on any failure, and
     // then the previous file, or none, stays as it was.
     bool save(const Snapshot &snapshot) const;
+    // The same with `historyText`, a history array as an earlier file held it,
+    // in place of the snapshot's history: what could not be read is kept as it stands.
+    bool save(const Snapshot &snapshot, const QByteArray &historyText) const;
     // Deletes the file and what an interrupted save left behind; a missing file is fine.
     void clear() const;
 

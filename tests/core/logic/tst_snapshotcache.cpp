@@ -32,6 +32,12 @@ bool write(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QStringList filesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
@@ -148,6 +154,41 @@ private Q_SLOTS:
         QVERIFY(loaded && loaded->settings);
         QCOMPARE(loaded->settings->toJson(), sent);
         QCOMPARE(*loaded->settings, *snapshot.settings);
+    }
+
+    // A history carried as text is written exactly where and as the snapshot's
+    // own would be, with or without members sorted before it.
+    void carriedHistoryTextTakesTheHistorysPlace_data()
+    {
+        QTest::addColumn<QByteArray>("document");
+        QTest::newRow("every member") << j(fullDocument);
+        QTest::newRow("only the required ones") << j("{'upcoming':[],'history':[],'polls':[],'savedAt':'2025-03-04T08:00:00Z'}");
+    }
+    void carriedHistoryTextTakesTheHistorysPlace()
+    {
+        QFETCH(QByteArray, document);
+        QTemporaryDir dir;
+        const SnapshotCache cache(dir.path());
+        Snapshot snapshot = JSON::decode<Snapshot>(document);
+        const QList<Booking> past = JSON::decode<Snapshot>(j(fullDocument)).upcoming;
+
+        Snapshot whole = snapshot;
+        whole.history = past;
+        QVERIFY(cache.save(whole));
+        const QByteArray expected = readAll(cache.filePath());
+        QVERIFY(cache.save(snapshot, JSON::encode(QJsonValue(JSON::writeList(past)))));
+        QCOMPARE(readAll(cache.filePath()), expected);
+
+        // One it could not read goes back byte for byte.
+        const QByteArray unreadable = j("[{'id':'h1','start':'garbage'},{'id':'h2'}]");
+        QVERIFY(cache.save(snapshot, unreadable));
+        const QByteArray written = readAll(cache.filePath());
+        QVERIFY2(written.contains("\"history\":" + unreadable + ","), written.constData());
+        QJsonObject rest = QJsonDocument::fromJson(written).object();
+        rest.remove(u"history");
+        QJsonObject own = snapshot.toJson();
+        own.remove(u"history");
+        QCOMPARE(rest, own);
     }
 
     void clear()
