@@ -10,14 +10,11 @@
 #include "core/logic/DateText.h"
 #include "core/logic/Insights.h"
 #include "core/logic/Names.h"
-#include "core/logic/SnapshotCache.h"
 
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QCoro/QCoroSignal>
-#include <QFutureWatcher>
-#include <QPromise>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -80,7 +77,8 @@ AppModel::AppModel(Services services, QObject *parent) : QObject(parent), m_serv
     connect(m_saves.get(), &SettingsSaveQueue::idle, this, &AppModel::runFollowUp);
 
     m_dataFolder = m_services.dataFolder.isEmpty() ? defaultDataFolder() : m_services.dataFolder;
-    m_cache = std::make_unique<SnapshotCache>(m_dataFolder);
+    m_cache = std::make_unique<SnapshotStore>(m_dataFolder, [this]() -> const Snapshot & { return m_snapshot; });
+    connect(m_cache.get(), &SnapshotStore::historyArrived, this, &AppModel::historyRead);
     m_trackerPath = QDir(m_dataFolder).filePath(QStringLiteral("changes-v2.json"));
 
     if (!m_services.cached.valid())
@@ -114,55 +112,6 @@ QString AppModel::defaultDataFolder()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Brindaro");
 }
 
-AppModel::CacheLoad AppModel::loadCacheInBackground(const QString &folder)
-{
-    auto snapshot = std::make_shared<std::promise<std::optional<Snapshot>>>();
-    auto history = std::make_shared<QPromise<std::optional<QList<Booking>>>>();
-    CacheLoad load{snapshot->get_future().share(), history->future(), {}};
-    history->start();
-    // Most sessions never look at past bookings before a refresh brings them
-    // anew: until then they stay in the file rather than in memory.
-    load.history.suspend();
-    // A thread of its own: the decode starts before the application object
-    // exists, and the global pool does not outlive an earlier one.
-    std::future<void> thread = std::async(std::launch::async, [folder, snapshot, history] {
-        std::optional<FastDecode::SnapshotParts> parts = SnapshotCache(folder).loadWithoutHistory();
-        if (!parts || parts->historyText.isEmpty()) {
-            snapshot->set_value(parts ? std::optional<Snapshot>(std::move(parts->snapshot)) : std::nullopt);
-            StartupPhases::mark("cache decoded (decode thread)");
-            history->finish();
-            return;
-        }
-        const QDateTime savedAt = parts->snapshot.savedAt;
-        snapshot->set_value(std::move(parts->snapshot));
-        StartupPhases::mark("cache decoded (decode thread)");
-        parts.reset();
-        history->suspendIfRequested();
-        if (history->isCanceled()) {
-            history->finish();
-            return;
-        }
-        // Read again, from the same file only: writes wait for this history,
-        // so another file means a sign-out or a refresh, which bring their own.
-        std::optional<QList<Booking>> read;
-        try {
-            parts = SnapshotCache(folder).loadWithoutHistory();
-            if (parts && parts->snapshot.savedAt == savedAt)
-                read = FastDecode::history(*parts);
-        } catch (const std::exception &) {
-        }
-        parts.reset();
-        history->addResult(std::move(read));
-        history->finish();
-    });
-    QFuture<std::optional<QList<Booking>>> wanted = load.history;
-    load.worker = std::shared_ptr<void>(nullptr, [thread = std::move(thread), wanted](void *) mutable {
-        wanted.cancel();
-        thread.wait();
-    });
-    return load;
-}
-
 void AppModel::takeCached(std::optional<Snapshot> cached)
 {
     if (cached)
@@ -183,7 +132,7 @@ void AppModel::adoptCache()
     std::optional<Snapshot> cached = m_services.cached.get();
     StartupPhases::mark("cache taken");
     m_services.cached = {};
-    QFuture<std::optional<QList<Booking>>> history = std::exchange(m_services.cachedHistory, {});
+    SnapshotStore::HistoryFuture history = std::exchange(m_services.cachedHistory, {});
     // A refresh that already answered is newer than any cache.
     if (m_snapshot.savedAt > ISO::distantPast()) {
         history.cancel();
@@ -192,7 +141,7 @@ void AppModel::adoptCache()
     const bool found = cached.has_value();
     takeCached(std::move(cached));
     if (found)
-        awaitHistory(history);
+        m_cache->follow(m_snapshot, history);
     Q_EMIT snapshotChanged();
     Q_EMIT draftSettingsChanged();
     if (m_firstLoadDone)
@@ -200,57 +149,15 @@ void AppModel::adoptCache()
     Q_EMIT changed();
 }
 
-void AppModel::awaitHistory(const QFuture<std::optional<QList<Booking>>> &history)
+void AppModel::historyRead(const QList<Booking> &history)
 {
-    if (history.isFinished() && history.resultCount() == 0)
-        return;
-    if (history.isFinished()) {
-        // Read already: it joins before anything is shown.
-        if (std::optional<QList<Booking>> read = history.result())
-            m_snapshot.history = std::move(*read);
-        return;
-    }
-    m_historyFromCache = true;
-    m_pendingHistory = history;
-    auto *watcher = new QFutureWatcher<std::optional<QList<Booking>>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        watcher->deleteLater();
-        historyRead(watcher->future().resultCount() > 0 ? watcher->result() : std::nullopt);
-    });
-    watcher->setFuture(history);
-}
-
-void AppModel::wantHistory() const
-{
-    if (m_historyFromCache && (m_pendingHistory.isSuspending() || m_pendingHistory.isSuspended()))
-        m_pendingHistory.resume();
-}
-
-void AppModel::dropCachedHistory()
-{
-    m_historyFromCache = false;
-    m_saveHeld = false;
-    // One not begun yet never will be.
-    m_pendingHistory.cancel();
-    m_pendingHistory = {};
-}
-
-void AppModel::historyRead(std::optional<QList<Booking>> history)
-{
-    m_pendingHistory = {};
-    // A refresh's history, or a sign-out, came first.
-    if (!std::exchange(m_historyFromCache, false))
-        return;
-    // One that does not decode leaves the history empty; the next refresh brings it.
-    if (history && !history->isEmpty()) {
-        m_snapshot.history = std::move(*history);
+    if (!history.isEmpty()) {
+        m_snapshot.history = history;
         if (m_index)
             m_index->setHistory(m_snapshot.history);
         Q_EMIT historyChanged();
         Q_EMIT changed();
     }
-    if (std::exchange(m_saveHeld, false))
-        m_cache->save(m_snapshot);
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif
@@ -258,11 +165,7 @@ void AppModel::historyRead(std::optional<QList<Booking>> history)
 
 void AppModel::saveCache()
 {
-    if (m_historyFromCache) {
-        m_saveHeld = true;
-        wantHistory();
-    } else
-        m_cache->save(m_snapshot);
+    m_cache->save();
 }
 
 AppModel::~AppModel()
@@ -274,6 +177,8 @@ AppModel::~AppModel()
     m_saves.reset();
     if (m_trackerUnsaved)
         saveTracker();
+    // A saved edit reaches the file even while the history was never read.
+    m_cache->flush();
 }
 
 // MARK: published state
@@ -454,7 +359,7 @@ std::optional<Booking> AppModel::next() const { return index().next(m_services.c
 BookingSelection AppModel::today() const { return index().today(m_services.clock->now()); }
 QList<Booking> AppModel::allBookings() const
 {
-    wantHistory();
+    m_cache->wantHistory();
     return index().allBookings();
 }
 bool AppModel::googleConnected() const { return SnapshotQueries::googleConnected(m_snapshot); }
@@ -613,7 +518,7 @@ QCoro::Task<void> AppModel::refresh(bool silent)
             fresh.history = m_snapshot.history;
         } else {
             // The service's history wins over the cache's, still being read.
-            dropCachedHistory();
+            m_cache->historyReplaced();
         }
         if (!answerIsCurrent(basis, WritePart::polls))
             fresh.polls = m_snapshot.polls;
@@ -828,6 +733,8 @@ void AppModel::signedIn()
     m_stored->setSignOutPending(false);
     setNeedsSignIn(false);
     setBanner(std::nullopt);
+    // What the cache still holds back goes out before another account's data can replace it.
+    m_cache->flush();
     *m_tracker = ChangeTracker(ISO::distantPast());
     refreshInBackground(false);
 }
@@ -846,7 +753,6 @@ void AppModel::signOut()
     const bool removed = !m_services.tokens || m_services.tokens->signOut();
     m_stored->setSignOutPending(!removed);
     m_cache->clear();
-    dropCachedHistory();
     m_trackerUnsaved = false;
     ChangeTracker::remove(m_trackerPath);
     setSnapshot(Snapshot());

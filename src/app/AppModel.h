@@ -3,6 +3,7 @@
 #include "app/AppSection.h"
 #include "app/Banner.h"
 #include "app/BookingSelection.h"
+#include "app/SnapshotStore.h"
 #include "app/WorkScope.h"
 #include "app/services/Clock.h"
 #include "app/services/DesktopServices.h"
@@ -37,7 +38,6 @@
 
 struct ChangeTracker;
 class SettingsSaveQueue;
-class SnapshotCache;
 class SnapshotIndex;
 struct Insights;
 class QTimer;
@@ -71,20 +71,12 @@ public:
         // taken by `adoptCache`, so the set-up in between runs beside the decode.
         std::shared_future<std::optional<Snapshot>> cached;
         // The history of `cached`, read after it: a result once there is one
-        // to join (none: it did not decode), no result when `cached` holds its
-        // own history or nothing. The model joins it once something reads the
-        // history; a suspended one is resumed then.
-        QFuture<std::optional<QList<Booking>>> cachedHistory;
+        // to join, no result when `cached` holds its own history or nothing.
+        // The model joins it once something reads the history; a suspended
+        // one is resumed then.
+        SnapshotStore::HistoryFuture cachedHistory;
     };
-    // A cache load begun on another thread: the snapshot without its history first.
-    struct CacheLoad {
-        std::shared_future<std::optional<Snapshot>> snapshot;
-        // Suspended: the history stays in the file until the model asks for it.
-        QFuture<std::optional<QList<Booking>>> history;
-        // The decoding thread; the last copy to go lets go of a history
-        // nobody asked for, then waits for the thread.
-        std::shared_ptr<void> worker;
-    };
+    using CacheLoad = SnapshotStore::Load;
 
     Q_PROPERTY(Snapshot snapshot READ snapshot NOTIFY snapshotChanged)
     Q_PROPERTY(std::optional<HostSettings> draftSettings READ draftSettings NOTIFY draftSettingsChanged)
@@ -111,7 +103,7 @@ public:
     static QString defaultDataFolder();
     // Starts reading the cache of `folder` on a thread of its own: everything
     // but the history, then the history.
-    static CacheLoad loadCacheInBackground(const QString &folder);
+    static CacheLoad loadCacheInBackground(const QString &folder) { return SnapshotStore::loadInBackground(folder); }
     ~AppModel() override;
 
     // Published state.
@@ -282,14 +274,9 @@ private:
 
     void setSnapshot(Snapshot snapshot);
     void takeCached(std::optional<Snapshot> cached);
-    void awaitHistory(const QFuture<std::optional<QList<Booking>>> &history);
-    void historyRead(std::optional<QList<Booking>> history);
+    void historyRead(const QList<Booking> &history);
     // The next minute tick, on the clock's whole minute.
     void armTick();
-    // The cache's history is wanted now: reading it begins if it has not.
-    void wantHistory() const;
-    // A refresh's history or a sign-out came first.
-    void dropCachedHistory();
     // Writes the snapshot, or holds the write while its history is still being read.
     void saveCache();
     SnapshotIndex &index() const;
@@ -337,14 +324,10 @@ private:
     std::unique_ptr<StoredSettings> m_stored;
     QString m_dataFolder;
     QString m_trackerPath;
-    std::unique_ptr<SnapshotCache> m_cache;
+    std::unique_ptr<SnapshotStore> m_cache;
     std::unique_ptr<ChangeTracker> m_tracker;
 
     Snapshot m_snapshot;
-    // The snapshot's history is the cache's, still being read: a write now would lose it.
-    bool m_historyFromCache = false;
-    bool m_saveHeld = false;
-    mutable QFuture<std::optional<QList<Booking>>> m_pendingHistory;
     mutable std::unique_ptr<SnapshotIndex> m_index;
     std::optional<HostSettings> m_draftSettings;
     bool m_loading = false;

@@ -6,6 +6,7 @@
 #include "app/SnapshotIndex.h"
 #include "app/SnapshotQueries.h"
 #include "core/logic/SnapshotCache.h"
+#include "support/CacheFile.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>
@@ -28,7 +29,7 @@ QStringList ids(const QList<Booking> &list)
 // its history held back until the test releases it.
 struct LateHistory {
     std::promise<std::optional<Snapshot>> snapshot;
-    QPromise<std::optional<QList<Booking>>> history;
+    QPromise<SnapshotStore::HistoryRead> history;
     std::unique_ptr<AppModel> model;
 
     LateHistory(const ModelHarness &h, const Snapshot &whole)
@@ -43,9 +44,9 @@ struct LateHistory {
         snapshot.set_value(first);
         model->adoptCache();
     }
-    void release(std::optional<QList<Booking>> list)
+    void release(SnapshotStore::HistoryRead read)
     {
-        history.addResult(std::move(list));
+        history.addResult(std::move(read));
         history.finish();
     }
 };
@@ -182,7 +183,7 @@ private Q_SLOTS:
         QSignalSpy snapshots(&model, &AppModel::snapshotChanged);
         QSignalSpy histories(&model, &AppModel::historyChanged);
 
-        late.release(whole.history);
+        late.release({whole.history, {}});
         QTRY_COMPARE(histories.size(), 1);
         QCOMPARE(snapshots.size(), 0);
         QCOMPARE(ids(model.today()), today);
@@ -291,9 +292,9 @@ private Q_SLOTS:
         if (refreshFirst) {
             h.transport->release(held);
             QTRY_VERIFY(!model.loading());
-            late.release(whole.history);
+            late.release({whole.history, {}});
         } else {
-            late.release(whole.history);
+            late.release({whole.history, {}});
             QTRY_COMPARE(ids(model.snapshot().history), ids(whole.history));
             h.transport->release(held);
             QTRY_VERIFY(!model.loading());
@@ -316,14 +317,16 @@ private Q_SLOTS:
         QTRY_COMPARE(model.snapshot().settings->horizonDays, 9);
         QVERIFY(!QFile::exists(h.cachePath())); // held back: it would lose the history
 
-        late.release(whole.history);
+        late.release({whole.history, {}});
         QTRY_VERIFY(QFile::exists(h.cachePath()));
         const std::optional<Snapshot> written = SnapshotCache(h.dataFolder()).load();
         QCOMPARE(ids(written->history), ids(whole.history));
         QCOMPARE(written->settings->horizonDays, 9);
     }
 
-    void aHistoryThatDoesNotDecodeLeavesTheRestAndFreesTheWrites()
+    // One unreadable past booking costs neither the rest nor the history on
+    // disk: it goes back into every write until the service's history replaces it.
+    void aHistoryThatDoesNotDecodeStaysInTheFile()
     {
         ModelHarness h;
         LateHistory late(h, fixture(h));
@@ -333,10 +336,62 @@ private Q_SLOTS:
         h.transport->respond("PUT", QStringLiteral("sync/settings"), 200, ModelHarness::json(answer.toJson()));
         model.editSettings([](HostSettings &s) { s.horizonDays = 9; });
         QTRY_COMPARE(model.snapshot().settings->horizonDays, 9);
-        late.release(std::nullopt);
+        const QByteArray unreadable = R"([{"id":"h1","start":"garbage"},{"id":"h2"}])";
+        late.release({std::nullopt, unreadable});
         QTRY_VERIFY(QFile::exists(h.cachePath()));
         QCOMPARE(ids(model.upcoming()), (QStringList{"a", "b", "c", "d"}));
         QVERIFY(model.snapshot().history.isEmpty());
+        QCOMPARE(CacheFile::ids(h.cachePath(), u"history"), (QStringList{"h1", "h2"}));
+        QCOMPARE(CacheFile::read(h.cachePath()).value(u"settings").toObject().value(u"horizonDays").toInt(), 9);
+
+        QVERIFY(ModelTest::load(h, model, {h.booking("n", "intro", 5)}, {h.booking("served", "intro", -2000)}));
+        QCOMPARE(ids(SnapshotCache(h.dataFolder()).load()->history), QStringList{"served"});
+    }
+
+    // Quit right after a save the service took, before anything read the
+    // cached history: the next start has the saved value and every booking.
+    void anEditSavedBeforeTheHistoryIsReadOutlivesTheQuit_data()
+    {
+        QTest::addColumn<bool>("spoiled");
+        QTest::newRow("readable history") << false;
+        QTest::newRow("one unreadable past booking") << true;
+    }
+    void anEditSavedBeforeTheHistoryIsReadOutlivesTheQuit()
+    {
+        QFETCH(bool, spoiled);
+        ModelHarness h;
+        const Snapshot whole = fixture(h);
+        QVERIFY(SnapshotCache(h.dataFolder()).save(whole));
+        if (spoiled)
+            QVERIFY(CacheFile::spoilPastBooking(h.cachePath(), 0));
+        {
+            LateHistory late(h, whole);
+            HostSettings answer = ModelHarness::hostSettings();
+            answer.horizonDays = 33;
+            h.transport->respond("PUT", QStringLiteral("sync/settings"), 200, ModelHarness::json(answer.toJson()));
+            late.model->editSettings([](HostSettings &s) { s.horizonDays = 33; });
+            QTRY_COMPARE(late.model->snapshot().settings->horizonDays, 33);
+            QVERIFY(late.model->finishPendingSaves(std::chrono::seconds(3)));
+            late.model.reset();
+        }
+
+        const AppModel::CacheLoad load = AppModel::loadCacheInBackground(h.dataFolder());
+        AppModel::Services services = h.services();
+        services.cached = load.snapshot;
+        services.cachedHistory = load.history;
+        AppModel next(services);
+        next.adoptCache();
+        QCOMPARE(next.snapshot().settings->horizonDays, 33);
+        QCOMPARE(next.draftSettings()->horizonDays, 33);
+        QCOMPARE(ids(next.snapshot().upcoming), ids(whole.upcoming));
+        next.allBookings();
+        QTRY_VERIFY(load.history.isFinished());
+        if (spoiled) {
+            QVERIFY(next.snapshot().history.isEmpty());
+        } else {
+            QTRY_COMPARE(ids(next.snapshot().history), ids(whole.history));
+        }
+        QCOMPARE(CacheFile::ids(h.cachePath(), u"history"), ids(whole.history));
     }
 
     void signingOutDropsALateHistory()
@@ -345,7 +400,7 @@ private Q_SLOTS:
         const Snapshot whole = fixture(h);
         LateHistory late(h, whole);
         late.model->signOut();
-        late.release(whole.history);
+        late.release({whole.history, {}});
         QTest::qWait(20);
         QVERIFY(late.model->snapshot().history.isEmpty());
         QVERIFY(!QFile::exists(h.cachePath()));
