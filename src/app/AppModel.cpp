@@ -651,6 +651,11 @@ QCoro::Task<void> AppModel::pollChanges(bool prime)
         for (const ChangeEvent &event : events)
             m_services.notifications->announce(event, typeTitle(event.booking.type));
     }
+    // The refresh under way may have asked before the change: another one follows it.
+    if (m_loading) {
+        m_followUp = true;
+        co_return;
+    }
     co_await refresh(true);
 }
 

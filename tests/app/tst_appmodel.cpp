@@ -564,7 +564,9 @@ private Q_SLOTS:
         QVERIFY(ChangeTracker::load(h.trackerPath()).seenActive.contains(QStringLiteral("new")));
     }
 
-    void pollWithEventsDuringRefreshDoesNotQueueAnother()
+    // The refresh under way may have asked before the guest booked: the poll's
+    // own refresh returns at once, and another follows as soon as it ends.
+    void pollWithEventsDuringRefreshShowsTheBookingWhenItEnds()
     {
         ModelHarness h;
         QDir().mkpath(h.dataFolder());
@@ -576,17 +578,22 @@ private Q_SLOTS:
         auto refresh = model->refresh(true);
         QVERIFY(model->loading());
 
-        h.transport->respond("GET", QStringLiteral("sync/changes"), 200,
-                             h.changesJson({h.booking(QStringLiteral("new"), QStringLiteral("intro"), 90)}, h.now()));
+        const Booking fresh = h.booking(QStringLiteral("new"), QStringLiteral("intro"), 90);
+        h.transport->respond("GET", QStringLiteral("sync/changes"), 200, h.changesJson({fresh}, h.now()));
         run(model->pollChanges(false));
         QCOMPARE(h.notifications->announcements.size(), 1);
         QCOMPARE(gets(h, "sync/me"), 1); // its own refresh returned at once
         QVERIFY(model->loading());
 
+        h.scriptRefresh({fresh});
         h.transport->release(held);
         run(std::move(refresh));
-        QVERIFY(!model->loading());
-        QCOMPARE(gets(h, "sync/me"), 1);
+        QTRY_COMPARE(gets(h, "sync/me"), 2);
+        QTRY_VERIFY(!model->loading());
+        QCOMPARE(model->upcoming().size(), 1);
+        QCOMPARE(model->upcoming().first().id, QStringLiteral("new"));
+        QCOMPARE(h.notifications->schedules.last().bookings.size(), 1);
+        QCOMPARE(h.notifications->schedules.last().bookings.first().id, QStringLiteral("new"));
     }
 
     void pollFailureIsSilentExceptSignIn()
