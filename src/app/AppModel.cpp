@@ -247,7 +247,7 @@ QString AppModel::otherServerText()
 AppModel::TokenState AppModel::tokenState() const
 {
     // A token the keyring would not delete at sign-out is not the host's any more.
-    if (!m_services.tokens || m_stored->signOutPending() || !m_services.tokens->token())
+    if (!m_services.tokens || m_signingOut || m_stored->signOutPending() || !m_services.tokens->token())
         return TokenState::none;
     const std::optional<QString> server = m_services.tokens->tokenServer();
     return server && ServiceAddresses::sameService(baseURL(), *server) ? TokenState::usable : TokenState::otherServer;
@@ -267,6 +267,9 @@ void AppModel::tokensChanged()
     if (!tokens || !tokens->ready())
         return;
     Q_EMIT keyringAnswered();
+    // Whatever the keyring says now, the sign-out under way ends signed out.
+    if (m_signingOut)
+        return;
     if (m_stored->signOutPending()) {
         if (tokens->signOut())
             m_stored->setSignOutPending(false);
@@ -754,8 +757,14 @@ void AppModel::signOut()
     m_saveConfirmation.clear();
     setLoading(false);
 
-    // A keyring that keeps the token must not sign the host in again at the next start.
+    // The keyring's delete may wait in an event loop: a tick, a wake or a late
+    // keyring answer that comes meanwhile starts no work of this account, and
+    // anything begun all the same is fenced off after it.
+    m_signingOut = true;
     const bool removed = !m_services.tokens || m_services.tokens->signOut();
+    m_signingOut = false;
+    m_work.cancelAll();
+    // A keyring that keeps the token must not sign the host in again at the next start.
     m_stored->setSignOutPending(!removed);
     m_cache->clear();
     m_trackerUnsaved = false;

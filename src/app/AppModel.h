@@ -347,6 +347,8 @@ private:
     bool m_trackerUnsaved = false;
     QMetaObject::Connection m_wakeConnection;
     bool m_started = false;
+    // The keyring is deleting the token: no work of the account begins.
+    bool m_signingOut = false;
     // Signed out because the address in use is not the token's.
     bool m_awayFromTokenServer = false;
     // Sign-out cancels it all: work begun before must not write into the new state.

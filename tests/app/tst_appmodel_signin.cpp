@@ -20,6 +20,21 @@ bool anyAuthorization(const ScriptedTransport &transport)
     return false;
 }
 
+// A keyring whose delete waits in an event loop, as the system keyring's
+// does; `whileDeleting` runs inside that wait, once.
+class SlowDeleteTokenStore : public InMemoryTokenStore {
+public:
+    using InMemoryTokenStore::InMemoryTokenStore;
+    bool write(const QString &value, const QString &account) override
+    {
+        const bool done = InMemoryTokenStore::write(value, account);
+        if (value.isEmpty() && whileDeleting)
+            std::exchange(whileDeleting, {})();
+        return done;
+    }
+    std::function<void()> whileDeleting;
+};
+
 } // namespace
 
 class TestAppModelSignIn : public QObject {
@@ -179,6 +194,56 @@ private Q_SLOTS:
         QVERIFY2(!model->banner() || model->banner()->kind == Banner::Kind::info,
                  qPrintable(model->banner() ? model->banner()->message : QString()));
         QVERIFY(!model->needsSignIn());
+    }
+
+    // The minute tick that comes while the keyring deletes the token polls for
+    // nobody: nothing of the signed-out account is written or announced,
+    // whether its answer would come during the delete or after it.
+    void signOutWhileTheKeyringDeletesLeavesNothingBehind_data()
+    {
+        QTest::addColumn<bool>("answerAfter");
+        QTest::newRow("answer during the delete") << false;
+        QTest::newRow("answer after the sign-out") << true;
+    }
+    void signOutWhileTheKeyringDeletesLeavesNothingBehind()
+    {
+        QFETCH(bool, answerAfter);
+        ModelHarness h;
+        auto store = std::make_shared<SlowDeleteTokenStore>(QStringLiteral("tok"));
+        // An older install's item still holds a token while the first is deleted.
+        store->write(QStringLiteral("old"), QStringLiteral("sync-token"));
+        h.tokens = store;
+        auto model = h.make();
+        QVERIFY(ModelTest::load(h, *model, {}));
+        QVERIFY(QFile::exists(h.trackerPath()));
+
+        const Booking fresh = h.booking(QStringLiteral("new"), QStringLiteral("intro"), 90);
+        const QByteArray changes = h.changesJson({fresh}, h.now());
+        if (answerAfter)
+            h.transport->hold("GET", QStringLiteral("sync/changes"), ScriptedTransport::Reply::json(200, changes));
+        else
+            h.transport->respond("GET", QStringLiteral("sync/changes"), 200, changes);
+        h.scriptRefresh({fresh});
+        std::optional<QCoro::Task<void>> tick;
+        store->whileDeleting = [&] {
+            if (answerAfter)
+                tick.emplace(model->tick());
+            else
+                run(model->tick());
+        };
+        model->signOut();
+        if (answerAfter) {
+            h.transport->releaseAll();
+            run(std::move(*tick));
+        }
+
+        QCOMPARE(h.notifications->announcements.size(), 0);
+        QVERIFY(!QFile::exists(h.trackerPath()));
+        QVERIFY(!QFile::exists(h.cachePath()));
+        QVERIFY(!model->snapshot().account);
+        QVERIFY(model->needsSignIn());
+        QVERIFY(!model->loading());
+        QVERIFY(!model->banner());
     }
 
     void expiredSessionOffersSignInOverCachedData_data()
