@@ -348,22 +348,29 @@ private Q_SLOTS:
         QCOMPARE(ids(SnapshotCache(h.dataFolder()).load()->history), QStringList{"served"});
     }
 
-    // Quit right after a save the service took, before anything read the
-    // cached history: the next start has the saved value and every booking.
+    // Quit (or sign in again) right after a save the service took, before
+    // anything read the cached history: the file has the saved value and
+    // every booking at once, and the next start shows them.
     void anEditSavedBeforeTheHistoryIsReadOutlivesTheQuit_data()
     {
         QTest::addColumn<bool>("spoiled");
-        QTest::newRow("readable history") << false;
-        QTest::newRow("one unreadable past booking") << true;
+        QTest::addColumn<bool>("signIn");
+        QTest::newRow("quit") << false << false;
+        QTest::newRow("quit with one unreadable past booking") << true << false;
+        QTest::newRow("signed in again") << false << true;
     }
     void anEditSavedBeforeTheHistoryIsReadOutlivesTheQuit()
     {
         QFETCH(bool, spoiled);
+        QFETCH(bool, signIn);
         ModelHarness h;
         const Snapshot whole = fixture(h);
         QVERIFY(SnapshotCache(h.dataFolder()).save(whole));
         if (spoiled)
             QVERIFY(CacheFile::spoilPastBooking(h.cachePath(), 0));
+        const auto horizonOnDisk = [&] {
+            return CacheFile::read(h.cachePath()).value(u"settings").toObject().value(u"horizonDays").toInt();
+        };
         {
             LateHistory late(h, whole);
             HostSettings answer = ModelHarness::hostSettings();
@@ -371,6 +378,16 @@ private Q_SLOTS:
             h.transport->respond("PUT", QStringLiteral("sync/settings"), 200, ModelHarness::json(answer.toJson()));
             late.model->editSettings([](HostSettings &s) { s.horizonDays = 33; });
             QTRY_COMPARE(late.model->snapshot().settings->horizonDays, 33);
+            QVERIFY(horizonOnDisk() != 33);
+            if (signIn) {
+                h.transport->hold("GET", QStringLiteral("sync/me"), ScriptedTransport::Reply::json(503));
+                late.model->signedIn();
+                QCOMPARE(horizonOnDisk(), 33);
+                QCOMPARE(CacheFile::ids(h.cachePath(), u"history"), ids(whole.history));
+                h.transport->setFallback(ScriptedTransport::Reply::json(503));
+                h.transport->releaseAll();
+                QTRY_VERIFY(!late.model->loading());
+            }
             QVERIFY(late.model->finishPendingSaves(std::chrono::seconds(3)));
             late.model.reset();
         }
@@ -386,11 +403,10 @@ private Q_SLOTS:
         QCOMPARE(ids(next.snapshot().upcoming), ids(whole.upcoming));
         next.allBookings();
         QTRY_VERIFY(load.history.isFinished());
-        if (spoiled) {
+        if (spoiled)
             QVERIFY(next.snapshot().history.isEmpty());
-        } else {
+        else
             QTRY_COMPARE(ids(next.snapshot().history), ids(whole.history));
-        }
         QCOMPARE(CacheFile::ids(h.cachePath(), u"history"), ids(whole.history));
     }
 
