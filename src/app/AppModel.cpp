@@ -77,7 +77,8 @@ AppModel::AppModel(Services services, QObject *parent) : QObject(parent), m_serv
     connect(m_saves.get(), &SettingsSaveQueue::idle, this, &AppModel::runFollowUp);
 
     m_dataFolder = m_services.dataFolder.isEmpty() ? defaultDataFolder() : m_services.dataFolder;
-    m_cache = std::make_unique<SnapshotStore>(m_dataFolder, [this]() -> const Snapshot & { return m_snapshot; });
+    m_cache = std::make_unique<SnapshotStore>(m_dataFolder,
+                                              [this]() -> const Snapshot & { return m_snapshot; });
     connect(m_cache.get(), &SnapshotStore::historyArrived, this, &AppModel::historyRead);
     m_trackerPath = QDir(m_dataFolder).filePath(QStringLiteral("changes-v2.json"));
 

@@ -103,7 +103,10 @@ public:
     static QString defaultDataFolder();
     // Starts reading the cache of `folder` on a thread of its own: everything
     // but the history, then the history.
-    static CacheLoad loadCacheInBackground(const QString &folder) { return SnapshotStore::loadInBackground(folder); }
+    static CacheLoad loadCacheInBackground(const QString &folder)
+    {
+        return SnapshotStore::loadInBackground(folder);
+    }
     ~AppModel() override;
 
     // Published state.

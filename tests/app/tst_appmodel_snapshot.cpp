@@ -6,6 +6,7 @@
 #include "app/SnapshotIndex.h"
 #include "app/SnapshotQueries.h"
 #include "core/logic/SnapshotCache.h"
+#include "support/BookingIds.h"
 #include "support/CacheFile.h"
 #include "support/TestEnvironment.h"
 
@@ -17,14 +18,6 @@
 #include <future>
 
 namespace {
-QStringList ids(const QList<Booking> &list)
-{
-    QStringList out;
-    for (const Booking &b : list)
-        out.append(b.id);
-    return out;
-}
-
 // The cache as the background load hands it over: the snapshot at once,
 // its history held back until the test releases it.
 struct LateHistory {
@@ -48,6 +41,22 @@ struct LateHistory {
     {
         history.addResult(std::move(read));
         history.finish();
+    }
+};
+
+// A model started as the application starts: the cache read on a thread of
+// its own, the history left in the file until wanted.
+struct BackgroundStart {
+    AppModel::CacheLoad load;
+    std::unique_ptr<AppModel> model;
+
+    explicit BackgroundStart(const ModelHarness &h) : load(AppModel::loadCacheInBackground(h.dataFolder()))
+    {
+        AppModel::Services services = h.services();
+        services.cached = load.snapshot;
+        services.cachedHistory = load.history;
+        model = std::make_unique<AppModel>(services);
+        model->adoptCache();
     }
 };
 
@@ -214,12 +223,9 @@ private Q_SLOTS:
         ModelHarness h;
         const Snapshot whole = fixture(h);
         QVERIFY(SnapshotCache(h.dataFolder()).save(whole));
-        const AppModel::CacheLoad load = AppModel::loadCacheInBackground(h.dataFolder());
-        AppModel::Services services = h.services();
-        services.cached = load.snapshot;
-        services.cachedHistory = load.history;
-        AppModel model(services);
-        model.adoptCache();
+        BackgroundStart start(h);
+        AppModel &model = *start.model;
+        const AppModel::CacheLoad &load = start.load;
         QCOMPARE(ids(model.upcoming()), (QStringList{"a", "b", "c", "d"}));
         QTRY_VERIFY(load.history.isSuspended());
         QVERIFY(model.snapshot().history.isEmpty());
@@ -392,17 +398,13 @@ private Q_SLOTS:
             late.model.reset();
         }
 
-        const AppModel::CacheLoad load = AppModel::loadCacheInBackground(h.dataFolder());
-        AppModel::Services services = h.services();
-        services.cached = load.snapshot;
-        services.cachedHistory = load.history;
-        AppModel next(services);
-        next.adoptCache();
+        BackgroundStart start(h);
+        AppModel &next = *start.model;
         QCOMPARE(next.snapshot().settings->horizonDays, 33);
         QCOMPARE(next.draftSettings()->horizonDays, 33);
         QCOMPARE(ids(next.snapshot().upcoming), ids(whole.upcoming));
         next.allBookings();
-        QTRY_VERIFY(load.history.isFinished());
+        QTRY_VERIFY(start.load.history.isFinished());
         if (spoiled)
             QVERIFY(next.snapshot().history.isEmpty());
         else

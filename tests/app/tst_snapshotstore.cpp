@@ -2,6 +2,7 @@
 // the file's history was read keeps it, one that could not be read is carried
 // as it stands, and the service's own history replaces it.
 #include "app/SnapshotStore.h"
+#include "support/BookingIds.h"
 #include "support/CacheFile.h"
 
 #include <QPromise>
@@ -22,14 +23,6 @@ Booking booking(const QString &id, qint64 minutes)
     b.email = QStringLiteral("ann@example.com");
     b.tz = QStringLiteral("UTC");
     return b;
-}
-
-QStringList ids(const QList<Booking> &list)
-{
-    QStringList out;
-    for (const Booking &b : list)
-        out.append(b.id);
-    return out;
 }
 
 // A cache on disk and the snapshot the store writes from.
