@@ -1,0 +1,50 @@
+#pragma once
+
+#include "ui/components/Style.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QImage>
+#include <QRect>
+#include <QWidget>
+
+// Contrast read from rendered pixels, as a person sees it.
+namespace PixelContrast {
+
+// While it lives, text made from here on is drawn without smoothing, so
+// its pixels carry the colour it was given; the application's font again after.
+class CrispText {
+public:
+    CrispText()
+        : m_font(QApplication::font())
+    {
+        QFont crisp = m_font;
+        crisp.setStyleStrategy(QFont::NoAntialias);
+        QApplication::setFont(crisp);
+    }
+    ~CrispText() { QApplication::setFont(m_font); }
+    CrispText(const CrispText &) = delete;
+    CrispText &operator=(const CrispText &) = delete;
+
+private:
+    QFont m_font;
+};
+
+inline QImage grab(QWidget *widget)
+{
+    return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The ratio of the pixel inside `area` that stands out most from `background`:
+// the core of a text's strokes or of a line.
+inline qreal strongest(const QImage &image, const QRect &area, const QColor &background)
+{
+    qreal best = 1;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            best = std::max(best, Style::contrast(image.pixelColor(x, y), background));
+    return best;
+}
+
+} // namespace PixelContrast
