@@ -8,9 +8,11 @@
 #include "ui/eventtypes/ColorSwatch.h"
 #include "ui/eventtypes/EventTypeEditor.h"
 #include "ui/eventtypes/EventTypesView.h"
+#include "ui/mainwindow/Sidebar.h"
 
 #include <QAbstractItemView>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 namespace {
@@ -274,6 +276,30 @@ private Q_SLOTS:
         iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QTRY_VERIFY(page->findChild<QWidget *>(QStringLiteral("colorDialog")));
         page->findChild<QWidget *>(QStringLiteral("colorDialog"))->close();
+    }
+
+    // The sidebar's link of each active type is one button, its title read
+    // once, in its name, and not again by a part inside it.
+    void shareLinksReadOnce()
+    {
+        load();
+        Sidebar sidebar(model.get());
+        sidebar.resize(220, 700);
+        sidebar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sidebar));
+        QList<QPushButton *> links;
+        QTRY_VERIFY(!(links = sidebar.findChildren<QPushButton *>(QStringLiteral("shareLink"))).isEmpty());
+        for (QPushButton *link : links) {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(link);
+            QVERIFY(iface->text(QAccessible::Name).startsWith(QLatin1String("Copy link for ")));
+            QStringList heard;
+            for (int i = 0; i < iface->childCount(); ++i) {
+                QAccessibleInterface *part = iface->child(i);
+                if (!part->state().invisible && !part->text(QAccessible::Name).isEmpty())
+                    heard.append(part->text(QAccessible::Name));
+            }
+            QCOMPARE(heard, QStringList());
+        }
     }
 };
 
