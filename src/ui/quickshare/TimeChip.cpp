@@ -25,6 +25,16 @@ public:
         s.selected = static_cast<TimeChip *>(widget())->isPicked();
         return s;
     }
+    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+    void doAction(const QString &action) override
+    {
+        // Picks or unpicks, as a click does.
+        if (action == pressAction())
+            static_cast<TimeChip *>(widget())->click();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
 };
 
 QAccessibleInterface *chipFactory(const QString &className, QObject *object)

@@ -462,6 +462,24 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1 of %2").arg(bottom).arg(height)));
     }
 
+    // A screen reader's action on a time picks and unpicks it as a click does.
+    void timeActionPicksAsAClickDoes()
+    {
+        signIn();
+        h->transport->respond("GET", SlotsPath, 200, slotsJson({at(4, 9, 0, 1), at(4, 9, 30, 2)}));
+        QuickShareView view(model.get(), commands.get());
+        view.show();
+        QTRY_COMPARE(chips(view).size(), 2);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(chips(view).last());
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Tuesday 9:30 AM, best of the day"));
+        iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(view.state()->picked(), QList<Slot>{at(4, 9, 30, 2)});
+        QVERIFY(iface->state().selected);
+        iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(view.state()->picked().isEmpty());
+        QVERIFY(!iface->state().selected);
+    }
+
     // A picked time's text reads on its fill, and so does an unpicked one's.
     void pickedAndUnpickedTimesRead_data()
     {
