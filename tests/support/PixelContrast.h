@@ -11,20 +11,21 @@
 // Contrast read from rendered pixels, as a person sees it.
 namespace PixelContrast {
 
-// While it lives, text made from here on is drawn without smoothing, so
-// its pixels carry the colour it was given; the application's font again after.
-class CrispText {
+// While it lives, text made from here on is drawn twice as large, so the
+// core of its strokes carries the colour it was given (small smoothed text
+// never quite reaches it); the application's font again after.
+class SolidText {
 public:
-    CrispText()
+    SolidText()
         : m_font(QApplication::font())
     {
-        QFont crisp = m_font;
-        crisp.setStyleStrategy(QFont::NoAntialias);
-        QApplication::setFont(crisp);
+        QFont large = m_font;
+        large.setPointSizeF(m_font.pointSizeF() * 2);
+        QApplication::setFont(large);
     }
-    ~CrispText() { QApplication::setFont(m_font); }
-    CrispText(const CrispText &) = delete;
-    CrispText &operator=(const CrispText &) = delete;
+    ~SolidText() { QApplication::setFont(m_font); }
+    SolidText(const SolidText &) = delete;
+    SolidText &operator=(const SolidText &) = delete;
 
 private:
     QFont m_font;

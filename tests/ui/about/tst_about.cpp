@@ -93,7 +93,7 @@ private Q_SLOTS:
         if (dark)
             QApplication::setPalette(darkPalette());
         auto restore = qScopeGuard([&light] { QApplication::setPalette(light); });
-        const PixelContrast::CrispText crisp;
+        const PixelContrast::SolidText crisp;
         AboutView about(nullptr);
         about.setAutoFillBackground(true);
         about.show();

@@ -87,7 +87,7 @@ private Q_SLOTS:
     void modeSwitchShowsWhichIsOn()
     {
         QFETCH(bool, dark);
-        const PixelContrast::CrispText crisp;
+        const PixelContrast::SolidText crisp;
         open(dark);
         const auto look = [](QAbstractButton *button) {
             const QImage image = PixelContrast::grab(button);
@@ -167,7 +167,7 @@ private Q_SLOTS:
     void gridLabelsRead()
     {
         QFETCH(bool, dark);
-        const PixelContrast::CrispText crisp;
+        const PixelContrast::SolidText crisp;
         open(dark);
         auto *grid = page->findChild<WeekGrid *>();
         const QImage image = PixelContrast::grab(grid);

@@ -156,7 +156,7 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         QFETCH(bool, focused);
         usePalette(dark);
-        const PixelContrast::CrispText crisp;
+        const PixelContrast::SolidText crisp;
         auto page = open();
         QAbstractItemView *view = list(page.get());
         // Deep Dive, which is off: its pill too.
@@ -209,7 +209,7 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         QFETCH(QString, color);
         usePalette(dark);
-        const PixelContrast::CrispText crisp;
+        const PixelContrast::SolidText crisp;
         EventType t = ModelHarness::eventType(QStringLiteral("t"), QStringLiteral("T"), true, color);
         t.bufferBefore = 30;
         t.minutes = 30;

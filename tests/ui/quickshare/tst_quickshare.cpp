@@ -494,7 +494,7 @@ private Q_SLOTS:
         if (dark)
             QApplication::setPalette(darkPalette());
         auto restore = qScopeGuard([&light] { QApplication::setPalette(light); });
-        const PixelContrast::CrispText crisp;
+        const PixelContrast::SolidText crisp;
         QWidget host;
         host.setAutoFillBackground(true);
         auto *picked = new TimeChip(at(4, 9, 0, 1), &host);

@@ -126,7 +126,7 @@ private Q_SLOTS:
         if (dark)
             QApplication::setPalette(darkPalette());
         auto restore = qScopeGuard([&light] { QApplication::setPalette(light); });
-        const PixelContrast::CrispText crisp;
+        const PixelContrast::SolidText crisp;
         load();
         auto view = open();
         view->resize(view->width(), 600);
