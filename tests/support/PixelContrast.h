@@ -1,33 +1,64 @@
 #pragma once
 
+#include "support/DarkPalette.h"
 #include "ui/components/Style.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QImage>
 #include <QRect>
+#include <QTest>
 #include <QWidget>
 
 // Contrast read from rendered pixels, as a person sees it.
 namespace PixelContrast {
 
-// While it lives, text made from here on is drawn twice as large, so the
-// core of its strokes carries the colour it was given (small smoothed text
-// never quite reaches it); the application's font again after.
-class SolidText {
+// A bool column "dark" with the rows "light" and "dark": one run per palette.
+inline void palettes()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+// The same, each palette once with a bool column `flag` false and once true
+// (its row then named after it).
+inline void palettesAnd(const char *flag)
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<bool>(flag);
+    for (const bool dark : {false, true}) {
+        QTest::addRow("%s", dark ? "dark" : "light") << dark << false;
+        QTest::addRow("%s, %s", dark ? "dark" : "light", flag) << dark << true;
+    }
+}
+
+// While it lives: the dark palette when asked, and text made from here on
+// drawn twice as large, so the core of its strokes carries the colour it was
+// given (small smoothed text never quite reaches it). The application's
+// palette and font again after.
+class Measuring {
 public:
-    SolidText()
-        : m_font(QApplication::font())
+    explicit Measuring(bool dark)
+        : m_palette(QApplication::palette())
+        , m_font(QApplication::font())
     {
+        if (dark)
+            QApplication::setPalette(darkPalette());
         QFont large = m_font;
         large.setPointSizeF(m_font.pointSizeF() * 2);
         QApplication::setFont(large);
     }
-    ~SolidText() { QApplication::setFont(m_font); }
-    SolidText(const SolidText &) = delete;
-    SolidText &operator=(const SolidText &) = delete;
+    ~Measuring()
+    {
+        QApplication::setFont(m_font);
+        QApplication::setPalette(m_palette);
+    }
+    Measuring(const Measuring &) = delete;
+    Measuring &operator=(const Measuring &) = delete;
 
 private:
+    QPalette m_palette;
     QFont m_font;
 };
 

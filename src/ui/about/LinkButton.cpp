@@ -1,35 +1,22 @@
 #include "ui/about/LinkButton.h"
 
+#include "ui/components/ClickAccessible.h"
 #include "ui/components/Style.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 
 namespace {
 
-class LinkAccessible : public QAccessibleWidget {
+class LinkAccessible : public ClickAccessible {
 public:
-    explicit LinkAccessible(LinkButton *link) : QAccessibleWidget(link, QAccessible::Link) {}
+    explicit LinkAccessible(LinkButton *link) : ClickAccessible(link, QAccessible::Link) {}
 
     QString text(QAccessible::Text kind) const override
     {
         if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
-            return link()->text();
-        return QAccessibleWidget::text(kind);
+            return button()->text();
+        return ClickAccessible::text(kind);
     }
-    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
-    void doAction(const QString &action) override
-    {
-        // What a click does, at once.
-        if (action == pressAction())
-            link()->click();
-        else
-            QAccessibleWidget::doAction(action);
-    }
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
-
-private:
-    LinkButton *link() const { return static_cast<LinkButton *>(widget()); }
 };
 
 QAccessibleInterface *factory(const QString &className, QObject *object)

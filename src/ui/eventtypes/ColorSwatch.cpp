@@ -1,9 +1,9 @@
 #include "ui/eventtypes/ColorSwatch.h"
 
+#include "ui/components/ClickAccessible.h"
 #include "ui/components/Tween.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QPainter>
 
 #include <algorithm>
@@ -12,9 +12,9 @@ namespace {
 
 constexpr qreal ringShownOpacity = 0.8;
 
-class SwatchAccessible : public QAccessibleWidget {
+class SwatchAccessible : public ClickAccessible {
 public:
-    explicit SwatchAccessible(ColorSwatch *swatch) : QAccessibleWidget(swatch, QAccessible::Button) {}
+    explicit SwatchAccessible(ColorSwatch *swatch) : ClickAccessible(swatch, QAccessible::Button) {}
 
     QAccessible::Role role() const override
     {
@@ -22,22 +22,13 @@ public:
     }
     QAccessible::State state() const override
     {
-        QAccessible::State s = QAccessibleWidget::state();
+        QAccessible::State s = ClickAccessible::state();
         if (swatch()->isChoice()) {
             s.checkable = true;
             s.checked = swatch()->ringShown();
         }
         return s;
     }
-    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
-    void doAction(const QString &action) override
-    {
-        if (action == pressAction())
-            swatch()->click();
-        else
-            QAccessibleWidget::doAction(action);
-    }
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
 private:
     ColorSwatch *swatch() const { return static_cast<ColorSwatch *>(widget()); }

@@ -1,40 +1,31 @@
 #include "ui/quickshare/TimeChip.h"
 
 #include "core/logic/DateText.h"
+#include "ui/components/ClickAccessible.h"
 #include "ui/components/Icons.h"
 #include "ui/components/Style.h"
 #include "ui/components/Tween.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace {
 
-// Screen readers hear a picked chip as selected, as they do for list items.
-class TimeChipAccessible : public QAccessibleWidget {
+// Screen readers hear a picked chip as selected, as they do for list items;
+// their action picks or unpicks it, as a click does.
+class TimeChipAccessible : public ClickAccessible {
 public:
-    explicit TimeChipAccessible(TimeChip *chip) : QAccessibleWidget(chip, QAccessible::Button) {}
+    explicit TimeChipAccessible(TimeChip *chip) : ClickAccessible(chip, QAccessible::Button) {}
 
     QAccessible::State state() const override
     {
-        QAccessible::State s = QAccessibleWidget::state();
+        QAccessible::State s = ClickAccessible::state();
         s.selectable = true;
         s.selected = static_cast<TimeChip *>(widget())->isPicked();
         return s;
     }
-    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
-    void doAction(const QString &action) override
-    {
-        // Picks or unpicks, as a click does.
-        if (action == pressAction())
-            static_cast<TimeChip *>(widget())->click();
-        else
-            QAccessibleWidget::doAction(action);
-    }
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
 };
 
 QAccessibleInterface *chipFactory(const QString &className, QObject *object)

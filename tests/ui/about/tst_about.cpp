@@ -1,6 +1,5 @@
 // The about window: version line, fixed links and the maker's card.
 #include "core/BuildInfo.h"
-#include "support/DarkPalette.h"
 #include "support/ModelHarness.h"
 #include "support/PixelContrast.h"
 #include "ui/about/AboutView.h"
@@ -82,18 +81,12 @@ private Q_SLOTS:
 
     void linksRead_data()
     {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        PixelContrast::palettes();
     }
     void linksRead()
     {
         QFETCH(bool, dark);
-        const QPalette light = QApplication::palette();
-        if (dark)
-            QApplication::setPalette(darkPalette());
-        auto restore = qScopeGuard([&light] { QApplication::setPalette(light); });
-        const PixelContrast::SolidText crisp;
+        const PixelContrast::Measuring measuring(dark);
         AboutView about(nullptr);
         about.setAutoFillBackground(true);
         about.show();

@@ -1,6 +1,5 @@
 // The availability page by keyboard and by eye: Tab stops, the mode switch,
 // a block's focus ring and the week grid's texts, measured from pixels.
-#include "support/DarkPalette.h"
 #include "support/ModelTestCase.h"
 #include "support/PixelContrast.h"
 #include "support/TabTravel.h"
@@ -31,12 +30,10 @@ HostSettings week()
 class TestAvailabilityAccess : public ModelTestCase {
     Q_OBJECT
 
-    QPalette m_light;
     std::unique_ptr<AvailabilityView> page;
 
-    void open(bool dark = false, QSize size = QSize(1180, 1400))
+    void open(QSize size = QSize(1180, 1400))
     {
-        QApplication::setPalette(dark ? darkPalette() : m_light);
         h->scriptRefresh({}, {}, week());
         h->scriptEmptyChanges();
         ModelTest::run(model->refresh(false));
@@ -52,16 +49,8 @@ class TestAvailabilityAccess : public ModelTestCase {
     QAbstractButton *segment(const char *name) const { return page->findChild<QAbstractButton *>(QLatin1String(name)); }
 
 protected:
-    void setUp() override
-    {
-        m_light = QApplication::palette();
-        FocusRing::install();
-    }
-    void tearDown() override
-    {
-        page.reset();
-        QApplication::setPalette(m_light);
-    }
+    void setUp() override { FocusRing::install(); }
+    void tearDown() override { page.reset(); }
 
 private Q_SLOTS:
     void tabStopsAreNamedAndMarked()
@@ -78,17 +67,12 @@ private Q_SLOTS:
 
     // The segment that is on has the app's selection fill, as the bookings
     // filter shows it, with text that reads on it; the other is plain.
-    void modeSwitchShowsWhichIsOn_data()
-    {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
-    }
+    void modeSwitchShowsWhichIsOn_data() { PixelContrast::palettes(); }
     void modeSwitchShowsWhichIsOn()
     {
         QFETCH(bool, dark);
-        const PixelContrast::SolidText crisp;
-        open(dark);
+        const PixelContrast::Measuring measuring(dark);
+        open();
         const auto look = [](QAbstractButton *button) {
             const QImage image = PixelContrast::grab(button);
             const QColor fill = image.pixelColor(6, image.height() / 2);
@@ -123,20 +107,13 @@ private Q_SLOTS:
     }
 
     // Tab onto a block: the ring around it stands out from the block's fill at 3:1.
-    void blockFocusRingReads_data()
-    {
-        QTest::addColumn<bool>("dark");
-        QTest::addColumn<bool>("focusMode");
-        QTest::newRow("light, hours") << false << false;
-        QTest::newRow("light, focus") << false << true;
-        QTest::newRow("dark, hours") << true << false;
-        QTest::newRow("dark, focus") << true << true;
-    }
+    void blockFocusRingReads_data() { PixelContrast::palettesAnd("focusMode"); }
     void blockFocusRingReads()
     {
         QFETCH(bool, dark);
         QFETCH(bool, focusMode);
-        open(dark);
+        const PixelContrast::Measuring measuring(dark);
+        open();
         QAbstractButton *mode = segment(focusMode ? "modeFocus" : "modeHours");
         mode->click();
         mode->setFocus(Qt::TabFocusReason);
@@ -158,17 +135,12 @@ private Q_SLOTS:
     }
 
     // The hour labels and day headers read on the grid in both palettes.
-    void gridLabelsRead_data()
-    {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
-    }
+    void gridLabelsRead_data() { PixelContrast::palettes(); }
     void gridLabelsRead()
     {
         QFETCH(bool, dark);
-        const PixelContrast::SolidText crisp;
-        open(dark);
+        const PixelContrast::Measuring measuring(dark);
+        open();
         auto *grid = page->findChild<WeekGrid *>();
         const QImage image = PixelContrast::grab(grid);
         const QColor background = image.pixelColor(grid->width() - 4, grid->height() / 2);
@@ -187,7 +159,7 @@ private Q_SLOTS:
     // time or after the dash, never inside a time, and the same in every column.
     void blockLabelsBreakBetweenTimes()
     {
-        open(false, QSize(940 - 210, 620));
+        open(QSize(940 - 210, 620));
         QStringList layouts;
         for (qint64 weekday : {2, 3}) {
             Block *block = column(weekday)->blocks().first();

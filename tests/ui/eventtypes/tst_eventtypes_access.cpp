@@ -1,6 +1,5 @@
 // The event types page by keyboard and by eye: Tab order, the list's focus
 // and selection, names for screen readers, and colours that read.
-#include "support/DarkPalette.h"
 #include "support/ModelTestCase.h"
 #include "support/PixelContrast.h"
 #include "support/TabTravel.h"
@@ -32,14 +31,12 @@ HostSettings types()
 class TestEventTypesAccess : public ModelTestCase {
     Q_OBJECT
 
-    QPalette m_light;
-
-    void load(const HostSettings &settings = types())
+    // The types of the service, in the draft.
+    void load()
     {
-        h->scriptRefresh({}, {}, settings);
+        h->scriptRefresh({}, {}, types());
         h->scriptEmptyChanges();
         ModelTest::run(model->refresh(false));
-        QTRY_VERIFY(model->draftSettings().has_value());
     }
 
     // Shown and active; shown before the load when `unselected`, so no type is chosen.
@@ -55,6 +52,8 @@ class TestEventTypesAccess : public ModelTestCase {
             qWarning() << "page not active";
         if (unselected)
             load();
+        if (!QTest::qWaitFor([this] { return model->draftSettings().has_value(); }))
+            qWarning() << "no draft";
         return page;
     }
 
@@ -63,15 +62,8 @@ class TestEventTypesAccess : public ModelTestCase {
         return page->findChild<QAbstractItemView *>(QStringLiteral("typesList"));
     }
 
-    void usePalette(bool dark) { QApplication::setPalette(dark ? darkPalette() : m_light); }
-
 protected:
-    void setUp() override { m_light = QApplication::palette(); }
-    void tearDown() override
-    {
-        QApplication::setPalette(m_light);
-        QVERIFY(settle());
-    }
+    void tearDown() override { QVERIFY(settle()); }
 
 private Q_SLOTS:
     void tabFollowsTheScreen()
@@ -142,21 +134,12 @@ private Q_SLOTS:
 
     // The selected row is the rounded inset of the app's selection colour, its
     // texts readable on it, focused or not; so are the texts of other rows.
-    void rowsRead_data()
-    {
-        QTest::addColumn<bool>("dark");
-        QTest::addColumn<bool>("focused");
-        QTest::newRow("light") << false << false;
-        QTest::newRow("light, focused") << false << true;
-        QTest::newRow("dark") << true << false;
-        QTest::newRow("dark, focused") << true << true;
-    }
+    void rowsRead_data() { PixelContrast::palettesAnd("focused"); }
     void rowsRead()
     {
         QFETCH(bool, dark);
         QFETCH(bool, focused);
-        usePalette(dark);
-        const PixelContrast::SolidText crisp;
+        const PixelContrast::Measuring measuring(dark);
         auto page = open();
         QAbstractItemView *view = list(page.get());
         // Deep Dive, which is off: its pill too.
@@ -208,8 +191,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, dark);
         QFETCH(QString, color);
-        usePalette(dark);
-        const PixelContrast::SolidText crisp;
+        const PixelContrast::Measuring measuring(dark);
         EventType t = ModelHarness::eventType(QStringLiteral("t"), QStringLiteral("T"), true, color);
         t.bufferBefore = 30;
         t.minutes = 30;
@@ -283,6 +265,7 @@ private Q_SLOTS:
     void shareLinksReadOnce()
     {
         load();
+        QTRY_VERIFY(model->draftSettings().has_value());
         Sidebar sidebar(model.get());
         sidebar.resize(220, 700);
         sidebar.show();

@@ -3,7 +3,6 @@
 #include "network/NetworkTransport.h"
 #include "core/logic/ShareFormatter.h"
 #include "support/FakeService.h"
-#include "support/DarkPalette.h"
 #include "support/ModelTestCase.h"
 #include "support/PixelContrast.h"
 #include "support/TabTravel.h"
@@ -483,18 +482,12 @@ private Q_SLOTS:
     // A picked time's text reads on its fill, and so does an unpicked one's.
     void pickedAndUnpickedTimesRead_data()
     {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        PixelContrast::palettes();
     }
     void pickedAndUnpickedTimesRead()
     {
         QFETCH(bool, dark);
-        const QPalette light = QApplication::palette();
-        if (dark)
-            QApplication::setPalette(darkPalette());
-        auto restore = qScopeGuard([&light] { QApplication::setPalette(light); });
-        const PixelContrast::SolidText crisp;
+        const PixelContrast::Measuring measuring(dark);
         QWidget host;
         host.setAutoFillBackground(true);
         auto *picked = new TimeChip(at(4, 9, 0, 1), &host);

@@ -1,6 +1,5 @@
 // The settings window by keyboard and by eye: where Tab goes, what each stop
 // is called, and that every pane fits and reads.
-#include "support/DarkPalette.h"
 #include "support/ModelTestCase.h"
 #include "support/PixelContrast.h"
 #include "support/TabTravel.h"
@@ -115,18 +114,12 @@ private Q_SLOTS:
     // Orange and red captions read on their card in both palettes.
     void captionsRead_data()
     {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        PixelContrast::palettes();
     }
     void captionsRead()
     {
         QFETCH(bool, dark);
-        const QPalette light = QApplication::palette();
-        if (dark)
-            QApplication::setPalette(darkPalette());
-        auto restore = qScopeGuard([&light] { QApplication::setPalette(light); });
-        const PixelContrast::SolidText crisp;
+        const PixelContrast::Measuring measuring(dark);
         load();
         auto view = open();
         view->resize(view->width(), 600);
