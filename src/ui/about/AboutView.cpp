@@ -2,6 +2,7 @@
 
 #include "app/services/DesktopServices.h"
 #include "core/BuildInfo.h"
+#include "ui/about/LinkButton.h"
 #include "ui/commands/CommandRegistry.h"
 #include "ui/commands/MakerInfo.h"
 #include "ui/components/AppIcon.h"
@@ -12,10 +13,32 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
+#include <QPainter>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 namespace {
+
+// The application's icon, 104 square, shrinking (never below 72) before
+// anything else would be cut in a short pane.
+class YieldingIcon : public QWidget {
+public:
+    explicit YieldingIcon(QWidget *parent)
+        : QWidget(parent)
+    {
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    }
+    QSize sizeHint() const override { return {104, 104}; }
+    QSize minimumSizeHint() const override { return {104, 72}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const int side = std::min(width(), height());
+        AppIcon::icon().paint(&painter, QRect((width() - side) / 2, (height() - side) / 2, side, side));
+    }
+};
 
 QLabel *centredLabel(const QString &text, const QFont &font, QWidget *parent)
 {
@@ -34,14 +57,18 @@ AboutView::AboutView(DesktopServices *desktop, QWidget *parent) : QWidget(parent
     setObjectName(QStringLiteral("aboutView"));
     setFixedWidth(360);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(28, 28, 28, 28);
-    layout->setSpacing(10);
+    layout->setContentsMargins(padding, 0, padding, 0);
+    layout->setSpacing(spacing);
     layout->setAlignment(Qt::AlignHCenter);
+    // Above and below, the padding gives way first where the content is shown
+    // in less height than it asks (the settings window's pane).
+    const auto yielding = [] {
+        return new QSpacerItem(0, padding - spacing, QSizePolicy::Minimum, QSizePolicy::Preferred);
+    };
+    layout->addSpacerItem(yielding());
 
-    auto *icon = new QLabel(this);
+    auto *icon = new YieldingIcon(this);
     icon->setObjectName(QStringLiteral("aboutIcon"));
-    icon->setPixmap(AppIcon::icon().pixmap(104, 104, QIcon::Normal));
-    icon->setFixedSize(104, 104);
     Decorative::mark(icon);
     layout->addWidget(icon, 0, Qt::AlignHCenter);
 
@@ -75,6 +102,7 @@ AboutView::AboutView(DesktopServices *desktop, QWidget *parent) : QWidget(parent
     closing->setObjectName(QStringLiteral("aboutNotice"));
     Style::setForeground(closing, Style::secondaryText(this));
     layout->addWidget(closing);
+    layout->addSpacerItem(yielding());
 }
 
 QString AboutView::versionLine(const std::optional<QString> &version, const std::optional<QString> &build)
@@ -124,18 +152,13 @@ QWidget *AboutView::linkRow(const QList<Link> &links)
     layout->setSpacing(14);
     layout->addStretch();
     for (const Link &link : links) {
-        auto *button = new QPushButton(link.label, row);
+        auto *button = new LinkButton(link.label, row);
         button->setObjectName(link.objectName);
-        button->setFlat(true);
-        button->setCursor(Qt::PointingHandCursor);
         button->setFont(Style::callout());
         button->setToolTip(link.url.scheme() == QLatin1String("mailto") ? QString::fromUtf8(MakerInfo::contact)
                                                                          : link.url.toString());
-        // Link-coloured text without a button face.
-        button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; color: palette(link); }"
-                                             "QPushButton:hover { text-decoration: underline; }"));
         const QUrl url = link.url;
-        connect(button, &QPushButton::clicked, this, [this, url] {
+        connect(button, &LinkButton::clicked, this, [this, url] {
             if (!m_desktop)
                 return;
             if (url.scheme() == QLatin1String("mailto"))

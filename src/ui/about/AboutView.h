@@ -16,12 +16,19 @@ class AboutView : public QWidget {
 public:
     explicit AboutView(DesktopServices *desktop, QWidget *parent = nullptr);
 
+    static constexpr int padding = 28;
+    static constexpr int spacing = 10;
+
     struct Link {
         QString objectName;
         QString label;
         QUrl url;
         bool operator==(const Link &) const = default;
     };
+
+    // Its width is fixed, so is its height: a scroll area holding it goes by
+    // its least height, which lets the padding give way, not by the one it prefers.
+    bool hasHeightForWidth() const override { return false; }
 
     // "Version 2.0 (200)"; a missing version reads "2.0", a missing build nothing.
     static QString versionLine(const std::optional<QString> &version, const std::optional<QString> &build);

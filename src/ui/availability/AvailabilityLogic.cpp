@@ -178,6 +178,11 @@ QString rangeText(const TimeRange &range)
     return AvailabilityMath::label(range.start) + QChar(0x2013) + AvailabilityMath::label(range.end);
 }
 
+QString blockLabel(const TimeRange &range)
+{
+    return rangeText(range).replace(QLatin1Char(' '), QChar(0x00A0));
+}
+
 QString tooltip(const TimeRange &range)
 {
     return AvailabilityMath::label(range.start) + QStringLiteral(" \u2013 ") + AvailabilityMath::label(range.end);

@@ -67,6 +67,8 @@ QString previewText(const QList<DayAvailability> &preview, const QLocale &locale
 QString weeklyTotal(const HostSettings &s);
 // "9 AM–5 PM".
 QString rangeText(const TimeRange &range);
+// The same with each time held together, so a narrow block wraps only after the dash.
+QString blockLabel(const TimeRange &range);
 // "9 AM – 5 PM".
 QString tooltip(const TimeRange &range);
 // "Tue available 9 AM to 5 PM", "Tue focus block Focus 1 PM to 2 PM".

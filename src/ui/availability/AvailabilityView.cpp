@@ -56,6 +56,8 @@ AvailabilityView::AvailabilityView(AppModel *model, CommandRegistry *commands, Q
     m_editor->setObjectName(QStringLiteral("availabilityEditor"));
     m_editor->setWidgetResizable(true);
     m_editor->setFrameShape(QFrame::NoFrame);
+    // Tab goes to the controls; the page itself has nothing to show focus on.
+    m_editor->setFocusPolicy(Qt::NoFocus);
     outer->addWidget(m_editor);
     auto *canvas = new QWidget(m_editor);
     auto *stack = new QVBoxLayout(canvas);
@@ -109,15 +111,32 @@ AvailabilityView::AvailabilityView(AppModel *model, CommandRegistry *commands, Q
     segments->setSpacing(0);
     m_modes = new QButtonGroup(this);
     m_modes->setExclusive(true);
+    // One segmented control, the segment that is on in the selection colour,
+    // as the bookings filter shows its own.
+    const QString look =
+        QStringLiteral("QPushButton { border: 1px solid palette(mid); border-left-width: %1px;"
+                       " border-top-left-radius: %2px; border-bottom-left-radius: %2px;"
+                       " border-top-right-radius: %3px; border-bottom-right-radius: %3px;"
+                       " background: palette(button); color: palette(button-text); padding: 3px 8px; }"
+                       "QPushButton:checked { background: %4; border-color: %4; color: palette(highlighted-text); }");
     for (Mode mode : {Mode::hours, Mode::focus}) {
         auto *segment = new QPushButton(AvailabilityLogic::modeTitle(mode), picker);
         segment->setObjectName(mode == Mode::hours ? QStringLiteral("modeHours") : QStringLiteral("modeFocus"));
         AccessibleRole::makeChoice(segment);
         segment->setChecked(mode == m_mode);
+        const bool first = mode == Mode::hours;
+        segment->setStyleSheet(look.arg(first ? 1 : 0)
+                                   .arg(first ? 6 : 0)
+                                   .arg(first ? 0 : 6)
+                                   .arg(Style::selectionFill(picker).name()));
         m_modes->addButton(segment, int(mode));
         segments->addWidget(segment, 1);
     }
-    connect(m_modes, &QButtonGroup::idClicked, this, [this](int id) { setMode(Mode(id)); });
+    // Whatever turns a segment on (a click, a key, a screen reader's action) switches the mode.
+    connect(m_modes, &QButtonGroup::idToggled, this, [this](int id, bool on) {
+        if (on)
+            setMode(Mode(id));
+    });
     modeRow->addWidget(picker);
     modeRow->addStretch();
     m_total = new QLabel(canvas);

@@ -64,7 +64,25 @@ void Block::setColor(const QColor &color)
     if (m_color == color)
         return;
     m_color = color;
+    updateRingColor();
     update();
+}
+
+QColor Block::ringColor() const
+{
+    return Style::readableOn(palette().color(QPalette::WindowText), labelBackground(), 3.0);
+}
+
+void Block::updateRingColor()
+{
+    // The app's focus ring takes the highlight colour of the control it rings,
+    // which hardly shows on a blue block: here it is the text colour instead.
+    const QColor ring = ringColor();
+    if (palette().color(QPalette::Highlight) == ring)
+        return;
+    QPalette p = palette();
+    p.setColor(QPalette::Highlight, ring);
+    setPalette(p);
 }
 
 void Block::setLabel(const QString &label)
@@ -90,6 +108,7 @@ void Block::setEditable(bool editable)
         unsetCursor();
         setPreview(std::nullopt);
     }
+    updateRingColor();
     update();
 }
 
@@ -98,6 +117,7 @@ void Block::setStriped(bool striped)
     if (m_striped == striped)
         return;
     m_striped = striped;
+    updateRingColor();
     update();
 }
 
@@ -283,6 +303,8 @@ void Block::commitPreview()
 
 bool Block::event(QEvent *event)
 {
+    if (event->type() == QEvent::PaletteChange)
+        updateRingColor();
     if (event->type() == QEvent::ToolTip) {
         if (!m_editable) {
             event->ignore();

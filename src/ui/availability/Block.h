@@ -51,6 +51,8 @@ public:
     QColor labelColor() const;
     QColor labelBackground() const;
     int borderWidth() const;
+    // The keyboard focus ring's colour: at least 3:1 against the fill.
+    QColor ringColor() const;
     // The resize strip of an edge, in the block's coordinates.
     QRect handle(AvailabilityMath::Edge edge) const;
 
@@ -80,6 +82,7 @@ protected:
 private:
     enum class Drag { none, move, start, end };
 
+    void updateRingColor();
     void setPreview(const std::optional<TimeRange> &preview);
     // A preview's step eases; other changes land at once unless a move is under way.
     void placeShown(bool eased);

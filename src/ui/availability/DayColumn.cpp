@@ -95,7 +95,7 @@ void DayColumn::setContent(const HostSettings &settings, Mode mode)
             if (i < hours) {
                 const TimeRange &range = ranges[i];
                 b->setRange(range);
-                b->setLabel(AvailabilityLogic::rangeText(range));
+                b->setLabel(AvailabilityLogic::blockLabel(range));
                 b->setEditable(mode == Mode::hours);
                 b->setAccessibleName(AvailabilityLogic::hoursAccessibleName(m_weekday, range));
             } else {

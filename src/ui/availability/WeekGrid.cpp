@@ -94,7 +94,9 @@ void WeekGrid::paintEvent(QPaintEvent *)
     p.fillPath(background, Style::secondaryBackground(this));
 
     p.setFont(Style::caption2());
-    p.setPen(Style::secondaryText(this));
+    // Opaque and deepened until it reads: the secondary grey falls just short on this fill.
+    const QColor grey = Style::composite(Style::secondaryText(this), Style::secondaryBackground(this));
+    p.setPen(Style::readableOn(grey, Style::secondaryBackground(this)));
     const int top = padding + headerHeight;
     for (int h = 0; h < hourRows; ++h) {
         const QRect cell(padding, top + int(h * hourHeight) - 6, labelWidth, int(hourHeight));

@@ -122,12 +122,22 @@ QSize BufferPreview::minimumSizeHint() const
     return {60, barHeight};
 }
 
+QColor BufferPreview::labelColor(const QColor &fill)
+{
+    // White where it reads; on a light fill (yellow, the grey of a buffer), a deep shade of the fill.
+    if (Style::contrast(Qt::white, fill) >= 4.5)
+        return Qt::white;
+    return Style::readableOn(fill, fill);
+}
+
 void BufferPreview::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setFont(Style::weighted(Style::caption2(), QFont::Bold));
     const QColor gray = Style::withAlpha(Style::gray(), 0.35);
+    // The bar lies on its card; the buffers' grey is seen over it.
+    const QColor bufferFill = Style::composite(gray, Style::secondaryBackground(this));
     const Shown s = shown(width());
     qreal x = 0;
     for (const Segment &seg : s.parts) {
@@ -139,7 +149,7 @@ void BufferPreview::paintEvent(QPaintEvent *)
         path.addRoundedRect(box, 5, 5);
         p.fillPath(path, seg.kind == Kind::meeting ? s.color : gray);
         if (!seg.label.isEmpty()) {
-            p.setPen(Qt::white);
+            p.setPen(labelColor(seg.kind == Kind::meeting ? s.color : bufferFill));
             p.drawText(box, Qt::AlignCenter, seg.label);
         }
         x += seg.drawn + gap;

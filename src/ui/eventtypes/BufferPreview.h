@@ -30,6 +30,8 @@ public:
     // The segments of a bar `width` wide, left to right; hidden buffers are left out.
     static QList<Segment> segments(qint64 before, qint64 minutes, qint64 after, qreal width);
     static QString accessibleText(qint64 before, qint64 minutes, qint64 after);
+    // A segment's label on the opaque `fill`: readable at 4.5:1.
+    static QColor labelColor(const QColor &fill);
 
     void setType(const EventType &type);
 

@@ -1,7 +1,9 @@
 #include "ui/eventtypes/ColorSwatch.h"
 
+#include "ui/components/ClickAccessible.h"
 #include "ui/components/Tween.h"
 
+#include <QAccessible>
 #include <QPainter>
 
 #include <algorithm>
@@ -9,6 +11,35 @@
 namespace {
 
 constexpr qreal ringShownOpacity = 0.8;
+
+class SwatchAccessible : public ClickAccessible {
+public:
+    explicit SwatchAccessible(ColorSwatch *swatch) : ClickAccessible(swatch, QAccessible::Button) {}
+
+    QAccessible::Role role() const override
+    {
+        return swatch()->isChoice() ? QAccessible::RadioButton : QAccessible::Button;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = ClickAccessible::state();
+        if (swatch()->isChoice()) {
+            s.checkable = true;
+            s.checked = swatch()->ringShown();
+        }
+        return s;
+    }
+
+private:
+    ColorSwatch *swatch() const { return static_cast<ColorSwatch *>(widget()); }
+};
+
+QAccessibleInterface *swatchFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("ColorSwatch") && object && object->isWidgetType())
+        return new SwatchAccessible(static_cast<ColorSwatch *>(object));
+    return nullptr;
+}
 
 } // namespace
 
@@ -19,6 +50,11 @@ ColorSwatch::ColorSwatch(const QColor &color, int diameter, QWidget *parent)
     , m_ringOpacity(new Tween(this, 0.0, [this](const QVariant &) { update(); }))
     , m_fill(new Tween(this, color, [this](const QVariant &) { update(); }))
 {
+    static const bool installed = [] {
+        QAccessible::installFactory(swatchFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setFixedSize(sizeHint());
@@ -38,6 +74,10 @@ void ColorSwatch::setRingShown(bool shown)
         return;
     m_ring = shown;
     m_ringOpacity->setTarget(shown ? ringShownOpacity : 0.0);
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 qreal ColorSwatch::ringOpacity() const

@@ -87,6 +87,8 @@ EventTypeEditor::EventTypeEditor(AppModel *model, const EventType &type, QWidget
     setObjectName(QStringLiteral("typeEditor"));
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
+    // Tab goes to the controls; the form itself has nothing to show focus on.
+    setFocusPolicy(Qt::NoFocus);
     auto *content = new QWidget(this);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(20, 20, 20, 20);
@@ -124,6 +126,7 @@ EventTypeEditor::EventTypeEditor(AppModel *model, const EventType &type, QWidget
     for (const QString &hex : Palette::colors) {
         auto *swatch = new ColorSwatch(HexColor::fromHex(hex), 16, basics);
         swatch->setObjectName(QStringLiteral("swatch") + hex.mid(1));
+        swatch->setChoice(true);
         swatch->setAccessibleName(QStringLiteral("Color ") + hex);
         swatch->setToolTip(hex);
         connect(swatch, &ColorSwatch::clicked, this, [this, hex] { change([&hex](EventType &t) { t.colorHex = hex; }); });
@@ -410,6 +413,13 @@ void EventTypeEditor::displayQuestions()
         layout->addWidget(remove);
         m_questionList->addWidget(row);
         m_questionRows.append(row);
+        // A row made now still comes before the field below it by Tab, as on screen.
+        QWidget *above = m_detail;
+        if (position > 0)
+            above = m_questionRows.at(position - 1)->findChild<QToolButton *>();
+        setTabOrder(above, remove);
+        setTabOrder(remove, m_newQuestion);
+        setTabOrder(m_newQuestion, m_addQuestion);
     }
     for (int i = 0; i < m_questionRows.size(); ++i) {
         QWidget *row = m_questionRows.at(i);

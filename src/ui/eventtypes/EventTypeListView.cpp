@@ -1,6 +1,7 @@
 #include "ui/eventtypes/EventTypeListView.h"
 
 #include <QDropEvent>
+#include <QKeyEvent>
 
 EventTypeListView::EventTypeListView(QWidget *parent)
     : QListView(parent)
@@ -37,4 +38,17 @@ void EventTypeListView::dropEvent(QDropEvent *event)
     stopAutoScroll();
     setState(NoState);
     viewport()->update();
+}
+
+void EventTypeListView::keyPressEvent(QKeyEvent *event)
+{
+    const QModelIndex current = currentIndex();
+    const bool arrow = event->key() == Qt::Key_Down || event->key() == Qt::Key_Up;
+    if (arrow && event->modifiers() == Qt::NoModifier && current.isValid() && selectionModel() &&
+        !selectionModel()->isSelected(current)) {
+        selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
+        event->accept();
+        return;
+    }
+    QListView::keyPressEvent(event);
 }

@@ -4,6 +4,7 @@
 
 // The event type list. A drop inside the list asks the model for one move of
 // the dragged row, so the draft sees a reorder rather than an insert and a removal.
+// Up or Down on a row that shows focus but is not chosen chooses that row.
 class EventTypeListView : public QListView {
     Q_OBJECT
 public:
@@ -15,4 +16,5 @@ public:
 
 protected:
     void dropEvent(QDropEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 };

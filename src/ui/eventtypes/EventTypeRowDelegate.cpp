@@ -5,7 +5,6 @@
 #include "ui/components/Style.h"
 #include "ui/eventtypes/EventTypeListModel.h"
 
-#include <QApplication>
 #include <QFontMetrics>
 #include <QLinearGradient>
 #include <QPainter>
@@ -13,6 +12,8 @@
 
 namespace {
 
+// The highlight stands this far in from the list's edges, as the bookings list's does.
+constexpr int inset = 8;
 constexpr int hPad = 8;
 constexpr int vPad = 2;
 constexpr int spacing = 10;
@@ -37,21 +38,31 @@ QSize EventTypeRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelI
 
 void EventTypeRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    QStyleOptionViewItem opt = option;
-    initStyleOption(&opt, index);
-    opt.text.clear();
     const QWidget *widget = option.widget;
-    QStyle *style = widget ? widget->style() : QApplication::style();
-    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
-
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    const QRect r = option.rect.adjusted(hPad, vPad, -hPad, -vPad);
     const bool selected = option.state & QStyle::State_Selected;
-    const QPalette::ColorGroup group = option.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
-    const QColor text = option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
-    QColor secondary = text;
-    secondary.setAlphaF(0.6f);
+
+    // The app's one selection: a rounded highlight inset from the list's edges,
+    // the same whether or not the list has focus.
+    const QRectF highlight = QRectF(option.rect).adjusted(inset, 1, -inset, -1);
+    QPainterPath back;
+    back.addRoundedRect(highlight, 8, 8);
+    if (selected)
+        painter->fillPath(back, Style::selectionFill(widget));
+    else if (option.state & QStyle::State_MouseOver)
+        painter->fillPath(back, Style::withAlpha(option.palette.color(QPalette::Text), 0.05));
+    // The row that keys act on, while the list has focus.
+    if ((option.state & QStyle::State_HasFocus) && widget && widget->hasFocus())
+        Style::paintFocusRing(*painter, highlight, 8, widget);
+
+    const QRect r = option.rect.adjusted(inset + hPad, vPad, -inset - hPad, -vPad);
+    const QPalette palette = widget ? widget->palette() : option.palette;
+    // On the selection both lines take its text colour whole: any fading falls below 4.5:1.
+    const QColor text = selected ? palette.color(QPalette::HighlightedText) : option.palette.color(QPalette::Text);
+    // Opaque: text drawn with a translucent pen blends lighter than the colour says.
+    const QColor secondary =
+        selected ? text : Style::composite(Style::secondaryText(widget), option.palette.color(QPalette::Base));
 
     // The tile, in a gradient of the type's colour.
     const QRectF tile(r.left(), r.center().y() - tileSize / 2.0 + 0.5, tileSize, tileSize);
@@ -73,12 +84,17 @@ void EventTypeRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         const QFontMetrics pm(pillFont());
         const QRectF pill(right - pm.horizontalAdvance(off) - 14, r.center().y() - (pm.height() + 4) / 2.0 + 0.5,
                           pm.horizontalAdvance(off) + 14, pm.height() + 4);
-        const QColor tint = selected ? text : Style::gray();
         QPainterPath capsule;
         capsule.addRoundedRect(pill, pill.height() / 2, pill.height() / 2);
-        painter->fillPath(capsule, Style::withAlpha(tint, 0.15));
+        if (selected) {
+            // Outlined: a tinted fill would pale the selection under its text.
+            painter->setPen(QPen(text, 1));
+            painter->drawPath(capsule);
+        } else {
+            painter->fillPath(capsule, Style::withAlpha(Style::gray(), 0.15));
+        }
         painter->setFont(pillFont());
-        painter->setPen(selected ? tint : Style::pillText(tint, option.palette.color(QPalette::Base)));
+        painter->setPen(selected ? text : Style::pillText(Style::gray(), option.palette.color(QPalette::Base)));
         painter->drawText(pill, Qt::AlignCenter, off);
         right = int(pill.left()) - spacing;
     }
@@ -95,7 +111,7 @@ void EventTypeRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     painter->drawText(QRect(left, top, width, tm.height()), Qt::AlignLeft | Qt::AlignVCenter,
                       tm.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, width));
     painter->setFont(Style::caption());
-    painter->setPen(selected ? secondary : Style::secondaryText(widget ? widget : nullptr));
+    painter->setPen(secondary);
     painter->drawText(QRect(left, top + tm.height() + 1, width, sm.height()), Qt::AlignLeft | Qt::AlignVCenter,
                       sm.elidedText(index.data(EventTypeListModel::SubtitleRole).toString(), Qt::ElideRight, width));
     painter->restore();

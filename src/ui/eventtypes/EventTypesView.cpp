@@ -128,10 +128,13 @@ EventTypesView::EventTypesView(AppModel *model, CommandRegistry *commands, QWidg
     if (commands)
         commands->claim(Command::newEventType, m_add);
     connect(m_list, &EventTypeListModel::moveRequested, this, &EventTypesView::reorder);
-    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &index) {
-        if (m_applying || !index.isValid())
+    // A row is chosen by a click or a key, not by the list taking focus, which
+    // only marks its current row.
+    connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const QModelIndexList chosen = m_view->selectionModel()->selectedIndexes();
+        if (m_applying || chosen.isEmpty())
             return;
-        select(index.data(EventTypeListModel::IdRole).toString());
+        select(chosen.first().data(EventTypeListModel::IdRole).toString());
     });
     connect(m_view, &QWidget::customContextMenuRequested, this, &EventTypesView::showContextMenu);
 

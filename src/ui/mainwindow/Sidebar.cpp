@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "ui/commands/CommandRegistry.h"
+#include "ui/components/Decorative.h"
 #include "ui/components/ElidedLabel.h"
 #include "ui/components/HexColor.h"
 #include "ui/components/Icons.h"
@@ -250,6 +251,8 @@ public:
         row->setSpacing(8);
         row->addWidget(m_dot);
         m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
+        // The button's own name says it; read again, the title would come twice.
+        Decorative::mark(m_title);
         row->addWidget(m_title, 1);
         auto *link = new QLabel(this);
         Icons::apply(link, QStringLiteral("link"), Style::body().pointSizeF(), Style::withAlpha(Style::gray(), 0.7));
@@ -272,6 +275,7 @@ public:
         setProperty("typeId", link.type.id);
         m_dot->setColor(HexColor::fromHex(link.type.colorHex));
         m_title->setFullText(link.type.title);
+        m_title->setAccessibleName(QString());
         ServiceText::setToolTip(this, QStringLiteral("Copy ") + link.link);
         setAccessibleName(QStringLiteral("Copy link for ") + link.type.title);
     }

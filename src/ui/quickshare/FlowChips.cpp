@@ -82,7 +82,9 @@ QSize FlowChips::sizeHint() const
 
 QSize FlowChips::minimumSizeHint() const
 {
-    return {TimeChip::minimumWidth, heightForWidth(TimeChip::minimumWidth)};
+    // One row: the height a width really needs comes from heightForWidth. A
+    // minimum of one chip per row would make a scroll area as tall as that.
+    return {TimeChip::minimumWidth, chipHeight()};
 }
 
 void FlowChips::resizeEvent(QResizeEvent *event)

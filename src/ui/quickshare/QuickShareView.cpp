@@ -12,6 +12,7 @@
 #include "ui/components/WheelGuard.h"
 #include "ui/quickshare/FlowChips.h"
 #include "ui/quickshare/QuickShareState.h"
+#include "ui/quickshare/TimeChip.h"
 
 #include <QAction>
 #include <QApplication>
@@ -115,6 +116,8 @@ QuickShareView::QuickShareView(AppModel *model, CommandRegistry *commands, QWidg
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab goes to the times; the area itself has nothing to show focus on.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto *days = new QWidget(scroll);
     m_daysLayout = new QVBoxLayout(days);
     m_daysLayout->setContentsMargins(0, 0, 0, 0);
@@ -324,6 +327,25 @@ void QuickShareView::showDays()
             section->flow()->setBest(best);
             section->flow()->setPicked(picked);
         });
+    orderTabs();
+}
+
+void QuickShareView::orderTabs()
+{
+    // Times come and go after the buttons were made: Tab still reads the
+    // window from the top, the type, the times day by day, then the buttons.
+    QWidget *previous = m_picker;
+    for (QWidget *section : m_sections.widgets()) {
+        for (TimeChip *chip : static_cast<DaySection *>(section)->flow()->chips()) {
+            setTabOrder(previous, chip);
+            previous = chip;
+        }
+    }
+    for (QWidget *next : {static_cast<QWidget *>(m_suggest), static_cast<QWidget *>(m_copyLink),
+                          static_cast<QWidget *>(m_copyTimes)}) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
 }
 
 void QuickShareView::showPicked()

@@ -41,6 +41,7 @@ private:
     void showTypeSlug();
     void showContent();
     void showDays();
+    void orderTabs();
     void showPicked();
     void showLink();
 

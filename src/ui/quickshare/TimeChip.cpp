@@ -1,26 +1,27 @@
 #include "ui/quickshare/TimeChip.h"
 
 #include "core/logic/DateText.h"
+#include "ui/components/ClickAccessible.h"
 #include "ui/components/Icons.h"
 #include "ui/components/Style.h"
 #include "ui/components/Tween.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace {
 
-// Screen readers hear a picked chip as selected, as they do for list items.
-class TimeChipAccessible : public QAccessibleWidget {
+// Screen readers hear a picked chip as selected, as they do for list items;
+// their action picks or unpicks it, as a click does.
+class TimeChipAccessible : public ClickAccessible {
 public:
-    explicit TimeChipAccessible(TimeChip *chip) : QAccessibleWidget(chip, QAccessible::Button) {}
+    explicit TimeChipAccessible(TimeChip *chip) : ClickAccessible(chip, QAccessible::Button) {}
 
     QAccessible::State state() const override
     {
-        QAccessible::State s = QAccessibleWidget::state();
+        QAccessible::State s = ClickAccessible::state();
         s.selectable = true;
         s.selected = static_cast<TimeChip *>(widget())->isPicked();
         return s;
@@ -117,10 +118,11 @@ void TimeChip::paintEvent(QPaintEvent *)
     if (level < 1.0)
         painter.fillPath(shape, Style::withAlpha(Style::quaternaryFill(this), 0.6 * Style::quaternaryFill(this).alphaF()));
     if (level > 0.0) {
-        const QColor accent = palette().color(QPalette::Highlight);
+        // The app's selection colour, deepening downwards: lighter would pale it under the text.
+        const QColor accent = Style::selectionFill(this);
         QLinearGradient fill(0, 0, 0, height());
-        fill.setColorAt(0, accent.lighter(115));
-        fill.setColorAt(1, accent);
+        fill.setColorAt(0, accent);
+        fill.setColorAt(1, accent.darker(112));
         painter.setOpacity(level);
         painter.fillPath(shape, fill);
         painter.setOpacity(1.0);
@@ -128,9 +130,9 @@ void TimeChip::paintEvent(QPaintEvent *)
     if (isDown() || underMouse())
         painter.fillPath(shape, Style::withAlpha(palette().color(QPalette::WindowText), 0.06));
 
-    QColor white(Qt::white);
-    white.setAlphaF(float(level));
-    const QColor foreground = Style::composite(white, palette().color(QPalette::WindowText));
+    QColor onPicked = palette().color(QPalette::HighlightedText);
+    onPicked.setAlphaF(float(level));
+    const QColor foreground = Style::composite(onPicked, palette().color(QPalette::WindowText));
     const QFontMetrics metrics(font());
     const int textWidth = metrics.horizontalAdvance(text());
     const QFont starFont = Icons::font(starSize);
@@ -139,7 +141,7 @@ void TimeChip::paintEvent(QPaintEvent *)
     int x = (width() - textWidth - starWidth) / 2;
     if (m_best) {
         painter.setFont(starFont);
-        painter.setPen(Style::composite(white, QColor(0xFF, 0xCC, 0x00)));
+        painter.setPen(Style::composite(onPicked, QColor(0xFF, 0xCC, 0x00)));
         const int w = starWidth - spacing;
         painter.drawText(QRect(x, 0, w, height()), Qt::AlignCenter, star);
         x += starWidth;

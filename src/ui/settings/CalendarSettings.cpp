@@ -158,4 +158,12 @@ void CalendarSettings::showCalendars(const QList<CalendarItem> &calendars, const
             box->setChecked(SettingsLogic::isBusy(busy, calendar));
         });
     m_calendars = calendars;
+    // Switches made after the controls below them still come between them by Tab, as on screen.
+    QWidget *previous = m_connect;
+    for (QCheckBox *box : m_busy.widgets()) {
+        setTabOrder(previous, box);
+        previous = box;
+    }
+    setTabOrder(previous, m_addTo);
+    setTabOrder(m_addTo, m_meet);
 }

@@ -15,6 +15,8 @@ SettingsForm::SettingsForm(const QString &name, QWidget *parent)
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab goes to the controls; the form itself has nothing to show focus on.
+    setFocusPolicy(Qt::NoFocus);
     auto *content = new QWidget(this);
     content->setObjectName(name + QStringLiteral("Content"));
     m_column = new QVBoxLayout(content);
@@ -79,6 +81,8 @@ QLabel *SettingsForm::caption(const QString &name, const QString &text, const QC
     label->setText(text);
     label->setWordWrap(true);
     label->setFont(Style::caption());
-    Style::setForeground(label, color.isValid() ? color : Style::secondaryText(parent));
+    // A tint (orange, red) is deepened until it reads on the card.
+    Style::setForeground(label, color.isValid() ? Style::readableOn(color, Style::secondaryBackground(parent))
+                                                : Style::secondaryText(parent));
     return label;
 }

@@ -31,9 +31,11 @@ QWidget *makeAboutPane(AppModel *model, QWidget *parent)
     about->setFrameShape(QFrame::NoFrame);
     about->setWidgetResizable(true);
     about->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    about->setFocusPolicy(Qt::NoFocus);
     // The about content keeps its own width, centred across the pane.
     auto *aboutContent = new QWidget(about);
     auto *aboutRow = new QHBoxLayout(aboutContent);
+    aboutRow->setContentsMargins(0, 0, 0, 0);
     aboutRow->addWidget(new AboutView(&model->desktop(), aboutContent), 0, Qt::AlignHCenter | Qt::AlignTop);
     about->setWidget(aboutContent);
     return about;

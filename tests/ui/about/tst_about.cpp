@@ -1,10 +1,13 @@
 // The about window: version line, fixed links and the maker's card.
 #include "core/BuildInfo.h"
 #include "support/ModelHarness.h"
+#include "support/PixelContrast.h"
 #include "ui/about/AboutView.h"
 #include "ui/commands/MakerInfo.h"
 #include "ui/shell/WindowManager.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
@@ -53,15 +56,50 @@ private Q_SLOTS:
             {QStringLiteral("makerSiteLink"), QUrl(QString::fromUtf8(MakerInfo::site))},
             {QStringLiteral("makerProfileLink"), QUrl(QString::fromUtf8(MakerInfo::profile))},
         };
+        // Screen readers find links, named by their text, whose action opens them as a click does.
+        const auto follow = [&h](QPushButton *link) {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(link);
+            QCOMPARE(iface->role(), QAccessible::Link);
+            QCOMPARE(iface->text(QAccessible::Name), link->text());
+            const qsizetype before = h.desktop->opened.size();
+            iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            QCOMPARE(h.desktop->opened.size(), before + 1);
+            link->click();
+            QCOMPARE(h.desktop->opened.size(), before + 2);
+            QCOMPARE(h.desktop->opened.at(before), h.desktop->opened.last());
+        };
         for (const auto &[name, url] : expected) {
             auto *link = about->findChild<QPushButton *>(name);
             QVERIFY2(link, qPrintable(name));
-            link->click();
+            follow(link);
             QCOMPARE(h.desktop->opened.last(), url);
         }
-        about->findChild<QPushButton *>(QStringLiteral("contactLink"))->click();
+        follow(about->findChild<QPushButton *>(QStringLiteral("contactLink")));
         QCOMPARE(h.desktop->opened.last(), DesktopServices::mailLink(QString::fromUtf8(MakerInfo::contact)));
         QCOMPARE(h.desktop->opened.last().scheme(), QStringLiteral("mailto"));
+    }
+
+    void linksRead_data()
+    {
+        PixelContrast::palettes();
+    }
+    void linksRead()
+    {
+        QFETCH(bool, dark);
+        const PixelContrast::Measuring measuring(dark);
+        AboutView about(nullptr);
+        about.setAutoFillBackground(true);
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        const QImage image = PixelContrast::grab(&about);
+        const QList<QPushButton *> links = about.findChildren<QPushButton *>();
+        QCOMPARE(links.size(), 7);
+        for (QPushButton *link : links) {
+            const QRect area(link->mapTo(&about, QPoint()), link->size());
+            const QColor window = image.pixelColor(area.left() - 3, area.center().y());
+            const qreal ratio = PixelContrast::strongest(image, area, window);
+            QVERIFY2(ratio >= 4.5, qPrintable(link->objectName() + QLatin1Char(' ') + QString::number(ratio)));
+        }
     }
 
     void mailLinkCannotCarryHeaders()

@@ -1,5 +1,6 @@
 // The welcome guide: its steps, the done flag, and its two switches.
 #include "support/ModelTestCase.h"
+#include "support/TabTravel.h"
 #include "ui/commands/CommandRegistry.h"
 #include "ui/onboarding/OnboardingView.h"
 #include "ui/onboarding/StepDots.h"
@@ -95,6 +96,46 @@ private Q_SLOTS:
         next->click();
         QCOMPARE(onboarded(), QVariant(true));
         QTRY_VERIFY(!view);
+    }
+
+    // Every step, signed out and in: each stop is named and shows focus, in screen order.
+    void tabThroughEachStep_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::newRow("signed out") << false;
+        QTest::newRow("signed in") << true;
+    }
+    void tabThroughEachStep()
+    {
+        QFETCH(bool, signedIn);
+        if (signedIn) {
+            h->scriptRefresh({}, {}, ModelHarness::hostSettings());
+            h->scriptEmptyChanges();
+            ModelTest::run(model->refresh(false));
+            QVERIFY(model->account());
+        }
+        QPointer<OnboardingView> view = open();
+        view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(view));
+        const QList<QStringList> orders{
+            {QStringLiteral("continue")},
+            signedIn ? QStringList{QStringLiteral("back"), QStringLiteral("continue")}
+                     : QStringList{QStringLiteral("signInButton"), QStringLiteral("back"), QStringLiteral("continue")},
+            {QStringLiteral("notifySwitch"), QStringLiteral("loginSwitch"), QStringLiteral("back"), QStringLiteral("continue")},
+            {QStringLiteral("back"), QStringLiteral("continue")},
+        };
+        for (int step = 0; step < OnboardingView::steps; ++step) {
+            const QList<QWidget *> stops = TabTravel::round(view);
+            QCOMPARE(TabTravel::faults(stops), QStringList());
+            // A round from wherever focus was, read from the step's first stop.
+            QStringList names = TabTravel::names(stops);
+            const qsizetype first = names.indexOf(orders[step].first());
+            QVERIFY(first >= 0);
+            QCOMPARE(names.mid(first) + names.mid(0, first), orders[step]);
+            if (step < OnboardingView::steps - 1)
+                button(view, QStringLiteral("continue"))->click();
+        }
+        view->close();
     }
 
     void closingEarlyLeavesTheFlag()

@@ -4,6 +4,8 @@
 #include "core/logic/ShareFormatter.h"
 #include "support/FakeService.h"
 #include "support/ModelTestCase.h"
+#include "support/PixelContrast.h"
+#include "support/TabTravel.h"
 #include "ui/commands/CommandRegistry.h"
 #include "ui/quickshare/FlowChips.h"
 #include "ui/quickshare/QuickShareState.h"
@@ -17,6 +19,8 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QtTest>
 
@@ -371,6 +375,137 @@ private Q_SLOTS:
         QVERIFY(c[columns - 1]->geometry().right() >= width - columns);
         QCOMPARE(c[columns]->y(), c[0]->height() + FlowChips::spacing);
         QCOMPARE(flow.height(), c.last()->geometry().bottom() + 1);
+    }
+
+    // Tab reads the window as the eye does: the type, the times day by day,
+    // then the buttons below them; each stop named and able to show focus.
+    void tabGoesThroughTheTimesBeforeTheButtons()
+    {
+        signIn();
+        const QList<Slot> slots{at(4, 9, 0, 1), at(4, 9, 30, 2), at(5, 10, 0, 3)};
+        h->transport->respondAlways("GET", SlotsPath, 200, slotsJson(slots));
+        QuickShareView view(model.get(), commands.get());
+        view.resize(560, 560);
+        view.show();
+        view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        QTRY_COMPARE(chips(view).size(), 3);
+        QTRY_VERIFY(chips(view).last()->isVisible());
+        chips(view).first()->click();
+        const QStringList expected{QStringLiteral("typePicker"), QStringLiteral("timeChip"), QStringLiteral("timeChip"),
+                                   QStringLiteral("timeChip"),   QStringLiteral("suggestBest"),
+                                   QStringLiteral("copyLink"),   QStringLiteral("copyTimes")};
+        view.findChild<QComboBox *>(QStringLiteral("typePicker"))->setFocus(Qt::TabFocusReason);
+        QList<QWidget *> stops = TabTravel::round(&view);
+        QCOMPARE(TabTravel::faults(stops), QStringList());
+        QCOMPARE(TabTravel::names(stops), expected);
+        QCOMPARE(stops.at(1), chips(view).first());
+
+        // Times of another type, made after the buttons, still come before them.
+        view.state()->chooseType(QStringLiteral("deep"));
+        QTRY_VERIFY(!view.state()->loading());
+        QTRY_COMPARE(chips(view).size(), 3);
+        QTRY_VERIFY(chips(view).last()->isVisible());
+        chips(view).first()->click();
+        view.findChild<QComboBox *>(QStringLiteral("typePicker"))->setFocus(Qt::TabFocusReason);
+        stops = TabTravel::round(&view);
+        QCOMPARE(TabTravel::names(stops), expected);
+    }
+
+    // When every day fits there is nothing to scroll; when they do not, the
+    // last times end at the bottom of the area, never above blank space.
+    void scrollsOnlyWhenTheDaysDoNotFit_data()
+    {
+        QTest::addColumn<int>("days");
+        QTest::addColumn<int>("perDay");
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("every day fits") << 7 << 5 << QSize(1180, 760) << false;
+        QTest::newRow("one day") << 1 << 12 << QSize(560, 560) << false;
+        QTest::newRow("too many") << 7 << 12 << QSize(560, 560) << true;
+    }
+    void scrollsOnlyWhenTheDaysDoNotFit()
+    {
+        QFETCH(int, days);
+        QFETCH(int, perDay);
+        QFETCH(QSize, window);
+        QFETCH(bool, scrolls);
+        signIn();
+        QList<Slot> slots;
+        for (int day = 0; day < days; ++day) {
+            for (int i = 0; i < perDay; ++i)
+                slots << at(3 + day, 8 + i / 2, (i % 2) * 30, i);
+        }
+        h->transport->respond("GET", SlotsPath, 200, slotsJson(slots));
+        QuickShareView view(model.get(), commands.get());
+        view.resize(window);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QTRY_COMPARE(chips(view).size(), days * perDay);
+        auto *area = view.findChild<QScrollArea *>(QStringLiteral("shareDays"));
+        QTRY_VERIFY(chips(view).last()->isVisible());
+        QScrollBar *bar = area->verticalScrollBar();
+        TimeChip *last = chips(view).last();
+        QTRY_COMPARE(bar->maximum() > 0, scrolls);
+        QCOMPARE(bar->isVisible(), scrolls);
+        // The wheel moves nothing that fits.
+        QWheelEvent wheel(QPointF(20, 20), area->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(area->viewport(), &wheel);
+        QCOMPARE(bar->value() > 0, scrolls);
+        // At the end, the last times lie whole in view, at the bottom when there was more.
+        bar->triggerAction(QAbstractSlider::SliderToMaximum);
+        const int bottom = last->mapTo(area->viewport(), QPoint(0, last->height())).y();
+        const int height = area->viewport()->height();
+        QVERIFY2(bottom <= height && (!scrolls || bottom >= height - 12),
+                 qPrintable(QStringLiteral("%1 of %2").arg(bottom).arg(height)));
+    }
+
+    // A screen reader's action on a time picks and unpicks it as a click does.
+    void timeActionPicksAsAClickDoes()
+    {
+        signIn();
+        h->transport->respond("GET", SlotsPath, 200, slotsJson({at(4, 9, 0, 1), at(4, 9, 30, 2)}));
+        QuickShareView view(model.get(), commands.get());
+        view.show();
+        QTRY_COMPARE(chips(view).size(), 2);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(chips(view).last());
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Tuesday 9:30 AM, best of the day"));
+        iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(view.state()->picked(), QList<Slot>{at(4, 9, 30, 2)});
+        QVERIFY(iface->state().selected);
+        iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(view.state()->picked().isEmpty());
+        QVERIFY(!iface->state().selected);
+    }
+
+    // A picked time's text reads on its fill, and so does an unpicked one's.
+    void pickedAndUnpickedTimesRead_data()
+    {
+        PixelContrast::palettes();
+    }
+    void pickedAndUnpickedTimesRead()
+    {
+        QFETCH(bool, dark);
+        const PixelContrast::Measuring measuring(dark);
+        QWidget host;
+        host.setAutoFillBackground(true);
+        auto *picked = new TimeChip(at(4, 9, 0, 1), &host);
+        auto *plain = new TimeChip(at(4, 9, 30, 1), &host);
+        picked->setGeometry(0, 0, 100, picked->sizeHint().height());
+        plain->setGeometry(0, 40, 100, plain->sizeHint().height());
+        picked->setPicked(true);
+        host.resize(100, 80);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QTRY_COMPARE(picked->pickedLevel(), 1.0);
+        const QImage image = PixelContrast::grab(&host);
+        for (TimeChip *chip : {picked, plain}) {
+            const QRect area = chip->geometry().adjusted(8, 2, -8, -2);
+            const QColor fill = image.pixelColor(area.left(), area.center().y());
+            const qreal ratio = PixelContrast::strongest(image, area, fill);
+            QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
+        }
     }
 
     void overRealHttpAPickAndCtrlCCopyAndClose()

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "support/DarkPalette.h"
+#include "ui/components/Style.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QImage>
+#include <QRect>
+#include <QTest>
+#include <QWidget>
+
+// Contrast read from rendered pixels, as a person sees it.
+namespace PixelContrast {
+
+// A bool column "dark" with the rows "light" and "dark": one run per palette.
+inline void palettes()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+// The same, each palette once with a bool column `flag` false and once true
+// (its row then named after it).
+inline void palettesAnd(const char *flag)
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<bool>(flag);
+    for (const bool dark : {false, true}) {
+        QTest::addRow("%s", dark ? "dark" : "light") << dark << false;
+        QTest::addRow("%s, %s", dark ? "dark" : "light", flag) << dark << true;
+    }
+}
+
+// While it lives: the dark palette when asked, and text made from here on
+// drawn twice as large, so the core of its strokes carries the colour it was
+// given (small smoothed text never quite reaches it). The application's
+// palette and font again after.
+class Measuring {
+public:
+    explicit Measuring(bool dark)
+        : m_palette(QApplication::palette())
+        , m_font(QApplication::font())
+    {
+        if (dark)
+            QApplication::setPalette(darkPalette());
+        QFont large = m_font;
+        large.setPointSizeF(m_font.pointSizeF() * 2);
+        QApplication::setFont(large);
+    }
+    ~Measuring()
+    {
+        QApplication::setFont(m_font);
+        QApplication::setPalette(m_palette);
+    }
+    Measuring(const Measuring &) = delete;
+    Measuring &operator=(const Measuring &) = delete;
+
+private:
+    QPalette m_palette;
+    QFont m_font;
+};
+
+inline QImage grab(QWidget *widget)
+{
+    return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The ratio of the pixel inside `area` that stands out most from `background`:
+// the core of a text's strokes or of a line.
+inline qreal strongest(const QImage &image, const QRect &area, const QColor &background)
+{
+    qreal best = 1;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            best = std::max(best, Style::contrast(image.pixelColor(x, y), background));
+    return best;
+}
+
+} // namespace PixelContrast
