@@ -1114,11 +1114,16 @@ void AppModel::retry()
             return;
         }
     } else if (m_edit->keptFor() || m_edit->pending()) {
-        // One click, one request: nothing more while the edit is on its way.
-        m_edit->resend();
+        retryUnsavedChanges();
         return;
     }
     refreshInBackground(false);
+}
+
+void AppModel::retryUnsavedChanges()
+{
+    // One click, one request: nothing more while the edit is on its way.
+    m_edit->resend();
 }
 
 bool AppModel::finishPendingSaves(std::chrono::milliseconds limit)

@@ -217,6 +217,8 @@ public:
     // The banner's Retry: what the banner shown is about, once: the host
     // action the service refused, the kept settings edit, else a refresh.
     void retry();
+    // The kept settings edit's own Retry, whatever banner shows over it.
+    void retryUnsavedChanges();
 
     // Host actions; each returns at once and reports through the banner.
     void signedIn();

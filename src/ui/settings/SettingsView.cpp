@@ -72,7 +72,8 @@ SettingsView::SettingsView(AppModel *model, const SettingsServices &services, QW
     bannerRow->setContentsMargins(12, 10, 12, 0);
     bannerRow->addWidget(m_banner);
     layout->addLayout(bannerRow);
-    connect(m_banner, &BannerView::retryRequested, model, &AppModel::retry);
+    // What shows here is the host's own: its Retry sends the kept edit.
+    connect(m_banner, &BannerView::retryRequested, model, &AppModel::retryUnsavedChanges);
     connect(m_banner, &BannerView::dismissRequested, model, [model] { model->setBanner(std::nullopt); });
     // The Account pane holds the sign-in.
     connect(m_banner, &BannerView::signInRequested, this, [this] { select(1); });
