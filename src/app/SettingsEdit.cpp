@@ -17,40 +17,32 @@ struct Failure {
     QString reason;
 };
 
-Failure describe(std::exception_ptr error)
+// None for work abandoned on purpose: nobody's failure.
+std::optional<Failure> describe(std::exception_ptr error)
 {
     using Cause = SettingsEdit::Cause;
     const QString offline = QObject::tr("you're offline.");
     try {
         std::rethrow_exception(error);
+    } catch (const CancelledError &) {
+        return std::nullopt;
     } catch (const APIError &apiError) {
         switch (apiError.kind()) {
         case APIError::Kind::notSignedIn:
         case APIError::Kind::unauthorized:
-            return {Cause::signedOut, apiError.errorDescription()};
+            return Failure{Cause::signedOut, apiError.errorDescription()};
         case APIError::Kind::offline:
-            return {Cause::unreachable, offline};
+            return Failure{Cause::unreachable, offline};
         case APIError::Kind::rateLimited:
         case APIError::Kind::server:
         case APIError::Kind::decoding:
-            return {Cause::refused, apiError.writeDescription()};
+            return Failure{Cause::refused, apiError.writeDescription()};
         }
     } catch (const JSON::DecodingError &decoding) {
-        return {Cause::refused, BrindaroAPI::decodingFailure(decoding).errorDescription()};
+        return Failure{Cause::refused, BrindaroAPI::decodingFailure(decoding).errorDescription()};
     } catch (...) {
     }
-    return {Cause::unreachable, offline};
-}
-
-bool isCancellation(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const CancelledError &) {
-        return true;
-    } catch (...) {
-        return false;
-    }
+    return Failure{Cause::unreachable, offline};
 }
 
 // The same fields with no document behind them: every field counts as edited.
@@ -181,9 +173,8 @@ bool SettingsEdit::edit(const std::function<void(HostSettings &)> &change)
 
 void SettingsEdit::serviceUnavailable(std::exception_ptr error)
 {
-    if (!waitingForService() || !error || isCancellation(error))
-        return;
-    keep(error, true);
+    if (waitingForService() && error)
+        keep(error, true);
 }
 
 void SettingsEdit::serviceReached()
@@ -238,8 +229,10 @@ void SettingsEdit::submit()
 
 void SettingsEdit::keep(std::exception_ptr error, bool unsent)
 {
-    const Failure failure = describe(error);
-    m_kept = Kept{failure.cause, failure.reason, unsent};
+    const std::optional<Failure> failure = describe(error);
+    if (!failure)
+        return;
+    m_kept = Kept{failure->cause, failure->reason, unsent};
     Q_EMIT stateChanged();
 }
 

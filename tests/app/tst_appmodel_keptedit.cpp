@@ -67,11 +67,36 @@ int scriptRefreshHoldingSettings(const ModelHarness &h, const HostSettings &sett
     return h.transport->hold("GET", Settings, ScriptedTransport::Reply::json(200, ModelHarness::json(settings.toJson())));
 }
 
-// A save that fails for want of a connection.
-void editOffline(const ModelHarness &h, AppModel &model)
+// A model on the cache whose first refresh waits for the service's newer
+// document (horizon 30 days), and an edit made meanwhile; `held` releases it.
+struct FirstAnswerHeld {
+    std::unique_ptr<AppModel> model;
+    int held = 0;
+};
+FirstAnswerHeld editDuringTheFirstAnswer(const ModelHarness &h)
 {
-    h.transport->fail("PUT", Settings);
-    model.editSettings([](HostSettings &s) { s.horizonDays = 30; });
+    h.cacheAccount();
+    FirstAnswerHeld out{h.make(), scriptRefreshHoldingSettings(h, settingsWith([](HostSettings &s) { s.horizonDays = 30; }))};
+    out.model->refreshInBackground(false);
+    out.model->editSettings([](HostSettings &s) { s.minNoticeMinutes = 120; });
+    return out;
+}
+
+// A loaded model whose edit the service did not take: answered with
+// `status`, or no answer at all (0). None when it did not get that far.
+std::unique_ptr<AppModel> withKeptEdit(const ModelHarness &h, int status)
+{
+    auto model = loaded(h);
+    if (!model)
+        return nullptr;
+    if (status == 0)
+        h.transport->fail("PUT", Settings);
+    else
+        h.transport->respond("PUT", Settings, status);
+    model->editSettings([](HostSettings &s) { s.horizonDays = 30; });
+    if (!QTest::qWaitFor([&] { return keptShown(*model); }))
+        return nullptr;
+    return model;
 }
 
 } // namespace
@@ -87,10 +112,8 @@ private Q_SLOTS:
     void aToastGoesAndTheKeptEditIsBack()
     {
         ModelHarness h;
-        auto model = loaded(h);
+        auto model = withKeptEdit(h, 0);
         QVERIFY(model);
-        editOffline(h, *model);
-        QTRY_VERIFY(keptShown(*model));
 
         model->copyLink(model->eventTypes().first());
         QCOMPARE(model->banner()->message, QStringLiteral("Copied link for Intro Call"));
@@ -111,10 +134,8 @@ private Q_SLOTS:
     void aRefreshThatSucceedsSendsAnEditKeptOffline()
     {
         ModelHarness h;
-        auto model = loaded(h);
+        auto model = withKeptEdit(h, 0);
         QVERIFY(model);
-        editOffline(h, *model);
-        QTRY_VERIFY(keptShown(*model));
         run(model->refresh(true)); // the minute's refresh: still offline
         QCOMPARE(model->banner()->kind, Banner::Kind::offline);
 
@@ -131,11 +152,8 @@ private Q_SLOTS:
     void anEditRefusedForAnExpiredSessionGoesOnceSignedInAgain()
     {
         ModelHarness h;
-        auto model = loaded(h);
+        auto model = withKeptEdit(h, 401);
         QVERIFY(model);
-        h.transport->respond("PUT", Settings, 401);
-        model->editSettings([](HostSettings &s) { s.horizonDays = 30; });
-        QTRY_VERIFY(keptShown(*model));
         QVERIFY(model->banner()->signIn);
         QVERIFY(model->needsSignIn());
 
@@ -231,12 +249,8 @@ private Q_SLOTS:
     void anEditMadeDuringTheFirstAnswerGoesOnTopOfIt()
     {
         ModelHarness h;
-        h.cacheAccount();
-        auto model = h.make();
-        const int held = scriptRefreshHoldingSettings(h, settingsWith([](HostSettings &s) { s.horizonDays = 30; }));
-        model->refreshInBackground(false);
+        auto [model, held] = editDuringTheFirstAnswer(h);
         QVERIFY(model->loading());
-        model->editSettings([](HostSettings &s) { s.minNoticeMinutes = 120; });
         QCOMPARE(model->draftSettings()->minNoticeMinutes, 120);
 
         // Normalised by the service on its way in.
@@ -288,11 +302,8 @@ private Q_SLOTS:
     void quitSendsAKeptEditOnce()
     {
         ModelHarness h;
-        auto model = loaded(h);
+        auto model = withKeptEdit(h, 500);
         QVERIFY(model);
-        h.transport->respond("PUT", Settings, 500);
-        model->editSettings([](HostSettings &s) { s.horizonDays = 30; });
-        QTRY_VERIFY(keptShown(*model));
         QVERIFY(!model->finishPendingSaves(std::chrono::seconds(3))); // the service refuses again
         QCOMPARE(h.transport->count("PUT", Settings), 2);
         QVERIFY(QFile::exists(h.dataFolder() + QStringLiteral("/settings-edit-v1.json")));
@@ -301,11 +312,7 @@ private Q_SLOTS:
     void quitWaitsForTheDocumentAnEditWaitsFor()
     {
         ModelHarness h;
-        h.cacheAccount();
-        auto model = h.make();
-        const int held = scriptRefreshHoldingSettings(h, settingsWith([](HostSettings &s) { s.horizonDays = 30; }));
-        model->refreshInBackground(false);
-        model->editSettings([](HostSettings &s) { s.minNoticeMinutes = 120; });
+        auto [model, held] = editDuringTheFirstAnswer(h);
         h.transport->respond("PUT", Settings, 200, "{}");
         QTimer::singleShot(50, h.transport.get(), [&h, held] { h.transport->release(held); });
         QVERIFY(model->finishPendingSaves(std::chrono::seconds(3)));
