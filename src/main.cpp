@@ -154,7 +154,9 @@ int main(int argc, char **argv)
         windows.open(QStringLiteral("share"));
     QuitSignals::install();
     const int status = app.exec();
-    // An edit still in its pause goes out now, and one on the wire is waited for.
+    // An edit in its pause or kept from a failed save goes out now, once, and
+    // one on the wire is waited for; one that does not get through stays on
+    // disk for the next start.
     model.finishPendingSaves(std::chrono::seconds(3));
     return status;
 }

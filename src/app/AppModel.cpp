@@ -1,7 +1,7 @@
 #include "app/AppModel.h"
 
 #include "app/ServiceAddresses.h"
-#include "app/SettingsSaveQueue.h"
+#include "app/SettingsEdit.h"
 #include "app/SnapshotIndex.h"
 #include "app/SnapshotQueries.h"
 #include "app/services/StartupPhases.h"
@@ -66,20 +66,30 @@ AppModel::AppModel(Services services, QObject *parent) : QObject(parent), m_serv
     forward(&StoredSettings::reminderMinutesChanged, &AppModel::reminderMinutesChanged);
     forward(&StoredSettings::serverURLChanged, &AppModel::serverURLChanged);
 
-    m_saves = std::make_unique<SettingsSaveQueue>(
-        m_work, m_services.timings.saveDelay,
-        [this](HostSettings settings, CancelToken cancel) { return sendSettings(std::move(settings), std::move(cancel)); });
-    connect(m_saves.get(), &SettingsSaveQueue::savingChanged, this, [this] { setSaving(m_saves->saving()); });
-    connect(m_saves.get(), &SettingsSaveQueue::saved, this, &AppModel::settingsSaved);
-    connect(m_saves.get(), &SettingsSaveQueue::failed, this, &AppModel::saveFailed);
-    connect(m_saves.get(), &SettingsSaveQueue::requestEnded, this,
-            [this] { ++m_writes[size_t(WritePart::settings)].ended; });
-    connect(m_saves.get(), &SettingsSaveQueue::idle, this, &AppModel::runFollowUp);
-
     m_dataFolder = m_services.dataFolder.isEmpty() ? defaultDataFolder() : m_services.dataFolder;
     m_cache = std::make_unique<SnapshotStore>(m_dataFolder,
                                               [this]() -> const Snapshot & { return m_snapshot; });
     connect(m_cache.get(), &SnapshotStore::historyArrived, this, &AppModel::historyRead);
+
+    m_edit = std::make_unique<SettingsEdit>(
+        m_work, m_services.timings.saveDelay, m_dataFolder,
+        [this](HostSettings settings, CancelToken cancel) { return sendSettings(std::move(settings), std::move(cancel)); });
+    connect(m_edit.get(), &SettingsEdit::savingChanged, this, [this] { setSaving(m_edit->saving()); });
+    connect(m_edit.get(), &SettingsEdit::draftChanged, this, [this] {
+        Q_EMIT draftSettingsChanged();
+        Q_EMIT changed();
+    });
+    connect(m_edit.get(), &SettingsEdit::stateChanged, this, &AppModel::publishBanner);
+    connect(m_edit.get(), &SettingsEdit::saved, this, &AppModel::settingsSaved);
+    connect(m_edit.get(), &SettingsEdit::failed, this, &AppModel::saveFailed);
+    connect(m_edit.get(), &SettingsEdit::requestEnded, this, [this] { ++m_writes[size_t(WritePart::settings)].ended; });
+    connect(m_edit.get(), &SettingsEdit::idle, this, &AppModel::runFollowUp);
+    // An edit made on what this run has not had from the service waits for
+    // its document: once the loop runs, one is asked for if none is on its way.
+    connect(m_edit.get(), &SettingsEdit::wantsService, this, [this] {
+        if (m_started && !m_loading)
+            refreshInBackground(true);
+    });
     m_trackerPath = QDir(m_dataFolder).filePath(QStringLiteral("changes-v2.json"));
 
     if (!m_services.cached.valid())
@@ -122,7 +132,7 @@ void AppModel::takeCached(std::optional<Snapshot> cached)
     // The decode's scratch memory is free again: hand its pages back to the system.
     malloc_trim(0);
 #endif
-    m_draftSettings = m_snapshot.settings;
+    m_edit->setKnown(m_snapshot.settings);
     m_firstLoadDone = m_snapshot.savedAt > ISO::distantPast();
 }
 
@@ -173,9 +183,9 @@ AppModel::~AppModel()
 {
     if (m_services.tokens)
         m_services.tokens->setOnChange({});
-    m_saves->disconnect(this);
+    m_edit->disconnect(this);
     m_work.cancelAll();
-    m_saves.reset();
+    m_edit.reset();
     if (m_trackerUnsaved)
         saveTracker();
     // A saved edit reaches the file even while the history was never read.
@@ -196,10 +206,32 @@ void AppModel::setSnapshot(Snapshot snapshot)
     Q_EMIT changed();
 }
 
-void AppModel::setDraftSettings(std::optional<HostSettings> settings)
+const std::optional<HostSettings> &AppModel::draftSettings() const { return m_edit->draft(); }
+
+bool AppModel::hasUnsavedChanges() const { return m_edit->unsaved(); }
+
+std::optional<Banner> AppModel::banner() const { return m_banner ? m_banner : m_edit->banner(); }
+
+std::optional<Banner> AppModel::unsavedChangesBanner() const { return m_edit->banner(); }
+
+void AppModel::setBanner(const std::optional<Banner> &banner) { showBanner(banner); }
+
+void AppModel::showBanner(const std::optional<Banner> &banner, std::function<void()> retry)
 {
-    m_draftSettings = std::move(settings);
-    Q_EMIT draftSettingsChanged();
+    m_bannerRetry = std::move(retry);
+    m_banner = banner;
+    publishBanner();
+}
+
+void AppModel::publishBanner()
+{
+    std::optional<Banner> shown = banner();
+    std::optional<Banner> unsaved = m_edit->banner();
+    if (shown == m_shownBanner && unsaved == m_shownUnsaved)
+        return;
+    m_shownBanner = std::move(shown);
+    m_shownUnsaved = std::move(unsaved);
+    Q_EMIT bannerChanged();
     Q_EMIT changed();
 }
 
@@ -219,7 +251,6 @@ APPMODEL_SETTER(setOffline, m_offline, bool, offlineChanged)
 APPMODEL_SETTER(setNeedsSignIn, m_needsSignIn, bool, needsSignInChanged)
 APPMODEL_SETTER(setSaving, m_saving, bool, savingChanged)
 APPMODEL_SETTER(setLastRefresh, m_lastRefresh, std::optional<QDateTime>, lastRefreshChanged)
-APPMODEL_SETTER(setBanner, m_banner, const std::optional<Banner> &, bannerChanged)
 APPMODEL_SETTER(setSection, m_section, AppSection, sectionChanged)
 APPMODEL_SETTER(setSelectedBooking, m_selectedBooking, const std::optional<QString> &, selectedBookingChanged)
 APPMODEL_SETTER(setShowPalette, m_showPalette, bool, showPaletteChanged)
@@ -257,6 +288,8 @@ AppModel::TokenState AppModel::tokenState() const
 void AppModel::requireSignIn(TokenState state)
 {
     setNeedsSignIn(true);
+    // No document of the service comes without a token.
+    m_edit->serviceUnavailable(std::make_exception_ptr(APIError::notSignedIn()));
     m_awayFromTokenServer = state == TokenState::otherServer;
     if (m_awayFromTokenServer)
         setBanner(Banner{otherServerText(), Banner::Kind::error, false, true});
@@ -510,6 +543,7 @@ QCoro::Task<void> AppModel::refresh(bool silent)
 
     if (failure) {
         handle(failure, silent);
+        m_edit->serviceUnavailable(failure);
     } else {
         fresh.savedAt = m_services.clock->now();
         // An answer that may predate a write of the host's would undo it on
@@ -527,27 +561,20 @@ QCoro::Task<void> AppModel::refresh(bool silent)
         if (!answerIsCurrent(basis, WritePart::polls))
             fresh.polls = m_snapshot.polls;
         setSnapshot(fresh);
-        if (settingsCurrent) {
-            if (m_unsaved && fresh.settings) {
-                m_unsaved = m_unsaved->withEditsOn(*fresh.settings);
-                setDraftSettings(m_unsaved);
-            } else {
-                setDraftSettings(fresh.settings);
-            }
-        }
+        // The draft moves onto the newest document, the host's changes on top.
+        if (settingsCurrent && fresh.settings)
+            m_edit->serviceSent(*fresh.settings);
         saveCache();
         setNeedsSignIn(false);
         setOffline(false);
         setLastRefresh(m_services.clock->now());
         if (m_services.tokens)
             m_services.tokens->writeUnwrittenServer();
-        // Changes the service has not taken stay reported until it takes them.
-        const bool keep = m_banner
-            && (m_banner->kind == Banner::Kind::info
-                || (m_unsaved && m_banner->subject == Banner::Subject::unsavedChanges)
-                || m_banner->subject == Banner::Subject::signOut);
+        const bool keep =
+            m_banner && (m_banner->kind == Banner::Kind::info || m_banner->subject == Banner::Subject::signOut);
         if (m_banner && !keep)
             setBanner(std::nullopt);
+        m_edit->serviceReached();
         if (m_tracker->cursor == ISO::distantPast()) {
             co_await pollChanges(true);
             if (!work.current())
@@ -562,8 +589,9 @@ QCoro::Task<void> AppModel::refresh(bool silent)
 
 bool AppModel::writing(WritePart part) const
 {
+    // A save still in its pause has not left: an answer is older than it only once it has.
     if (part == WritePart::settings)
-        return m_saves->pending();
+        return m_edit->saving();
     return m_writes[size_t(part)].inFlight > 0;
 }
 
@@ -632,6 +660,7 @@ QCoro::Task<void> AppModel::pollChanges(bool prime)
         handle(failure, true);
         co_return;
     }
+    m_edit->serviceReached();
 
     // A tracker that never had an answer only learns: bookings that existed
     // before are not news, whoever started this poll.
@@ -707,7 +736,7 @@ void AppModel::handle(std::exception_ptr error, bool silent)
         case APIError::Kind::server:
         case APIError::Kind::decoding:
         case APIError::Kind::rateLimited: {
-            if (silent && m_banner)
+            if (silent && banner())
                 return;
             const bool retry = (apiError.kind() == APIError::Kind::server && apiError.status() > 499)
                 || apiError.kind() == APIError::Kind::rateLimited;
@@ -751,10 +780,9 @@ void AppModel::signedIn()
 void AppModel::signOut()
 {
     m_work.cancelAll();
-    m_saves->clear();
+    m_edit->drop();
     m_writes = {};
     m_followUp = false;
-    m_unsaved.reset();
     m_saveConfirmation.clear();
     setLoading(false);
 
@@ -771,7 +799,6 @@ void AppModel::signOut()
     m_trackerUnsaved = false;
     ChangeTracker::remove(m_trackerPath);
     setSnapshot(Snapshot());
-    setDraftSettings(std::nullopt);
     setNeedsSignIn(true);
     if (removed)
         setBanner(std::nullopt);
@@ -810,7 +837,7 @@ QCoro::Task<void> AppModel::perform(WritePart part, std::function<QCoro::Task<vo
     const bool refreshRunning = m_loading;
     writeEnded(part);
     if (failure) {
-        handle(failure, false);
+        actionFailed(failure, [this, part, operation, confirmation] { perform(part, operation, confirmation); });
         co_return;
     }
     if (refreshRunning) {
@@ -900,7 +927,7 @@ QCoro::Task<void> AppModel::runConnectGoogle()
     if (!work.current())
         co_return;
     if (failure)
-        handle(failure, false);
+        actionFailed(failure, [this] { connectGoogle(); });
     else if (url)
         m_services.desktop->open(*url);
 }
@@ -936,16 +963,15 @@ void AppModel::join(const Booking &booking)
 
 void AppModel::editSettings(const std::function<void(HostSettings &)> &change, const QString &confirmation)
 {
-    std::optional<HostSettings> start = m_draftSettings ? m_draftSettings : m_snapshot.settings;
-    if (!start)
+    // An edit waits for this run's first document of the service while one is
+    // coming: a refresh under way, or the loop, which asks for one.
+    if (!m_started && !m_loading)
+        m_edit->trustKnown();
+    if (!m_edit->edit(change))
         return;
-    HostSettings edited = *start;
-    change(edited);
-    setDraftSettings(edited);
     // The save that carries this edit also carries every later one.
     if (!confirmation.isEmpty())
         m_saveConfirmation = confirmation;
-    m_saves->submit(std::move(edited));
 }
 
 void AppModel::settingsSaved(const HostSettings &answer)
@@ -954,81 +980,89 @@ void AppModel::settingsSaved(const HostSettings &answer)
     updated.settings = answer;
     setSnapshot(std::move(updated));
     saveCache();
-    m_unsaved.reset();
     const QString confirmation = std::exchange(m_saveConfirmation, QString());
     if (!confirmation.isEmpty())
         toast(confirmation);
-    else if (m_banner && m_banner->subject == Banner::Subject::unsavedChanges)
-        setBanner(std::nullopt);
 }
 
-void AppModel::saveFailed(std::exception_ptr error)
+void AppModel::saveFailed()
 {
-    m_unsaved = m_draftSettings;
     m_saveConfirmation.clear();
-    const QString prefix = tr("Your changes weren't saved: ");
-    QString reason;
+    // The edit shows its own banner; the flags follow its cause.
+    switch (m_edit->keptFor().value_or(SettingsEdit::Cause::refused)) {
+    case SettingsEdit::Cause::unreachable:
+        setOffline(true);
+        break;
+    case SettingsEdit::Cause::signedOut:
+        if (const TokenState state = tokenState(); state == TokenState::otherServer) {
+            requireSignIn(state);
+            return;
+        }
+        setNeedsSignIn(true);
+        break;
+    case SettingsEdit::Cause::refused:
+        break;
+    }
+    // The newest news: the failure shows over whatever passing banner there was.
+    setBanner(std::nullopt);
+}
+
+void AppModel::actionFailed(std::exception_ptr error, std::function<void()> again)
+{
     try {
         std::rethrow_exception(error);
     } catch (const APIError &apiError) {
-        switch (apiError.kind()) {
-        case APIError::Kind::notSignedIn:
-        case APIError::Kind::unauthorized:
-            handle(error, false);
-            if (m_banner) {
-                Banner banner = *m_banner;
-                banner.message = prefix + banner.message;
-                banner.subject = Banner::Subject::unsavedChanges;
-                setBanner(banner);
-            }
+        // Refused by the service: a write is never tried again by itself, so
+        // the banner says so and its Retry does what the host asked, once.
+        const bool refused = apiError.kind() == APIError::Kind::rateLimited
+            || (apiError.kind() == APIError::Kind::server && apiError.status() > 499);
+        if (refused) {
+            showBanner(Banner{apiError.writeDescription(), Banner::Kind::error, true}, std::move(again));
             return;
-        case APIError::Kind::offline:
-            setOffline(true);
-            reason = tr("you're offline.");
-            break;
-        case APIError::Kind::rateLimited:
-            reason = tr("the service is busy. Try again in a moment.");
-            break;
-        case APIError::Kind::server:
-        case APIError::Kind::decoding:
-            reason = apiError.errorDescription();
-            break;
         }
-    } catch (const JSON::DecodingError &decoding) {
-        reason = BrindaroAPI::decodingFailure(decoding).errorDescription();
     } catch (...) {
-        setOffline(true);
-        reason = tr("you're offline.");
     }
-    setBanner(Banner{prefix + reason, Banner::Kind::error, true, false, Banner::Subject::unsavedChanges});
+    handle(error, false);
 }
 
 void AppModel::retry()
 {
-    if (m_unsaved && m_draftSettings) {
-        // One click, one request: the banner is gone until this save has its answer.
-        if (m_saves->pending())
-            return;
-        if (m_banner && m_banner->subject == Banner::Subject::unsavedChanges)
+    if (m_banner) {
+        if (std::function<void()> again = std::exchange(m_bannerRetry, {})) {
+            // One click, one request: the banner is gone until the answer.
             setBanner(std::nullopt);
-        m_saves->submit(*m_draftSettings);
-        m_saves->flush();
+            again();
+            return;
+        }
+    } else if (m_edit->keptFor() || m_edit->pending()) {
+        retryUnsavedChanges();
         return;
     }
     refreshInBackground(false);
 }
 
+void AppModel::retryUnsavedChanges()
+{
+    // One click, one request: nothing more while the edit is on its way.
+    m_edit->resend();
+}
+
 bool AppModel::finishPendingSaves(std::chrono::milliseconds limit)
 {
-    if (!m_saves->pending())
-        return true;
-    QEventLoop loop;
-    connect(m_saves.get(), &SettingsSaveQueue::idle, &loop, &QEventLoop::quit);
-    QTimer::singleShot(limit, &loop, &QEventLoop::quit);
-    m_saves->flush();
-    if (m_saves->pending())
+    m_edit->sendNow();
+    const auto busy = [this] { return m_edit->pending() || (m_edit->waitingForService() && m_loading); };
+    if (busy()) {
+        QEventLoop loop;
+        const auto check = [&loop, &busy] {
+            if (!busy())
+                loop.quit();
+        };
+        connect(m_edit.get(), &SettingsEdit::stateChanged, &loop, check);
+        connect(this, &AppModel::loadingChanged, &loop, check);
+        QTimer::singleShot(limit, &loop, &QEventLoop::quit);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return !m_saves->pending();
+    }
+    return !m_edit->unsaved();
 }
 
 void AppModel::scheduleReminders()

@@ -37,7 +37,7 @@
 #include <optional>
 
 struct ChangeTracker;
-class SettingsSaveQueue;
+class SettingsEdit;
 class SnapshotIndex;
 struct Insights;
 class QTimer;
@@ -111,10 +111,14 @@ public:
 
     // Published state.
     const Snapshot &snapshot() const { return m_snapshot; }
-    const std::optional<HostSettings> &draftSettings() const { return m_draftSettings; }
+    const std::optional<HostSettings> &draftSettings() const;
     bool loading() const { return m_loading; }
     bool firstLoadDone() const { return m_firstLoadDone; }
-    const std::optional<Banner> &banner() const { return m_banner; }
+    // The banner shown: a passing one (a failure, a confirmation) over the
+    // kept settings edit's, which shows again once that one goes.
+    std::optional<Banner> banner() const;
+    // The kept settings edit's banner, whatever shows over it.
+    std::optional<Banner> unsavedChangesBanner() const;
     bool offline() const { return m_offline; }
     bool needsSignIn() const { return m_needsSignIn; }
     bool saving() const { return m_saving; }
@@ -124,7 +128,8 @@ public:
     bool showPalette() const { return m_showPalette; }
     bool showNewPoll() const { return m_showNewPoll; }
 
-    // Views write these directly (a dismissed banner becomes none).
+    // Views write these directly (a dismissed banner becomes none; the kept
+    // settings edit's goes only when the service takes the edit).
     void setBanner(const std::optional<Banner> &banner);
     void setSection(AppSection section);
     void setSelectedBooking(const std::optional<QString> &id);
@@ -204,8 +209,11 @@ public:
     // Failures and confirmations.
     void handle(std::exception_ptr error, bool silent);
     void toast(const QString &text);
-    // The banner's Retry: sends changes that did not save, else refreshes.
+    // The banner's Retry: what the banner shown is about, once: the host
+    // action the service refused, the kept settings edit, else a refresh.
     void retry();
+    // The kept settings edit's own Retry, whatever banner shows over it.
+    void retryUnsavedChanges();
 
     // Host actions; each returns at once and reports through the banner.
     void signedIn();
@@ -223,11 +231,12 @@ public:
     // service has taken the save that carries this edit.
     void editSettings(const std::function<void(HostSettings &)> &change, const QString &confirmation = {});
     void scheduleReminders();
-    // At quit: sends a save still waiting for its pause at once and waits for
-    // the one on the wire, at most `limit`. False when one was still unsent.
+    // At quit: sends a save still waiting for its pause and a kept edit at
+    // once, and waits for them (and for the document an edit waits for), at
+    // most `limit`. False when an edit is still not taken; it stays on disk.
     bool finishPendingSaves(std::chrono::milliseconds limit);
     // The service has not taken the host's last settings edit.
-    bool hasUnsavedChanges() const { return m_unsaved.has_value(); }
+    bool hasUnsavedChanges() const;
 
     // The text `rescheduleMessage` copies.
     QString rescheduleText(const Booking &booking) const;
@@ -283,7 +292,6 @@ private:
     // Writes the snapshot, or holds the write while its history is still being read.
     void saveCache();
     SnapshotIndex &index() const;
-    void setDraftSettings(std::optional<HostSettings> settings);
     void setLoading(bool value);
     void setFirstLoadDone(bool value);
     void setOffline(bool value);
@@ -301,7 +309,12 @@ private:
     void saveTracker();
     QString offlineText() const;
     void settingsSaved(const HostSettings &answer);
-    void saveFailed(std::exception_ptr error);
+    void saveFailed();
+    // Sets the passing banner, with what its Retry does when it is not a refresh.
+    void showBanner(const std::optional<Banner> &banner, std::function<void()> retry = {});
+    void publishBanner();
+    // A host action failed; Retry on its banner runs `again`.
+    void actionFailed(std::exception_ptr error, std::function<void()> again);
 
     bool writing(WritePart part) const;
     WriteBasis writeBasis() const;
@@ -332,10 +345,14 @@ private:
 
     Snapshot m_snapshot;
     mutable std::unique_ptr<SnapshotIndex> m_index;
-    std::optional<HostSettings> m_draftSettings;
     bool m_loading = false;
     bool m_firstLoadDone = false;
+    // The passing banner; the kept edit's is the edit's own.
     std::optional<Banner> m_banner;
+    std::function<void()> m_bannerRetry;
+    // What bannerChanged last told, so it tells only changes.
+    std::optional<Banner> m_shownBanner;
+    std::optional<Banner> m_shownUnsaved;
     bool m_offline = false;
     bool m_needsSignIn = true;
     bool m_saving = false;
@@ -356,11 +373,9 @@ private:
     bool m_awayFromTokenServer = false;
     // Sign-out cancels it all: work begun before must not write into the new state.
     WorkScope m_work;
-    std::unique_ptr<SettingsSaveQueue> m_saves;
+    std::unique_ptr<SettingsEdit> m_edit;
     std::array<Writes, size_t(WritePart::count)> m_writes{};
     bool m_followUp = false;
-    // The draft the service refused, kept on top of every newer document until taken.
-    std::optional<HostSettings> m_unsaved;
     QString m_saveConfirmation;
 };
 

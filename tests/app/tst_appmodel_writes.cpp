@@ -147,16 +147,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("server error") << 500 << QByteArray("{}");
-        QTest::newRow("rate limited") << 429 << QByteArray("{}");
-        QTest::newRow("dropped connection") << 0 << QByteArray();
-        QTest::newRow("unreadable answer") << 200 << QByteArray("<html>");
+        // Back online, the edit goes again by itself; one the service refused waits for Retry.
+        QTest::addColumn<bool>("byItself");
+        QTest::newRow("server error") << 500 << QByteArray("{}") << false;
+        QTest::newRow("rate limited") << 429 << QByteArray("{}") << false;
+        QTest::newRow("dropped connection") << 0 << QByteArray() << true;
+        QTest::newRow("unreadable answer") << 200 << QByteArray("<html>") << false;
     }
 
     void failedSaveKeepsTheEditUntilTaken()
     {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
+        QFETCH(bool, byItself);
         ModelHarness h;
         auto model = loaded(h);
         QVERIFY(model);
@@ -174,8 +177,10 @@ private Q_SLOTS:
         QVERIFY(failure.retry);
         QVERIFY(model->hasUnsavedChanges());
 
-        // A refresh brings a newer document: the edit stays on top of it, and so does the error.
+        // A refresh brings a newer document: the edit stays on top of it.
         h.transport->clearLog();
+        const int held = h.transport->hold("PUT", QStringLiteral("sync/settings"),
+                                           ScriptedTransport::Reply::json(200, settingsJson(30, 90)));
         h.scriptRefresh({}, {}, [] {
             HostSettings s = ModelHarness::hostSettings();
             s.minNoticeMinutes = 90;
@@ -185,12 +190,14 @@ private Q_SLOTS:
         QVERIFY(model->lastRefresh());
         QCOMPARE(model->draftSettings()->horizonDays, 30);
         QCOMPARE(model->draftSettings()->minNoticeMinutes, 90);
-        QVERIFY(saveFailureShown(*model));
-
-        // Retry sends the save once, and its success clears the error.
-        const int held = h.transport->hold("PUT", QStringLiteral("sync/settings"),
-                                           ScriptedTransport::Reply::json(200, settingsJson(30, 90)));
-        model->retry();
+        if (byItself) {
+            QTRY_COMPARE(h.transport->count("PUT", QStringLiteral("sync/settings")), 1);
+        } else {
+            QCOMPARE(h.transport->count("PUT", QStringLiteral("sync/settings")), 0);
+            QVERIFY(saveFailureShown(*model));
+            // Retry sends the save once, and its success clears the error.
+            model->retry();
+        }
         QVERIFY(!saveFailureShown(*model));
         model->retry(); // a second key press while the save is under way sends nothing more
         QTRY_COMPARE(h.transport->count("PUT", QStringLiteral("sync/settings")), 1);

@@ -48,6 +48,14 @@ void ScriptedTransport::respondAlways(const QByteArray &method, const QString &p
 
 void ScriptedTransport::fail(const QByteArray &method, const QString &path) { enqueue(method, path, Reply::failure()); }
 
+void ScriptedTransport::echoAlways(const QByteArray &method, const QString &path)
+{
+    Reply reply = Reply::json(200);
+    reply.repeat = true;
+    reply.echo = true;
+    enqueue(method, path, std::move(reply));
+}
+
 int ScriptedTransport::hold(const QByteArray &method, const QString &path, Reply reply)
 {
     const int id = m_nextHold++;
@@ -176,7 +184,7 @@ QCoro::Task<HTTPResponse> ScriptedTransport::send(HTTPRequest request, CancelTok
         throw TransportError(QStringLiteral("scripted transport failure"));
     HTTPResponse response;
     response.status = queued->reply.status;
-    response.body = queued->reply.body;
+    response.body = queued->reply.echo ? request.body.value_or(QByteArray()) : queued->reply.body;
     response.headers = queued->reply.headers;
     co_return response;
 }

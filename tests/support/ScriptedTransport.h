@@ -40,6 +40,7 @@ public:
         bool transportFailure = false; // throw TransportError instead of answering
         int delayMs = 0;               // answer after this long (cancellable)
         bool repeat = false;           // stay queued and answer every later match
+        bool echo = false;             // the body is the request's own
 
         static Reply json(int status, QByteArray body = {}) { return Reply{status, std::move(body), {}, false, 0, false}; }
         static Reply failure() { Reply r; r.transportFailure = true; return r; }
@@ -66,6 +67,9 @@ public:
     void respond(const QByteArray &method, const QString &path, int status, const QByteArray &body = {});
     void respondAlways(const QByteArray &method, const QString &path, int status, const QByteArray &body = {});
     void fail(const QByteArray &method, const QString &path);
+    // Every later match is answered 200 with its own body, as a service that
+    // keeps what it is sent and answers with what it kept.
+    void echoAlways(const QByteArray &method, const QString &path);
     // Queue a reply that waits until release(id); returns that id.
     int hold(const QByteArray &method, const QString &path, Reply reply);
     void release(int id);

@@ -34,6 +34,13 @@ QString APIError::errorDescription() const
     return {};
 }
 
+QString APIError::writeDescription() const
+{
+    if (m_kind == Kind::rateLimited)
+        return QStringLiteral("Too many requests. Try again in a moment.");
+    return errorDescription();
+}
+
 bool APIError::isRetryable() const
 {
     switch (m_kind) {

@@ -23,6 +23,9 @@ public:
 
     // The user-facing text; never contains the token.
     QString errorDescription() const;
+    // The text when a write failed. A write has one try, so nothing will retry
+    // it: a refused rate says so instead of promising a retry.
+    QString writeDescription() const;
     bool isRetryable() const;
 
     bool operator==(const APIError &other) const

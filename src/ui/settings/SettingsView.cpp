@@ -74,10 +74,14 @@ SettingsView::SettingsView(AppModel *model, const SettingsServices &services, QW
     bannerRow->setContentsMargins(12, 10, 12, 0);
     bannerRow->addWidget(m_banner);
     layout->addLayout(bannerRow);
-    connect(m_banner, &BannerView::retryRequested, model, &AppModel::retry);
+    // What shows here is the host's own: its Retry sends the kept edit.
+    connect(m_banner, &BannerView::retryRequested, model, &AppModel::retryUnsavedChanges);
     connect(m_banner, &BannerView::dismissRequested, model, [model] { model->setBanner(std::nullopt); });
-    connect(model, &AppModel::bannerChanged, this, [this, model] { showBanner(model->banner()); });
-    showBanner(model->banner());
+    // The Account pane holds the sign-in.
+    connect(m_banner, &BannerView::signInRequested, this, [this] { select(1); });
+    connect(model, &AppModel::bannerChanged, this,
+            [this, model] { showBanner(model->banner(), model->unsavedChangesBanner()); });
+    showBanner(model->banner(), model->unsavedChangesBanner());
     m_panes->setObjectName(QStringLiteral("settingsPanes"));
     layout->addWidget(m_panes, 1);
     m_buttons->setExclusive(true);
@@ -151,12 +155,13 @@ void SettingsView::buildPane(int index)
     m_makers[index] = nullptr;
 }
 
-void SettingsView::showBanner(const std::optional<Banner> &banner)
+void SettingsView::showBanner(const std::optional<Banner> &banner, const std::optional<Banner> &unsavedChanges)
 {
-    const bool shown = banner && banner->subject != Banner::Subject::service;
-    if (shown)
-        m_banner->setBanner(*banner);
-    m_banner->setVisible(shown);
+    // The service's state is the main window's concern; a kept edit shows here under it too.
+    const std::optional<Banner> &own = banner && banner->subject != Banner::Subject::service ? banner : unsavedChanges;
+    if (own)
+        m_banner->setBanner(*own);
+    m_banner->setVisible(own.has_value());
 }
 
 int SettingsView::count() const

@@ -31,7 +31,8 @@ public:
 
 private:
     void buildPane(int index);
-    void showBanner(const std::optional<Banner> &banner);
+    // The host's own banner: `banner` when it is one, else the kept edit's.
+    void showBanner(const std::optional<Banner> &banner, const std::optional<Banner> &unsavedChanges);
 
     BannerView *m_banner;
     QButtonGroup *m_buttons;

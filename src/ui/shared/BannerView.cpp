@@ -112,6 +112,8 @@ void BannerView::apply()
     fitMessage();
     m_retry->setVisible(m_banner.retry);
     m_signIn->setVisible(m_banner.signIn);
+    // An edit the service has not taken stays until it does: nothing to dismiss.
+    m_dismiss->setVisible(m_banner.subject != Banner::Subject::unsavedChanges);
     setAccessibleName(m_banner.message);
     update();
 }

@@ -57,7 +57,7 @@ class TestAvailability : public ModelTestCase {
         h->scriptRefresh({}, {}, s);
         h->scriptEmptyChanges();
         if (answerSaves)
-            h->transport->respondAlways("PUT", QStringLiteral("sync/settings"), 200, ModelHarness::json(s.toJson()));
+            h->transport->echoAlways("PUT", QStringLiteral("sync/settings"));
         ModelTest::run(model->refresh(false));
         QTRY_VERIFY(model->draftSettings().has_value());
     }

@@ -76,7 +76,7 @@ class TestWheelGuard : public QObject {
         h->scriptRefresh({}, {}, s, false);
         h->transport->respond("GET", QStringLiteral("sync/google"), 200, googleWithCalendars());
         h->scriptEmptyChanges();
-        h->transport->respondAlways("PUT", QStringLiteral("sync/settings"), 200, ModelHarness::json(s.toJson()));
+        h->transport->echoAlways("PUT", QStringLiteral("sync/settings"));
         ModelTest::run(model->refresh(false));
         QTRY_VERIFY(model->draftSettings().has_value());
     }

@@ -98,8 +98,7 @@ class TestEventTypes : public ModelTestCase {
 protected:
     void prepareHarness() override
     {
-        h->transport->respondAlways("PUT", QStringLiteral("sync/settings"), 200,
-                                    ModelHarness::json(threeTypes().toJson()));
+        h->transport->echoAlways("PUT", QStringLiteral("sync/settings"));
     }
 
 private Q_SLOTS:

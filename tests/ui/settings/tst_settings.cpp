@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -285,6 +286,12 @@ private Q_SLOTS:
         h->transport->respond("PUT", QStringLiteral("sync/settings"), 503);
         model->editSettings([](HostSettings &s) { s.addMeet = false; });
         QTRY_VERIFY(!banner->isHidden());
+        QCOMPARE(banner->banner().message, QStringLiteral("Your changes weren't saved: Server error (503)."));
+        // It stays until the service takes the edit: nothing to dismiss, and
+        // what the main window shows over it does not hide it here.
+        QVERIFY(child<QToolButton>(&view, QStringLiteral("bannerDismiss"))->isHidden());
+        model->toast(QStringLiteral("Copied"));
+        QVERIFY(!banner->isHidden());
         QCOMPARE(banner->banner().message, QStringLiteral("Your changes weren't saved: Server error (503)."));
 
         h->transport->respond("PUT", QStringLiteral("sync/settings"), 200,

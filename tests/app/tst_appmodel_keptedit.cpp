@@ -1,0 +1,326 @@
+// A settings edit the service has not taken: shown until it is, sent again
+// when what kept it away ends, and built on the newest document the service sent.
+#include "support/HeldTokenStore.h"
+#include "support/ModelHarness.h"
+#include "support/TestEnvironment.h"
+
+#include <QJsonArray>
+#include <QTest>
+#include <QTimer>
+
+using ModelTest::run;
+
+namespace {
+
+const QString Settings = QStringLiteral("sync/settings");
+
+HostSettings settingsWith(const std::function<void(HostSettings &)> &change)
+{
+    HostSettings s = ModelHarness::hostSettings();
+    change(s);
+    return s;
+}
+
+QByteArray settingsJson(const std::function<void(HostSettings &)> &change)
+{
+    return ModelHarness::json(settingsWith(change).toJson());
+}
+
+QJsonObject lastPut(const ScriptedTransport &transport)
+{
+    const auto puts = transport.requests("PUT", Settings);
+    return puts.isEmpty() ? QJsonObject() : QJsonDocument::fromJson(puts.last().body.value_or(QByteArray())).object();
+}
+
+QStringList slugs(const QJsonObject &settings)
+{
+    QStringList out;
+    for (const QJsonValue &type : settings.value(QStringLiteral("eventTypes")).toArray())
+        out.append(type.toObject().value(QStringLiteral("slug")).toString());
+    return out;
+}
+
+bool keptShown(const AppModel &model)
+{
+    const std::optional<Banner> banner = model.banner();
+    return banner && banner->subject == Banner::Subject::unsavedChanges && banner->retry
+        && banner->message.startsWith(QStringLiteral("Your changes weren't saved: "));
+}
+
+std::unique_ptr<AppModel> loaded(const ModelHarness &h)
+{
+    auto model = h.make();
+    if (!ModelTest::load(h, *model, {h.booking(QStringLiteral("b1"), QStringLiteral("intro"), 60)}))
+        return nullptr;
+    return model;
+}
+
+// Every answer of a refresh, the settings' held until the test releases them.
+int scriptRefreshHoldingSettings(const ModelHarness &h, const HostSettings &settings)
+{
+    h.transport->respond("GET", QStringLiteral("sync/me"), 200, ModelHarness::accountJson());
+    h.transport->respond("GET", QStringLiteral("sync/bookings"), 200, ModelHarness::list(QStringLiteral("bookings"), {}));
+    h.transport->respond("GET", QStringLiteral("sync/history"), 200, ModelHarness::list(QStringLiteral("bookings"), {}));
+    h.transport->respond("GET", QStringLiteral("sync/polls"), 200, R"({"polls":[]})");
+    h.transport->respond("GET", QStringLiteral("sync/google"), 200, R"({"connected":true})");
+    h.scriptEmptyChanges();
+    return h.transport->hold("GET", Settings, ScriptedTransport::Reply::json(200, ModelHarness::json(settings.toJson())));
+}
+
+// A model on the cache whose first refresh waits for the service's newer
+// document (horizon 30 days), and an edit made meanwhile; `held` releases it.
+struct FirstAnswerHeld {
+    std::unique_ptr<AppModel> model;
+    int held = 0;
+};
+FirstAnswerHeld editDuringTheFirstAnswer(const ModelHarness &h)
+{
+    h.cacheAccount();
+    FirstAnswerHeld out{h.make(), scriptRefreshHoldingSettings(h, settingsWith([](HostSettings &s) { s.horizonDays = 30; }))};
+    out.model->refreshInBackground(false);
+    out.model->editSettings([](HostSettings &s) { s.minNoticeMinutes = 120; });
+    return out;
+}
+
+// A loaded model whose edit the service did not take: answered with
+// `status`, or no answer at all (0). None when it did not get that far.
+std::unique_ptr<AppModel> withKeptEdit(const ModelHarness &h, int status)
+{
+    auto model = loaded(h);
+    if (!model)
+        return nullptr;
+    if (status == 0)
+        h.transport->fail("PUT", Settings);
+    else
+        h.transport->respond("PUT", Settings, status);
+    model->editSettings([](HostSettings &s) { s.horizonDays = 30; });
+    if (!QTest::qWaitFor([&] { return keptShown(*model); }))
+        return nullptr;
+    return model;
+}
+
+} // namespace
+
+class TestAppModelKeptEdit : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { TestEnvironment::fix(); }
+
+    // MARK: never silent
+
+    void aToastGoesAndTheKeptEditIsBack()
+    {
+        ModelHarness h;
+        auto model = withKeptEdit(h, 0);
+        QVERIFY(model);
+
+        model->copyLink(model->eventTypes().first());
+        QCOMPARE(model->banner()->message, QStringLiteral("Copied link for Intro Call"));
+        QTRY_VERIFY(keptShown(*model));
+        model->setBanner(std::nullopt); // nothing but the service's acceptance takes it away
+        QVERIFY(keptShown(*model));
+
+        // Back online: the next answer of the service sends it, once.
+        h.transport->respond("GET", QStringLiteral("sync/changes"), 200, h.changesJson({}, h.now()));
+        h.transport->respond("PUT", Settings, 200, settingsJson([](HostSettings &s) { s.horizonDays = 30; }));
+        run(model->pollChanges(false));
+        QTRY_VERIFY(!model->hasUnsavedChanges());
+        QCOMPARE(h.transport->count("PUT", Settings), 2);
+        QCOMPARE(lastPut(*h.transport).value(QStringLiteral("horizonDays")).toInt(), 30);
+        QVERIFY(!model->banner());
+    }
+
+    void aRefreshThatSucceedsSendsAnEditKeptOffline()
+    {
+        ModelHarness h;
+        auto model = withKeptEdit(h, 0);
+        QVERIFY(model);
+        run(model->refresh(true)); // the minute's refresh: still offline
+        QCOMPARE(model->banner()->kind, Banner::Kind::offline);
+
+        h.scriptRefresh();
+        h.transport->respond("PUT", Settings, 200, settingsJson([](HostSettings &s) { s.horizonDays = 30; }));
+        run(model->refresh(true));
+        QTRY_VERIFY(!model->hasUnsavedChanges());
+        QCOMPARE(h.transport->count("PUT", Settings), 2);
+        QCOMPARE(model->snapshot().settings->horizonDays, 30);
+        QVERIFY(!model->banner());
+    }
+
+    // An expired session keeps the edit, offers both ways on, and signing in sends it.
+    void anEditRefusedForAnExpiredSessionGoesOnceSignedInAgain()
+    {
+        ModelHarness h;
+        auto model = withKeptEdit(h, 401);
+        QVERIFY(model);
+        QVERIFY(model->banner()->signIn);
+        QVERIFY(model->needsSignIn());
+
+        h.tokens->store(QStringLiteral("tok2"), model->baseURL());
+        h.scriptRefresh();
+        h.scriptEmptyChanges();
+        h.transport->respond("PUT", Settings, 200, settingsJson([](HostSettings &s) { s.horizonDays = 30; }));
+        model->signedIn();
+        QTRY_VERIFY(!model->hasUnsavedChanges());
+        QCOMPARE(h.transport->count("PUT", Settings), 2);
+        QCOMPARE(h.transport->requests("PUT", Settings).last().header("Authorization"), QByteArray("Bearer tok2"));
+    }
+
+    // Made while the keyring was read, after the wait gave up: said, and sent once the keyring answers.
+    void anEditMadeBeforeTheKeyringAnsweredGoesWhenItDoes()
+    {
+        ModelHarness h;
+        h.cacheAccount();
+        auto held = std::make_shared<HeldTokenStore>(QStringLiteral("tok"));
+        h.tokens = held;
+        auto model = h.make();
+        model->start();
+        model->editSettings([](HostSettings &s) { s.horizonDays = 30; });
+        held->giveUp();
+        QVERIFY(keptShown(*model));
+        QCOMPARE(model->banner()->message, QStringLiteral("Your changes weren't saved: You're not signed in."));
+        QCOMPARE(h.transport->log().size(), 0);
+
+        h.scriptRefresh();
+        h.scriptEmptyChanges();
+        h.transport->respond("PUT", Settings, 200, settingsJson([](HostSettings &s) { s.horizonDays = 30; }));
+        held->release();
+        QTRY_VERIFY(!model->hasUnsavedChanges());
+        QCOMPARE(h.transport->count("PUT", Settings), 1);
+        QCOMPARE(lastPut(*h.transport).value(QStringLiteral("horizonDays")).toInt(), 30);
+        QTRY_VERIFY(!model->loading());
+    }
+
+    // MARK: built on the newest document
+
+    // Each row: a save the service takes, then a change it does not; a refresh
+    // in between, and Retry sends exactly the host's change.
+    void aKeptChangeSurvivesARefresh_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("a new type deleted") << QStringLiteral("type");
+        QTest::newRow("a field set back to its earlier value") << QStringLiteral("field");
+    }
+    void aKeptChangeSurvivesARefresh()
+    {
+        QFETCH(QString, change);
+        const bool type = change == QLatin1String("type");
+        ModelHarness h;
+        auto model = loaded(h);
+        QVERIFY(model);
+        const auto taken = [type](HostSettings &s) {
+            if (type)
+                s.eventTypes.append(ModelHarness::eventType(QStringLiteral("new-meeting"), QStringLiteral("New Meeting")));
+            else
+                s.horizonDays = 30;
+        };
+        const auto refused = [type](HostSettings &s) {
+            if (type)
+                s.eventTypes.removeLast();
+            else
+                s.horizonDays = 14;
+        };
+        h.transport->respond("PUT", Settings, 200, settingsJson(taken));
+        model->editSettings(taken);
+        QTRY_VERIFY(!model->saving() && !model->hasUnsavedChanges());
+        QCOMPARE(h.transport->count("PUT", Settings), 1);
+
+        h.transport->respond("PUT", Settings, 500);
+        model->editSettings(refused);
+        QTRY_VERIFY(keptShown(*model));
+
+        h.scriptRefresh({}, {}, settingsWith(taken));
+        run(model->refresh(false));
+        QCOMPARE(model->draftSettings()->eventTypes.size(), 2);
+        QCOMPARE(model->draftSettings()->horizonDays, 14);
+        QVERIFY(keptShown(*model));
+
+        h.transport->respond("PUT", Settings, 200, settingsJson([](HostSettings &) {}));
+        model->retry();
+        QTRY_VERIFY(!model->hasUnsavedChanges());
+        QCOMPARE(h.transport->count("PUT", Settings), 3);
+        QCOMPARE(slugs(lastPut(*h.transport)), (QStringList{"intro", "deep"}));
+        QCOMPARE(lastPut(*h.transport).value(QStringLiteral("horizonDays")).toInt(), 14);
+    }
+
+    // An edit made on the cache while the first document is on its way goes on
+    // top of that document; the draft then shows what the service kept.
+    void anEditMadeDuringTheFirstAnswerGoesOnTopOfIt()
+    {
+        ModelHarness h;
+        auto [model, held] = editDuringTheFirstAnswer(h);
+        QVERIFY(model->loading());
+        QCOMPARE(model->draftSettings()->minNoticeMinutes, 120);
+
+        // Normalised by the service on its way in.
+        h.transport->respond("PUT", Settings, 200, settingsJson([](HostSettings &s) {
+                                 s.horizonDays = 30;
+                                 s.minNoticeMinutes = 125;
+                             }));
+        h.transport->release(held);
+        QTRY_COMPARE(h.transport->count("PUT", Settings), 1);
+        QCOMPARE(lastPut(*h.transport).value(QStringLiteral("horizonDays")).toInt(), 30);
+        QCOMPARE(lastPut(*h.transport).value(QStringLiteral("minNoticeMinutes")).toInt(), 120);
+        QTRY_VERIFY(!model->hasUnsavedChanges());
+        QCOMPARE(model->draftSettings()->minNoticeMinutes, 125);
+        QCOMPARE(model->draftSettings()->horizonDays, 30);
+    }
+
+    // MARK: a refused host action
+
+    void aRefusedActionSaysSoAndRetryDoesItOnce_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("rate limited") << 429 << QStringLiteral("Too many requests. Try again in a moment.");
+        QTest::newRow("server error") << 503 << QStringLiteral("Server error (503).");
+    }
+    void aRefusedActionSaysSoAndRetryDoesItOnce()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        ModelHarness h;
+        auto model = loaded(h);
+        QVERIFY(model);
+        h.transport->respond("POST", QStringLiteral("sync/cancel"), status);
+        model->cancel(model->upcoming().first());
+        QTRY_VERIFY(model->banner());
+        QCOMPARE(*model->banner(), (Banner{message, Banner::Kind::error, true}));
+
+        h.transport->respond("POST", QStringLiteral("sync/cancel"), 200, "{}");
+        h.scriptRefresh();
+        model->retry();
+        QTRY_COMPARE(model->banner().value_or(Banner{}).message, QStringLiteral("Booking cancelled. Ann Lee was notified."));
+        QCOMPARE(h.transport->count("POST", QStringLiteral("sync/cancel")), 2);
+        const auto cancels = h.transport->requests("POST", QStringLiteral("sync/cancel"));
+        QCOMPARE(cancels.last().body, cancels.first().body);
+    }
+
+    // MARK: at quit
+
+    void quitSendsAKeptEditOnce()
+    {
+        ModelHarness h;
+        auto model = withKeptEdit(h, 500);
+        QVERIFY(model);
+        QVERIFY(!model->finishPendingSaves(std::chrono::seconds(3))); // the service refuses again
+        QCOMPARE(h.transport->count("PUT", Settings), 2);
+        QVERIFY(QFile::exists(h.dataFolder() + QStringLiteral("/settings-edit-v1.json")));
+    }
+
+    void quitWaitsForTheDocumentAnEditWaitsFor()
+    {
+        ModelHarness h;
+        auto [model, held] = editDuringTheFirstAnswer(h);
+        h.transport->respond("PUT", Settings, 200, "{}");
+        QTimer::singleShot(50, h.transport.get(), [&h, held] { h.transport->release(held); });
+        QVERIFY(model->finishPendingSaves(std::chrono::seconds(3)));
+        QCOMPARE(h.transport->count("PUT", Settings), 1);
+        QCOMPARE(lastPut(*h.transport).value(QStringLiteral("horizonDays")).toInt(), 30);
+        QCOMPARE(lastPut(*h.transport).value(QStringLiteral("minNoticeMinutes")).toInt(), 120);
+    }
+};
+
+QTEST_MAIN(TestAppModelKeptEdit)
+#include "tst_appmodel_keptedit.moc"

@@ -1,0 +1,246 @@
+#include "app/SettingsEdit.h"
+#include "core/api/APIError.h"
+#include "support/TestEnvironment.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <deque>
+
+#include <sys/stat.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A document as the service sends it, with a key this app does not know.
+HostSettings document(qint64 horizonDays, qint64 minNoticeMinutes = 60)
+{
+    return HostSettings::fromJson(QJsonObject{{QStringLiteral("owner"), QStringLiteral("Ann")},
+                                              {QStringLiteral("horizonDays"), horizonDays},
+                                              {QStringLiteral("minNoticeMinutes"), minNoticeMinutes},
+                                              {QStringLiteral("workflow"), QJsonObject{{QStringLiteral("remind"), true}}}});
+}
+
+using Outcome = std::function<HostSettings(const HostSettings &)>;
+
+unsigned mode(const QString &path)
+{
+    struct stat info {};
+    ::stat(QFile::encodeName(path).constData(), &info);
+    return info.st_mode & 0777;
+}
+
+// A failure of the save, by the status the service answered (0: no answer).
+APIError failure(int status)
+{
+    switch (status) {
+    case 0:
+        return APIError::offline();
+    case 401:
+        return APIError::unauthorized();
+    case 429:
+        return APIError::rateLimited();
+    }
+    return APIError::server(status, QStringLiteral("boom"));
+}
+
+Outcome takes() { return [](const HostSettings &s) { return HostSettings::fromJson(s.toJson()); }; }
+Outcome fails(APIError error) { return [error](const HostSettings &) -> HostSettings { throw error; }; }
+
+QCoro::Task<HostSettings> answer(HostSettings sent, Outcome outcome)
+{
+    co_return outcome(sent);
+}
+
+// The edit on a service whose answers the test lines up; every request is kept.
+struct EditFixture {
+    QTemporaryDir dir;
+    WorkScope scope;
+    QList<HostSettings> sent;
+    std::deque<Outcome> outcomes;
+    std::unique_ptr<SettingsEdit> edit;
+
+    explicit EditFixture(std::chrono::milliseconds pause = 20ms) { restart(pause); }
+
+    // A new run on the same folder, as after the process ended.
+    void restart(std::chrono::milliseconds pause = 20ms)
+    {
+        edit.reset();
+        edit = std::make_unique<SettingsEdit>(scope, pause, dir.path(), [this](HostSettings s, CancelToken) {
+            sent.append(s);
+            Outcome outcome = takes();
+            if (!outcomes.empty()) {
+                outcome = outcomes.front();
+                outcomes.pop_front();
+            }
+            return answer(s, outcome);
+        });
+    }
+
+    QString path() const { return edit->filePath(); }
+    QJsonObject file() const
+    {
+        QFile f(path());
+        return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
+    }
+};
+
+} // namespace
+
+class TestSettingsEdit : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { TestEnvironment::fix(); }
+
+    // Made on what the cache knows, an edit waits for the service's document
+    // and goes as the changed fields on top of it.
+    void editBeforeTheServicesDocumentGoesOnTopOfIt()
+    {
+        EditFixture f;
+        QSignalSpy wants(f.edit.get(), &SettingsEdit::wantsService);
+        f.edit->setKnown(document(14));
+        QVERIFY(f.edit->edit([](HostSettings &s) { s.minNoticeMinutes = 120; }));
+        QCOMPARE(wants.size(), 1);
+        QVERIFY(f.edit->waitingForService());
+        QVERIFY(!f.edit->pending());
+        QVERIFY(!f.edit->banner()); // waiting is not failing
+
+        f.edit->serviceSent(document(30));
+        QCOMPARE(f.edit->draft()->horizonDays, 30);
+        QCOMPARE(f.edit->draft()->minNoticeMinutes, 120);
+        QTRY_COMPARE(f.sent.size(), 1);
+        QJsonObject expected = document(30).toJson();
+        expected.insert(QStringLiteral("minNoticeMinutes"), 120);
+        QCOMPARE(f.sent.first().toJson(), expected);
+        QTRY_VERIFY(!f.edit->unsaved());
+    }
+
+    // The draft shows the service's answer, a value it normalised included.
+    void draftTakesTheSavesAnswer()
+    {
+        EditFixture f;
+        f.edit->serviceSent(document(14));
+        f.outcomes.push_back([](const HostSettings &) { return document(31); });
+        QSignalSpy saved(f.edit.get(), &SettingsEdit::saved);
+        f.edit->edit([](HostSettings &s) { s.horizonDays = 30; });
+        QTRY_COMPARE(saved.size(), 1);
+        QCOMPARE(f.edit->draft()->horizonDays, 31);
+        QVERIFY(!f.edit->unsaved());
+        // The base moved too: putting the old value back is a change again.
+        f.edit->edit([](HostSettings &s) { s.horizonDays = 14; });
+        QTRY_COMPARE(f.sent.size(), 2);
+        QCOMPARE(f.sent.last().horizonDays, 14);
+    }
+
+    // On disk from the moment it is made until the service takes it; the next
+    // run picks it up and sends it on that run's first document.
+    void anUnsentEditOutlivesTheProcess()
+    {
+        EditFixture f(10s);
+        f.edit->serviceSent(document(14));
+        QVERIFY(!QFile::exists(f.path()));
+        f.edit->edit([](HostSettings &s) { s.horizonDays = 30; });
+        QVERIFY(QFile::exists(f.path()));
+        QCOMPARE(mode(f.path()), 0600u);
+        QCOMPARE(f.file().value(QStringLiteral("edits")).toObject(), (QJsonObject{{QStringLiteral("horizonDays"), 30}}));
+        QCOMPARE(f.file().value(QStringLiteral("base")).toObject(), document(14).toJson());
+
+        f.restart(); // ended inside the pause: nothing was sent
+        QVERIFY(f.sent.isEmpty());
+        QVERIFY(f.edit->unsaved());
+        f.edit->setKnown(document(14));
+        QCOMPARE(f.edit->draft()->horizonDays, 30);
+        QVERIFY(f.edit->waitingForService());
+
+        f.outcomes.push_back(fails(APIError::server(503, {})));
+        f.edit->serviceSent(document(14, 90));
+        QTRY_VERIFY(f.edit->keptFor());
+        QCOMPARE(f.sent.last().horizonDays, 30);
+        QCOMPARE(f.sent.last().minNoticeMinutes, 90);
+        QVERIFY(QFile::exists(f.path()));
+
+        f.edit->resend();
+        QTRY_VERIFY(!f.edit->unsaved());
+        QVERIFY(!QFile::exists(f.path()));
+        QCOMPARE(f.sent.size(), 2);
+
+        // Sign-out takes a kept edit and its file with it.
+        f.outcomes.push_back(fails(APIError::offline()));
+        f.edit->edit([](HostSettings &s) { s.horizonDays = 7; });
+        QTRY_VERIFY(f.edit->keptFor());
+        f.edit->drop();
+        QVERIFY(!QFile::exists(f.path()));
+        QVERIFY(!f.edit->draft());
+        QVERIFY(!f.edit->banner());
+        f.restart();
+        QVERIFY(!f.edit->unsaved());
+    }
+
+    // What a failure says, and what sends the edit again: an answer of the
+    // service once it could not be reached or the host was signed out, only
+    // Retry once the service refused.
+    void keptEditGoesAgainWhenItsCauseEnds_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("signIn");
+        QTest::addColumn<bool>("byItself");
+        const QString prefix = QStringLiteral("Your changes weren't saved: ");
+        QTest::newRow("offline") << 0 << prefix + "you're offline." << false << true;
+        QTest::newRow("session expired") << 401
+                                         << prefix + "Your session has expired. Sign in again." << true << true;
+        QTest::newRow("rate limited") << 429
+                                      << prefix + "Too many requests. Try again in a moment." << false << false;
+        QTest::newRow("server error") << 500 << prefix + "boom" << false << false;
+    }
+    void keptEditGoesAgainWhenItsCauseEnds()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        QFETCH(bool, signIn);
+        QFETCH(bool, byItself);
+        EditFixture f;
+        f.edit->serviceSent(document(14));
+        f.outcomes.push_back(fails(failure(status)));
+        f.edit->edit([](HostSettings &s) { s.horizonDays = 30; });
+        QTRY_VERIFY(f.edit->banner());
+        QCOMPARE(*f.edit->banner(), (Banner{message, Banner::Kind::error, true, signIn, Banner::Subject::unsavedChanges}));
+
+        f.edit->serviceReached();
+        QCOMPARE(f.sent.size(), byItself ? 2 : 1);
+        if (byItself)
+            QVERIFY(!f.edit->banner()); // on its way again
+        f.edit->serviceReached(); // once: nothing more while it is under way
+        f.edit->resend();
+        QTRY_VERIFY(!f.edit->unsaved());
+        QCOMPARE(f.sent.size(), 2);
+        QCOMPARE(f.sent.last().horizonDays, 30);
+    }
+
+    // No document could be had: the waiting edit says so, and the first
+    // document that comes sends it, whatever kept the last one away.
+    void editWithoutADocumentIsKeptUntilOneComes()
+    {
+        EditFixture f;
+        f.edit->setKnown(document(14));
+        f.edit->edit([](HostSettings &s) { s.horizonDays = 30; });
+        f.edit->serviceUnavailable(std::make_exception_ptr(APIError::server(500, QStringLiteral("down"))));
+        QCOMPARE(f.edit->banner()->message, QStringLiteral("Your changes weren't saved: down"));
+        f.edit->serviceReached(); // no document yet: nothing to build on
+        QVERIFY(f.sent.isEmpty());
+        f.edit->serviceSent(document(14, 90));
+        QVERIFY(!f.edit->banner());
+        QTRY_COMPARE(f.sent.size(), 1);
+        QCOMPARE(f.sent.first().horizonDays, 30);
+        QCOMPARE(f.sent.first().minNoticeMinutes, 90);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettingsEdit)
+#include "tst_settingsedit.moc"
