@@ -5,7 +5,8 @@ Run by hand after a Release build:  python3 bench/startup.py --build build
 It re-runs itself under Xvfb and a private D-Bus session with a throw-away,
 unlocked keyring, writes a 10,000-booking cache and a token, and prints each
 figure (median and interquartile range) with its target.  --only start|rss|idle
-picks one part; --only libs lists what the app maps at its first frame beyond
+picks one part (idle also counts the minute in which the service goes away
+under the running app); --only libs lists what the app maps at its first frame beyond
 the minimal window; --only phases lays the steps of both starts side by side
 (the app marks them under the logging category brindaro.startup) with what
 the dynamic loader spends before main; --only compare --compare OTHER rates
@@ -177,9 +178,10 @@ def thread_switches(pid):
     return counts
 
 
-def wakeups(pid, seconds):
+def wakeups(pid, seconds, per_second=None):
     """Voluntary context switches of all threads, per whole minute of `seconds`,
-    sampled each second so that a thread which ends in between still counts."""
+    sampled each second so that a thread which ends in between still counts.
+    Given a list, `per_second` gets each second's count."""
     last = thread_switches(pid)
     first = set(last)
     minutes, count, by_name = [], 0, {}
@@ -187,9 +189,13 @@ def wakeups(pid, seconds):
     for second in range(1, int(seconds) + 1):
         time.sleep(max(0.0, begin + second - time.monotonic()))
         now = thread_switches(pid)
+        this_second = 0
         for key, n in now.items():
-            count += n - last.get(key, 0)
+            this_second += n - last.get(key, 0)
             by_name[key[1]] = by_name.get(key[1], 0) + n - last.get(key, 0)
+        count += this_second
+        if per_second is not None:
+            per_second.append(this_second)
         last.update(now)
         if second % 60 == 0:
             minutes.append(count)
@@ -312,6 +318,13 @@ def inner(args):
                 time.sleep(args.settle)
                 minutes, started, by_name = wakeups(p.pid, args.idle)
                 threads = len(os.listdir(f"/proc/{p.pid}/task"))
+                going = None
+                if label == "online":
+                    # The service goes away under the running app: the next
+                    # minute holds the first failed poll and the offline banner.
+                    stop(service)
+                    seconds = []
+                    going = wakeups(p.pid, 60, seconds) + (seconds,)
                 stop(p)
                 per_minute, text = spread(minutes)
                 report(f"idle wake-ups per minute, {label} ({threads} threads, {started} started)",
@@ -319,6 +332,14 @@ def inner(args):
                 print(f"  per minute {text}: {minutes}; by thread over {len(minutes)} min: "
                       + ", ".join(f"{n} {c}" for n, c in sorted(by_name.items(), key=lambda i: -i[1]) if c),
                       flush=True)
+                if going:
+                    (count,), started, by_name, seconds = going
+                    peak = max(sum(seconds[i:i + 10]) for i in range(len(seconds) - 9))
+                    report(f"wake-ups in the minute the service goes away ({started} threads started)",
+                           f"{count}", f"<= {args.going_offline}", count <= args.going_offline)
+                    print(f"  busiest 10 s: {peak}; by thread: "
+                          + ", ".join(f"{n} {c}" for n, c in sorted(by_name.items(), key=lambda i: -i[1]) if c),
+                          flush=True)
         finally:
             stop(service)
 
@@ -429,6 +450,8 @@ def main():
     ap.add_argument("--rss-wait", type=float, default=30)
     ap.add_argument("--idle", type=float, default=180, help="seconds, in whole minutes")
     ap.add_argument("--settle", type=float, default=10)
+    ap.add_argument("--going-offline", type=int, default=100,
+                    help="target for the minute the service goes away: a steady minute and the banner's arrival")
     args = ap.parse_args()
     sys.exit(inner(args) if args.inner else outer(args))
 

@@ -80,9 +80,9 @@ int main(int argc, char **argv)
     if (instance.claim(parser.isSet(share), SingleInstance::tokenFromEnvironment()) == SingleInstance::Role::forwarded)
         return 0;
     // A running one that did not answer still holds the data folder: never run
-    // beside it. Taking the lock waits for a write to reach the disk, so it runs
-    // beside the set-up below, which writes nothing; the window shows only once
-    // the folder is ours.
+    // beside it, and leave without having changed anything on disk. Taking the
+    // lock waits for a write to reach the disk, so it runs beside the set-up
+    // below, up to the model, whose stored settings may be written from then on.
     InstanceLock lock(AppModel::defaultDataFolder());
     std::future<InstanceLock::Outcome> locking = std::async(std::launch::async, [&lock] { return lock.tryLock(); });
     StartupPhases::mark("single instance");
@@ -99,6 +99,12 @@ int main(int argc, char **argv)
     auto wake = WakeSource::system();
     // Reminders that came due while the computer slept go out on wake.
     QObject::connect(wake.get(), &WakeSource::woke, notifier.get(), &Notifier::rearm);
+
+    if (locking.get() == InstanceLock::Outcome::heldByAnother) {
+        std::fputs("Brindaro is already running but is not responding.\n", stderr);
+        return 1;
+    }
+    StartupPhases::mark("data folder locked");
 
     AppModel::Services services;
     services.tokens = tokens;
@@ -143,11 +149,6 @@ int main(int argc, char **argv)
     StartupPhases::mark("window built");
     model.adoptCache();
     StartupPhases::mark("cache adopted");
-    if (locking.get() == InstanceLock::Outcome::heldByAnother) {
-        std::fputs("Brindaro is already running but is not responding.\n", stderr);
-        return 1;
-    }
-    StartupPhases::mark("data folder locked");
     windows.open(QStringLiteral("main"));
     StartupPhases::mark("shown");
     if (parser.isSet(share))

@@ -19,7 +19,10 @@ InstanceLock::Outcome InstanceLock::tryLock()
             || !QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
             return Outcome::unavailable;
     }
-    if (m_file.tryLock(0))
+    if (m_file.tryLock(0)) {
+        // Made with the umask's permissions; private like every file beside it.
+        QFile::setPermissions(QDir(m_folder).filePath(fileName), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         return Outcome::held;
+    }
     return m_file.error() == QLockFile::LockFailedError ? Outcome::heldByAnother : Outcome::unavailable;
 }

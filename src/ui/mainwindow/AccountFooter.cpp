@@ -12,6 +12,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QVBoxLayout>
 
 namespace {
@@ -26,7 +27,10 @@ public:
     }
     void setInitials(const QString &initials)
     {
+        if (initials == m_initials)
+            return;
         m_initials = initials;
+        m_face = QPixmap();
         update();
     }
     QString initials() const { return m_initials; }
@@ -34,7 +38,21 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
+        // Drawn once and copied from then on: Qt blends a gradient across its
+        // thread pool, which woke every core whenever the footer moved.
+        const qreal ratio = devicePixelRatioF();
+        if (m_face.isNull() || m_face.devicePixelRatio() != ratio)
+            m_face = face(ratio);
+        QPainter(this).drawPixmap(0, 0, m_face);
+    }
+
+private:
+    QPixmap face(qreal ratio) const
+    {
+        QPixmap pixmap(size() * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
         painter.setRenderHint(QPainter::Antialiasing);
         QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
         gradient.setColorAt(0, Style::orange());
@@ -45,10 +63,11 @@ protected:
         painter.setPen(Qt::white);
         painter.setFont(Style::weighted(Style::caption(), QFont::Bold));
         painter.drawText(rect(), Qt::AlignCenter, m_initials);
+        return pixmap;
     }
 
-private:
     QString m_initials;
+    QPixmap m_face;
 };
 
 class Dot : public QWidget {

@@ -171,7 +171,13 @@ void BannerView::paintEvent(QPaintEvent *)
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
     shape.addRoundedRect(r, 10, 10);
-    painter.fillPath(shape, Style::withAlpha(t, 0.12));
-    painter.setPen(QPen(Style::withAlpha(t, 0.25), 1));
+    // The tint as it shows on the window, in opaque colours: Qt spreads the
+    // blending of a translucent shape this size over its thread pool, which
+    // woke every core on each frame of the banner's slide. The edge pixels
+    // hold half the fill, so the border is laid over that.
+    const QColor window = palette().color(QPalette::Window);
+    painter.fillPath(shape, Style::composite(Style::withAlpha(t, 0.12), window));
+    const QColor underBorder = Style::composite(Style::withAlpha(t, 0.06), window);
+    painter.setPen(QPen(Style::composite(Style::withAlpha(t, 0.25), underBorder), 1));
     painter.drawPath(shape);
 }

@@ -271,6 +271,9 @@ void NextMeetingCard::paintEvent(QPaintEvent *)
     const QColor window = palette().color(QPalette::Window);
     const QColor material = window.lightnessF() < 0.5 ? window.lighter(118) : window.lighter(103);
     painter.fillPath(shape, material);
-    painter.setPen(QPen(Style::quaternaryFill(this), 1));
+    // Opaque, as it shows over the edge pixels (half card, half window): a
+    // translucent border is blended across Qt's thread pool on every repaint.
+    const QColor underBorder = Style::composite(Style::withAlpha(material, 0.5), window);
+    painter.setPen(QPen(Style::composite(Style::quaternaryFill(this), underBorder), 1));
     painter.drawPath(shape);
 }

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <cstdio>
 #include <cstring>
 
@@ -26,6 +27,12 @@ bool startHolder(QProcess &holder, const QString &folder)
             return false;
     }
     return holder.readLine().trimmed() == "held";
+}
+
+QFileDevice::Permissions others()
+{
+    return QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+           | QFileDevice::WriteOther | QFileDevice::ExeOther;
 }
 
 } // namespace
@@ -51,6 +58,7 @@ private Q_SLOTS:
         QVERIFY(holder.waitForFinished());
         QVERIFY(QFile::exists(dir.filePath(InstanceLock::fileName)));
         QCOMPARE(second.tryLock(), InstanceLock::Outcome::held);
+        QCOMPARE(QFileInfo(dir.filePath(InstanceLock::fileName)).permissions() & others(), QFileDevice::Permissions());
 
         QProcess third;
         QVERIFY(!startHolder(third, dir.path()));
@@ -64,10 +72,10 @@ private Q_SLOTS:
         const QString folder = dir.filePath(QStringLiteral("share/Brindaro"));
         InstanceLock lock(folder);
         QCOMPARE(lock.tryLock(), InstanceLock::Outcome::held);
-        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-                                                | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-        QCOMPARE(QFileInfo(folder).permissions() & others, QFileDevice::Permissions());
-        QVERIFY(QFile::exists(QDir(folder).filePath(InstanceLock::fileName)));
+        QCOMPARE(QFileInfo(folder).permissions() & others(), QFileDevice::Permissions());
+        const QFileInfo file(QDir(folder).filePath(InstanceLock::fileName));
+        QVERIFY(file.exists());
+        QCOMPARE(file.permissions() & others(), QFileDevice::Permissions());
     }
 
     void folderThatCannotBeMadeIsNoHolder()
@@ -92,6 +100,8 @@ int main(int argc, char **argv)
         std::fflush(stdout);
         return app.exec();
     }
+    // The usual mask, under which a file made without care is readable by all.
+    ::umask(022);
     TestInstanceLock test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -5,8 +5,10 @@
 #include "app/services/InstanceLock.h"
 #include "app/services/SingleInstance.h"
 
+#include <QCryptographicHash>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDirIterator>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -22,6 +24,26 @@ const QString Keyring = QStringLiteral("Brindaro Single Instance Test");
 QString programSettingsFolder()
 {
     return QFileInfo(QSettings(QStringLiteral("Brindaro"), QStringLiteral("Brindaro")).fileName()).absolutePath();
+}
+
+// Every file under `folder` with its size, time, content and permissions.
+QMap<QString, QString> filesUnder(const QString &folder)
+{
+    QMap<QString, QString> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        QFile file(info.filePath());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        files.insert(info.filePath(), QStringLiteral("%1 bytes, modified %2, %3, mode %4")
+                                          .arg(info.size())
+                                          .arg(info.lastModified().toMSecsSinceEpoch())
+                                          .arg(QString::fromLatin1(
+                                              QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex()))
+                                          .arg(int(info.permissions()), 0, 16));
+    }
+    return files;
 }
 } // namespace
 
@@ -74,7 +96,9 @@ private Q_SLOTS:
         QCOMPARE((share ? activated : shared).size(), 0);
     }
 
-    // A first instance that is stopped cannot answer: the second start must not run beside it.
+    // A first instance that is stopped cannot answer: the second start must not
+    // run beside it, and leaves the settings and the data folder as they were,
+    // though it was given an address and finds one under the older key.
     void secondStartBesideAHungOneEndsWithAnError()
     {
         QDBusConnection bus = QDBusConnection::sessionBus();
@@ -93,18 +117,34 @@ private Q_SLOTS:
         });
         const QString name = SingleInstance::serviceName(Keyring, programSettingsFolder());
         QTRY_VERIFY_WITH_TIMEOUT(bus.interface()->isServiceRegistered(name), 15000);
-        QVERIFY(QFile::exists(QDir(AppModel::defaultDataFolder()).filePath(InstanceLock::fileName)));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QDir(AppModel::defaultDataFolder()).filePath(InstanceLock::fileName)),
+                                 15000);
         ::kill(pid_t(first.processId()), SIGSTOP);
+        {
+            // As if the running one had moved to another address since it started.
+            QSettings settings(QStringLiteral("Brindaro"), QStringLiteral("Brindaro"));
+            settings.setValue(QStringLiteral("publicBaseURL"), QStringLiteral("https://legacy.example.com"));
+            settings.setValue(QStringLiteral("serverURL"), QStringLiteral("http://127.0.0.1:9"));
+        }
+        const QStringList folders{programSettingsFolder(), AppModel::defaultDataFolder()};
+        QMap<QString, QString> before;
+        for (const QString &folder : folders)
+            before.insert(filesUnder(folder));
+        QVERIFY(before.contains(QDir(AppModel::defaultDataFolder()).filePath(InstanceLock::fileName)));
 
         QProcess second;
         second.setProcessEnvironment(env);
-        second.start(QStringLiteral(BRINDARO_APP), args);
+        second.start(QStringLiteral(BRINDARO_APP), args + QStringList{QStringLiteral("--server"), QStringLiteral("http://127.0.0.1:1")});
         QVERIFY(second.waitForStarted());
         QVERIFY(second.waitForFinished(20000));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 1);
         QVERIFY(second.readAllStandardError().split('\n').contains("Brindaro is already running but is not responding."));
         QCOMPARE(first.state(), QProcess::Running);
+        QMap<QString, QString> after;
+        for (const QString &folder : folders)
+            after.insert(filesUnder(folder));
+        QCOMPARE(after, before);
     }
 
     void withoutABusItRunsAlone()
