@@ -8,6 +8,7 @@
 #include "app/services/Updater.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -18,7 +19,9 @@ namespace {
 
 QString settingsFile()
 {
-    static QTemporaryDir folder;
+    // In memory where the system offers it: a file is written and read again for every input.
+    static QTemporaryDir folder(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/brindaro-fuzz-XXXXXX")
+                                                                          : QString());
     return folder.filePath(QStringLiteral("Brindaro.conf"));
 }
 
