@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray body(reinterpret_cast<const char *>(data), qsizetype(size));
-    for (const QString current : {QStringLiteral("2.0"), QStringLiteral("2.0.1-beta"), QString()}) {
+    for (const QString &current : {QStringLiteral("2.0"), QStringLiteral("2.0.1-beta"), QString()}) {
         const Updater::Result result = Updater::evaluate(200, body, current);
         switch (result.kind) {
         case Updater::Result::Kind::available: {
