@@ -355,6 +355,8 @@ private Q_SLOTS:
     void failureFollowsFixedOrderNotArrival()
     {
         ModelHarness h;
+        // The edit stays unsent however long a busy machine takes: its save would fail offline.
+        h.timings.saveDelay = std::chrono::hours(1);
         Snapshot cached;
         cached.settings = ModelHarness::hostSettings();
         cached.savedAt = h.now().addSecs(-3600);

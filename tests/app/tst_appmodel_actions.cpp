@@ -48,23 +48,31 @@ private Q_SLOTS:
         QCOMPARE(*model->banner(), (AppModel::Banner{QStringLiteral("A"), AppModel::Banner::Kind::info, false}));
         QTest::qWait(200);
         model->toast(QStringLiteral("B"));
-        QCOMPARE(model->banner()->message, QStringLiteral("B"));
-        QTest::qWait(300); // A's timer has fired and found B
+        QElapsedTimer sinceB;
+        sinceB.start();
         QCOMPARE(model->banner()->message, QStringLiteral("B"));
         QTRY_VERIFY(!model->banner()); // gone for good: the error does not come back
+        // B stayed its whole time: A's timer, due before, found B and left it. Only
+        // a lower bound, which a slow machine cannot break.
+        QVERIFY2(sinceB.elapsed() >= h.timings.toastDuration.count() * 9 / 10, qPrintable(QString::number(sinceB.elapsed())));
     }
 
     void sameToastTwiceGoesWithTheFirstTimer()
     {
         ModelHarness h;
+        // Long enough that a machine stalled for a second and more still tells the two timers apart.
+        h.timings.toastDuration = std::chrono::milliseconds(4000);
         auto model = h.make();
         QElapsedTimer clock;
         clock.start();
         model->toast(QStringLiteral("Same"));
-        QTest::qWait(200);
+        QTest::qWait(2000);
+        QVERIFY(model->banner());
+        const qint64 second = clock.elapsed();
         model->toast(QStringLiteral("Same"));
-        QTRY_VERIFY(!model->banner());
-        QVERIFY2(clock.elapsed() < 580, "removed by the first toast's timer");
+        QTRY_VERIFY_WITH_TIMEOUT(!model->banner(), 10000);
+        // Before the second toast's own timer (coarse: up to a twentieth early) could fire.
+        QVERIFY2(clock.elapsed() < second + 3600, "removed by the first toast's timer");
     }
 
     // MARK: host actions
@@ -240,6 +248,8 @@ private Q_SLOTS:
     void burstOfEditsSendsOnePut()
     {
         ModelHarness h;
+        // Far longer than the gaps between the edits, even on a busy machine.
+        h.timings.saveDelay = std::chrono::milliseconds(1500);
         auto model = refreshed(h);
         QSignalSpy saving(model.get(), &AppModel::savingChanged);
         HostSettings answer = ModelHarness::hostSettings();

@@ -5,9 +5,7 @@
 #include "core/api/APIError.h"
 #include "core/api/CancelToken.h"
 #include "core/logic/Version.h"
-
-#include <QJsonDocument>
-#include <QJsonObject>
+#include "core/models/ReleaseInfo.h"
 
 #include <algorithm>
 #include <climits>
@@ -105,9 +103,13 @@ Updater::Result Updater::evaluate(int status, const QByteArray &body, const QStr
         result.message = tr("The update server answered with status %1.").arg(status);
         return result;
     }
-    const QJsonObject feed = QJsonDocument::fromJson(body).object();
-    const QString version = feed.value(QStringLiteral("version")).toString().trimmed();
-    const QUrl url(feed.value(QStringLiteral("url")).toString(), QUrl::StrictMode);
+    std::optional<ReleaseInfo> release;
+    try {
+        release = JSON::decode<ReleaseInfo>(body);
+    } catch (const JSON::DecodingError &) {
+    }
+    const QString version = release ? release->version.trimmed() : QString();
+    const QUrl url = release && release->url ? QUrl(*release->url, QUrl::StrictMode) : QUrl();
     if (version.isEmpty() || !DesktopServices::isWebAddress(url)) {
         result.message = tr("The update information could not be read.");
         return result;

@@ -15,9 +15,9 @@
 #include <memory>
 #include <optional>
 
-// Update checks against a release feed: a JSON document
-// {"version": "2.1", "url": "https://…/download"}. It only tells; it never
-// downloads or runs anything, and only web addresses leave it.
+// Update checks against a release feed: one ReleaseInfo document, whose
+// "url" is the release's download page. It only tells; it never downloads or
+// runs anything, and only web addresses leave it.
 class Updater : public QObject {
     Q_OBJECT
 public:
@@ -56,7 +56,7 @@ public:
     // A check the host asked for.
     void check();
 
-    // The newer of two versions by Version::isNewer, and the feed's reading.
+    // The feed's answer read as a ReleaseInfo, compared by Version::isNewer.
     static Result evaluate(int status, const QByteArray &body, const QString &currentVersion);
 
 Q_SIGNALS:

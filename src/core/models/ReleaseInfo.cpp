@@ -10,6 +10,7 @@ ReleaseInfo ReleaseInfo::fromJson(const QJsonValue &value, const JSON::Path &pat
     info.size = JSON::readInteger(o, u"size", path);
     info.filename = JSON::readString(o, u"filename", path);
     info.notes = JSON::readOptionalStringList(o, u"notes", path);
+    info.url = JSON::readOptionalString(o, u"url", path);
     return info;
 }
 
@@ -23,5 +24,7 @@ QJsonObject ReleaseInfo::toJson() const
     o.insert(u"filename", filename);
     if (notes)
         o.insert(u"notes", JSON::writeStringList(*notes));
+    if (url)
+        o.insert(u"url", *url);
     return o;
 }

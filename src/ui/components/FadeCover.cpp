@@ -14,8 +14,8 @@ FadeCover::FadeCover(QWidget *target)
     : QWidget(target->parentWidget())
     , m_target(target)
     , m_tween(new Tween(this, 0.0, [this](const QVariant &) { update(); }))
+    , m_started(Motion::clockMillis())
 {
-    m_clock.start();
     setObjectName(QStringLiteral("fadeCover"));
     // Clicks, the wheel and the keyboard reach the page through it.
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -55,7 +55,7 @@ FadeCover *FadeCover::over(const QWidget *target)
 
 qreal FadeCover::level() const
 {
-    const qreal progress = std::clamp(qreal(m_clock.elapsed()) / m_tween->duration(), 0.0, 1.0);
+    const qreal progress = std::clamp(qreal(Motion::clockMillis() - m_started) / m_tween->duration(), 0.0, 1.0);
     return QEasingCurve(Motion::easing).valueForProgress(progress);
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QWidget>
 
 class Tween;
@@ -35,7 +34,7 @@ private:
     void follow();
 
     QWidget *m_target;
-    // Only the beat that asks for each frame; the clock decides what it shows.
+    // Only the beat that asks for each frame; the motion clock decides what it shows.
     Tween *m_tween;
-    QElapsedTimer m_clock;
+    qint64 m_started;
 };

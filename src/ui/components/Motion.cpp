@@ -1,5 +1,6 @@
 #include "ui/components/Motion.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 namespace {
@@ -9,6 +10,12 @@ bool &state()
     // Tests without a desktop may fix it from the start.
     static bool on = qEnvironmentVariable("BRINDARO_ANIMATIONS") != QLatin1String("0");
     return on;
+}
+
+std::function<qint64()> &chosenClock()
+{
+    static std::function<qint64()> chosen;
+    return chosen;
 }
 
 } // namespace
@@ -40,6 +47,23 @@ bool allowed(const QWidget *widget)
         return false;
     const QWidget *window = widget->window();
     return window->isVisible() && !window->isMinimized();
+}
+
+qint64 clockMillis()
+{
+    if (const auto &clock = chosenClock())
+        return clock();
+    static const QElapsedTimer steady = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    return steady.elapsed();
+}
+
+void setClock(std::function<qint64()> clock)
+{
+    chosenClock() = std::move(clock);
 }
 
 } // namespace Motion

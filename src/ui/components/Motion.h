@@ -3,6 +3,8 @@
 #include <QEasingCurve>
 #include <QObject>
 
+#include <functional>
+
 class QWidget;
 
 // The application-wide switch for animations. The desktop's own setting
@@ -33,5 +35,11 @@ Switch *notifier();
 // Whether a change shown by `widget` may animate now: the switch is on and
 // the widget's window is on screen (the widget itself may be about to show).
 bool allowed(const QWidget *widget);
+
+// Milliseconds on the clock that moves are timed by where they read the time
+// themselves (Qt's animations keep their own): a steady clock, unless a test
+// has put one of its own in place; an empty function puts the steady one back.
+qint64 clockMillis();
+void setClock(std::function<qint64()> clock);
 
 } // namespace Motion

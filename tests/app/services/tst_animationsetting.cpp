@@ -116,7 +116,12 @@ private Q_SLOTS:
         // The subscription is live once a change gets through.
         QTRY_VERIFY_WITH_TIMEOUT(announced(AnimationSetting::group, AnimationSetting::key, true, changed), 5000);
         QCOMPARE(setting.value(), std::optional<bool>(true));
-        QTest::qWait(100);
+        // The tries sent before may still be on their way, each announced as it lands;
+        // signals keep their order, so a different value and back drains them.
+        portal->change(AnimationSetting::group, AnimationSetting::key, false);
+        QTRY_VERIFY(changed.last().first().toBool() == false);
+        portal->change(AnimationSetting::group, AnimationSetting::key, true);
+        QTRY_VERIFY(changed.last().first().toBool());
         changed.clear();
 
         // Another key, another group, or a value that is no Boolean says nothing.

@@ -117,6 +117,7 @@ private Q_SLOTS:
         });
         const QString name = SingleInstance::serviceName(Keyring, programSettingsFolder());
         QTRY_VERIFY_WITH_TIMEOUT(bus.interface()->isServiceRegistered(name), 15000);
+        // The lock comes a moment after the name: stopped before it, the first would hold none.
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QDir(AppModel::defaultDataFolder()).filePath(InstanceLock::fileName)),
                                  15000);
         ::kill(pid_t(first.processId()), SIGSTOP);

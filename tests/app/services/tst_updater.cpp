@@ -20,6 +20,13 @@ private:
     {
         return {QUrl(feed), std::chrono::seconds(86400), QStringLiteral("2.0")};
     }
+    // A release feed of one release.
+    static QByteArray feed(const char *version, const char *url)
+    {
+        return QStringLiteral("{\"version\":\"%1\",\"size\":1024,\"filename\":\"brindaro.tar.gz\",\"url\":\"%2\"}")
+            .arg(QLatin1String(version), QLatin1String(url))
+            .toUtf8();
+    }
     std::unique_ptr<Updater> make(Updater::Options o)
     {
         return std::make_unique<Updater>(std::make_shared<FixedTransportFactory>(m_transport), m_settings, m_clock, o);
@@ -40,16 +47,24 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("kind");
-        QTest::newRow("newer") << 200 << QByteArray("{\"version\":\"2.1\",\"url\":\"https://x.test/dl\"}") << int(Kind::available);
-        QTest::newRow("same") << 200 << QByteArray("{\"version\":\"2.0\",\"url\":\"https://x.test/dl\"}") << int(Kind::upToDate);
-        QTest::newRow("older") << 200 << QByteArray("{\"version\":\"1.9.9\",\"url\":\"https://x.test/dl\"}") << int(Kind::upToDate);
-        QTest::newRow("patch newer") << 200 << QByteArray("{\"version\":\"2.0.1\",\"url\":\"http://x.test/dl\"}") << int(Kind::available);
+        QTest::newRow("newer") << 200 << feed("2.1", "https://x.test/dl") << int(Kind::available);
+        QTest::newRow("same") << 200 << feed("2.0", "https://x.test/dl") << int(Kind::upToDate);
+        QTest::newRow("older") << 200 << feed("1.9.9", "https://x.test/dl") << int(Kind::upToDate);
+        QTest::newRow("patch newer") << 200 << feed("2.0.1", "http://x.test/dl") << int(Kind::available);
+        QTest::newRow("build and notes") << 200
+                                         << QByteArray("{\"version\":\"2.1\",\"build\":\"210\",\"size\":9,\"filename\":\"b.tar\","
+                                                       "\"notes\":[\"Faster\"],\"url\":\"https://x.test/dl\"}")
+                                         << int(Kind::available);
         QTest::newRow("404") << 404 << QByteArray() << int(Kind::failed);
         QTest::newRow("not json") << 200 << QByteArray("<html>") << int(Kind::failed);
-        QTest::newRow("no version") << 200 << QByteArray("{\"url\":\"https://x.test/dl\"}") << int(Kind::failed);
-        QTest::newRow("no url") << 200 << QByteArray("{\"version\":\"3.0\"}") << int(Kind::failed);
-        QTest::newRow("script url") << 200 << QByteArray("{\"version\":\"3.0\",\"url\":\"javascript:alert(1)\"}") << int(Kind::failed);
-        QTest::newRow("file url") << 200 << QByteArray("{\"version\":\"3.0\",\"url\":\"file:///tmp/x.sh\"}") << int(Kind::failed);
+        QTest::newRow("no version") << 200 << QByteArray("{\"size\":9,\"filename\":\"b.tar\",\"url\":\"https://x.test/dl\"}")
+                                    << int(Kind::failed);
+        QTest::newRow("blank version") << 200 << feed(" ", "https://x.test/dl") << int(Kind::failed);
+        QTest::newRow("no size") << 200 << QByteArray("{\"version\":\"3.0\",\"filename\":\"b.tar\",\"url\":\"https://x.test/dl\"}")
+                                 << int(Kind::failed);
+        QTest::newRow("no url") << 200 << QByteArray("{\"version\":\"3.0\",\"size\":9,\"filename\":\"b.tar\"}") << int(Kind::failed);
+        QTest::newRow("script url") << 200 << feed("3.0", "javascript:alert(1)") << int(Kind::failed);
+        QTest::newRow("file url") << 200 << feed("3.0", "file:///tmp/x.sh") << int(Kind::failed);
     }
     void evaluate()
     {
@@ -88,7 +103,7 @@ private Q_SLOTS:
         QSignalSpy checked(updater.get(), &Updater::checked);
         QSignalSpy canCheck(updater.get(), &Updater::canCheckChanged);
         const int held = m_transport->hold("GET", "feed.json",
-                                           ScriptedTransport::Reply::json(200, "{\"version\":\"2.1\",\"url\":\"https://x.test/dl\"}"));
+                                           ScriptedTransport::Reply::json(200, feed("2.1", "https://x.test/dl")));
         QVERIFY(updater->canCheck());
         m_clock->advance(60);
         updater->check();
@@ -137,7 +152,7 @@ private Q_SLOTS:
     {
         // Last check a full interval ago: due now.
         m_settings->setValue(QStringLiteral("lastUpdateCheck"), m_clock->now().addSecs(-86400));
-        m_transport->respond("GET", "feed.json", 200, "{\"version\":\"2.0\",\"url\":\"https://x.test/dl\"}");
+        m_transport->respond("GET", "feed.json", 200, feed("2.0", "https://x.test/dl"));
         auto updater = make(options());
         QSignalSpy checked(updater.get(), &Updater::checked);
         QTRY_COMPARE(checked.size(), 1);

@@ -321,7 +321,8 @@ private Q_SLOTS:
         const ReleaseInfo r = JSON::decode<ReleaseInfo>(R"({"version":"2.1","size":1024,"filename":"b.tar"})");
         QCOMPARE(r.build, std::nullopt);
         QCOMPARE(JSON::encode(r.toJson()), QByteArray(R"({"filename":"b.tar","size":1024,"version":"2.1"})"));
-        const QByteArray full = R"({"build":"210","filename":"b.tar","notes":["a","b"],"size":1,"version":"2.1"})";
+        const QByteArray full =
+            R"({"build":"210","filename":"b.tar","notes":["a","b"],"size":1,"url":"https://x.test/2.1","version":"2.1"})";
         QCOMPARE(JSON::encode(JSON::decode<ReleaseInfo>(full).toJson()), full);
     }
 };

@@ -1,4 +1,5 @@
 // The availability page as a person uses it: real mouse input on the grid offscreen.
+#include "support/AnimationClock.h"
 #include "support/ModelTestCase.h"
 #include "ui/availability/AvailabilityView.h"
 #include "ui/availability/Block.h"
@@ -197,23 +198,28 @@ private Q_SLOTS:
         auto *field = page->findChild<QLineEdit *>(QStringLiteral("sentenceField"));
         auto *preview = page->findChild<QLabel *>(QStringLiteral("sentencePreview"));
         auto *fade = preview->findChild<Presence *>()->tween();
+        AnimationClock clock;
         field->setText(QStringLiteral("mon 9-5"));
         QVERIFY(preview->isVisible());
         QCOMPARE(fade->isRunning(), motion);
-        QTRY_COMPARE(fade->value(), QVariant(1.0));
+        clock.step(fade->duration());
+        QCOMPARE(fade->value(), QVariant(1.0));
         field->clear();
         QCOMPARE(preview->isVisible(), motion);
         if (motion) {
             // Fading: still there, partly transparent, keeping its last words.
-            QTRY_VERIFY(fade->value().toReal() < 1.0);
+            clock.step(fade->duration() / 3);
+            QVERIFY(fade->value().toReal() < 1.0);
             QVERIFY(preview->isVisible());
             QCOMPARE(preview->text(), QStringLiteral("Will set Mon 9 AM\u20135 PM"));
             // Typed again halfway: it comes back from where it was.
             field->setText(QStringLiteral("tue 9-5"));
             QVERIFY(fade->value().toReal() > 0.0);
-            QTRY_COMPARE(fade->value(), QVariant(1.0));
+            clock.step(fade->duration());
+            QCOMPARE(fade->value(), QVariant(1.0));
             QVERIFY(preview->isVisible());
             field->clear();
+            clock.step(fade->duration());
         }
         QTRY_VERIFY(preview->isHidden());
         Motion::setEnabled(true);
@@ -235,6 +241,7 @@ private Q_SLOTS:
         DayColumn *tue = column(3);
         QTRY_VERIFY(tue->blocks().size() == 2);
         Block *hours = tue->blocks().first();
+        AnimationClock clock;
         const int from = hours->y();
         const int to = int(std::lround(AvailabilityLogic::yFor(540 + 120)));
         const QPoint grab = at(tue, 600);
@@ -244,9 +251,11 @@ private Q_SLOTS:
         QCOMPARE(hours->preview(), TimeRange(660, 1140));
         if (motion) {
             QVERIFY(hours->y() < to);
-            QTRY_VERIFY(hours->y() > from && hours->y() < to);
+            clock.step(Motion::quickMillis / 3);
+            QVERIFY(hours->y() > from && hours->y() < to);
         }
-        QTRY_COMPARE(hours->y(), to);
+        clock.step(Motion::quickMillis);
+        QCOMPARE(hours->y(), to);
         release(tue, grab + QPoint(0, int(2 * AvailabilityLogic::hourHeight)));
         // Never back to where it was: it stays until the new range's block takes its place.
         QCOMPARE(hours->y(), to);

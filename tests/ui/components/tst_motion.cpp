@@ -1,5 +1,6 @@
 // Values ease to where they are sent, carry on from where they are when sent
 // elsewhere, and land at once when motion is off or nobody sees them.
+#include "support/AnimationClock.h"
 #include "ui/components/Motion.h"
 #include "ui/components/Presence.h"
 #include "ui/components/Tween.h"
@@ -63,22 +64,29 @@ private Q_SLOTS:
         QFETCH(QVariant, start);
         QFETCH(QVariant, first);
         QFETCH(QVariant, second);
+        AnimationClock clock;
         QList<QVariant> shown;
         Tween tween(window.get(), start, [&shown](const QVariant &v) { shown.append(v); });
         QVERIFY(tween.duration() <= 350);
         tween.setTarget(first);
         QVERIFY(tween.isRunning());
-        // Partway: strictly between the two ends.
-        QTRY_VERIFY_WITH_TIMEOUT(along(start, first, tween.value()) > 0.05, tween.duration());
+        // A third of the way in time: strictly between the two ends.
+        clock.step(tween.duration() / 3);
+        QVERIFY(along(start, first, tween.value()) > 0.05);
         QVERIFY(along(start, first, tween.value()) < 0.95);
+        QVERIFY(tween.isRunning());
 
-        // Sent elsewhere halfway: it goes on from where it is, never back to the start.
-        const QVariant halfway = tween.value();
+        // Sent elsewhere midway: it goes on from where it is, never back to the start.
+        const QVariant midway = tween.value();
         shown.clear();
         tween.setTarget(second);
         QVERIFY(!shown.isEmpty());
-        QCOMPARE(shown.first(), halfway);
-        QTRY_VERIFY_WITH_TIMEOUT(!tween.isRunning(), 2 * tween.duration());
+        QCOMPARE(shown.first(), midway);
+        clock.step(tween.duration() / 3);
+        QVERIFY(tween.isRunning());
+        QVERIFY(along(midway, second, tween.value()) > 0.05);
+        clock.step(tween.duration());
+        QVERIFY(!tween.isRunning());
         QCOMPARE(tween.value(), second);
         QCOMPARE(shown.last(), second);
     }
@@ -124,19 +132,24 @@ private Q_SLOTS:
         auto *layout = new QVBoxLayout(window.get());
         auto *line = new QLabel(QStringLiteral("Will set Mon 9 AM–5 PM"), window.get());
         layout->addWidget(line);
+        AnimationClock clock;
         Presence presence(line, Presence::Slide::height);
         QVERIFY(line->isHidden());
 
         presence.setShown(true);
         QVERIFY(line->isVisible());
-        QTRY_VERIFY(presence.tween()->value().toReal() > 0.0);
+        clock.step(presence.tween()->duration() / 3);
+        QVERIFY(presence.tween()->value().toReal() > 0.0);
         QVERIFY(line->maximumHeight() < line->sizeHint().height());
-        QTRY_VERIFY(!presence.tween()->isRunning());
+        clock.step(presence.tween()->duration());
+        QVERIFY(!presence.tween()->isRunning());
         QVERIFY(!line->graphicsEffect());
         QCOMPARE(line->maximumHeight(), QWIDGETSIZE_MAX);
 
         presence.setShown(false);
+        clock.step(presence.tween()->duration() / 3);
         QVERIFY(line->isVisible());
+        clock.step(presence.tween()->duration());
         QTRY_VERIFY(line->isHidden());
 
         // Without motion it goes at once.

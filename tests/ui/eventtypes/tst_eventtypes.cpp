@@ -1,5 +1,6 @@
 // The event types page and the editor as a person sees and uses them, offscreen.
 #include "network/NetworkTransport.h"
+#include "support/AnimationClock.h"
 #include "support/FakeService.h"
 #include "support/ModelTestCase.h"
 #include "ui/components/ElidedLabel.h"
@@ -341,15 +342,17 @@ private Q_SLOTS:
         // The ring eases over from the old swatch to the new one.
         auto *was = find<ColorSwatch>(editor, QStringLiteral("swatch0A84FF"));
         auto *now = find<ColorSwatch>(editor, QStringLiteral("swatch34C759"));
-        QList<qreal> rings;
-        for (Tween *tween : now->findChildren<Tween *>())
-            connect(tween, &Tween::stepped, this, [&rings, now] { rings.append(now->ringOpacity()); });
-        now->click();
-        QCOMPARE(model->draftSettings()->eventTypes.first().colorHex, QStringLiteral("#34C759"));
-        QTRY_COMPARE(now->ringOpacity(), 0.8);
-        QVERIFY2(std::any_of(rings.cbegin(), rings.cend(), [](qreal r) { return r > 0.05 && r < 0.75; }),
-                 qPrintable(QString::number(rings.size()) + QLatin1Char(' ') + QString::number(rings.value(0))));
-        QTRY_COMPARE(was->ringOpacity(), 0.0);
+        const int ease = now->findChild<Tween *>()->duration();
+        {
+            AnimationClock clock;
+            now->click();
+            QCOMPARE(model->draftSettings()->eventTypes.first().colorHex, QStringLiteral("#34C759"));
+            clock.step(ease / 3);
+            QVERIFY2(now->ringOpacity() > 0.05 && now->ringOpacity() < 0.75, qPrintable(QString::number(now->ringOpacity())));
+            clock.step(ease);
+            QCOMPARE(now->ringOpacity(), 0.8);
+            QCOMPARE(was->ringOpacity(), 0.0);
+        }
 
         auto *duration = find<QComboBox>(editor, QStringLiteral("durationPicker"));
         QCOMPARE(duration->count(), 12);

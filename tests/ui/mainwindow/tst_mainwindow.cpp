@@ -1,4 +1,5 @@
 // The main window as a person sees and clicks it, offscreen, on a model with test doubles.
+#include "support/AnimationClock.h"
 #include "support/ModelTestCase.h"
 #include "ui/availability/AvailabilityView.h"
 #include "ui/bookings/BookingsView.h"
@@ -125,6 +126,7 @@ private Q_SLOTS:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
+        AnimationClock clock;
         model->setSection(AppSection::bookings);
         auto *page = qobject_cast<BookingsView *>(window.currentPage());
         QVERIFY(page);
@@ -152,6 +154,9 @@ private Q_SLOTS:
         QCOMPARE(page->filter(), BookingsView::Filter::past);
 
         // The cover goes once the fade ends, and the page stays as it is.
+        clock.step(Motion::springMillis / 2);
+        QVERIFY(cover && cover->level() > 0.0 && cover->level() < 1.0);
+        clock.step(Motion::springMillis);
         QTRY_VERIFY(!cover);
         QCOMPARE(window.currentPage(), page);
         QCOMPARE(page->filter(), BookingsView::Filter::past);
@@ -174,10 +179,12 @@ private Q_SLOTS:
             return n;
         };
 
+        AnimationClock clock;
         model->setSection(AppSection::bookings);
         model->setSection(AppSection::insights);
         QCOMPARE(shownCovers(), 1);
         QVERIFY(FadeCover::over(window.currentPage()));
+        clock.step(Motion::springMillis);
         QTRY_COMPARE(detail->findChildren<FadeCover *>().size(), 0);
 
         // Motion switched off halfway lifts the cover at once.
