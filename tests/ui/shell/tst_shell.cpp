@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include <future>
@@ -408,6 +409,33 @@ private Q_SLOTS:
         QCOMPARE(model->section(), AppSection::insights);
         QVERIFY(windows->window(QStringLiteral("share")));
         QVERIFY(windows->window(QStringLiteral("settings")));
+    }
+
+    void closingEveryWindowKeepsBrindaroRunning()
+    {
+        h->settings->setValue(QStringLiteral("onboarded.v2"), true);
+        QPointer<QWidget> main = openMain();
+        QPointer<QWidget> share = windows->open(QStringLiteral("share"));
+        // Qt quits, when it does, right as it says the last window closed.
+        const QMetaObject::Connection said = connect(qApp, &QGuiApplication::lastWindowClosed, this, [] {
+            QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(42); }, Qt::QueuedConnection);
+        });
+        QTimer::singleShot(0, this, [main, share] {
+            // As the window manager's close buttons do.
+            share->windowHandle()->close();
+            main->windowHandle()->close();
+        });
+        QTimer stuck;
+        connect(&stuck, &QTimer::timeout, this, [] { QCoreApplication::exit(99); });
+        stuck.start(10000);
+        const int status = QCoreApplication::exec();
+        disconnect(said);
+        QCOMPARE(status, 42);
+        QTRY_VERIFY(!main && !share);
+
+        // Starting Brindaro again brings the window back.
+        delegate->activate(QString());
+        QVERIFY(windows->window(QStringLiteral("main")) && windows->window(QStringLiteral("main"))->isVisible());
     }
 
     void newPollAndWelcomeGuideOnlyDoTheirOwnThing()
