@@ -133,6 +133,9 @@ QWidget *WindowManager::create(const QString &id)
             setApplicationIcon();
             m_commands->installApplicationWide(window);
         }
+        // Windows one looks at and leaves; the guide is left by finishing it or by Ctrl+W.
+        if (id == QLatin1String("settings") || id == QLatin1String("about") || id == QLatin1String("share"))
+            window->addAction(m_commands->action(Command::dismissWindow));
         m_windows.insert(id, window);
     }
     return window;

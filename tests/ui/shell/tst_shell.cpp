@@ -379,21 +379,24 @@ private Q_SLOTS:
         QVERIFY(!check->isEnabled());
     }
 
-    void applicationKeysWorkFromEveryWindow_data()
+    void menuCommandKeysWorkFromEveryWindow_data()
     {
         QTest::addColumn<QString>("id");
-        for (const char *id : {"share", "settings", "about", "onboarding"})
+        for (const char *id : {"main", "share", "settings", "about", "onboarding"})
             QTest::newRow(id) << QString::fromLatin1(id);
     }
-    void applicationKeysWorkFromEveryWindow()
+    void menuCommandKeysWorkFromEveryWindow()
     {
         QFETCH(QString, id);
         h->settings->setValue(QStringLiteral("onboarded.v2"), true);
-        const QList<Command> wide = {Command::quit,      Command::settings,         Command::shareTimes,
-                                     Command::palette,   Command::showToday,        Command::showBookings,
-                                     Command::showTypes, Command::showAvailability, Command::showPolls,
-                                     Command::showInsights};
-        for (Command command : wide) {
+        // A next meeting to join.
+        load({h->booking("a", "intro", 30, 30, BookingStatus::confirmed, QStringLiteral("Ann"), Meet)});
+        QList<Command> group;
+        for (const AppSection &section : AppSection::allCases())
+            group.append(CommandRegistry::sectionCommand(section));
+        group << Command::palette << Command::newPoll << Command::joinNext << Command::shareTimes
+              << Command::settings << Command::quit;
+        for (Command command : group) {
             QWidget *window = windows->open(id);
             QVERIFY(QTest::qWaitForWindowActive(window));
             QAction *action = windows->commands()->action(command);
@@ -402,13 +405,47 @@ private Q_SLOTS:
             QTest::keyClick(window, keys.key(), keys.keyboardModifiers());
             // An ambiguous key would trigger nothing.
             QVERIFY2(triggered.count() == 1, qPrintable(action->objectName()));
+            // What shows over the main window goes, so the next key reaches it.
+            model->setShowPalette(false);
+            model->setShowNewPoll(false);
         }
-        // The palette and the sections brought the main window forward.
+        QCOMPARE(h->desktop->opened, QList<QUrl>{QUrl(Meet)});
+        // The sections, the palette and New Poll brought the main window forward.
         QVERIFY(windows->window(QStringLiteral("main")));
-        QVERIFY(model->showPalette());
-        QCOMPARE(model->section(), AppSection::insights);
+        QCOMPARE(model->section(), AppSection::polls);
         QVERIFY(windows->window(QStringLiteral("share")));
         QVERIFY(windows->window(QStringLiteral("settings")));
+    }
+
+    void closeKeys_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<bool>("escapeCloses");
+        QTest::newRow("main") << "main" << false;
+        QTest::newRow("share") << "share" << true;
+        QTest::newRow("settings") << "settings" << true;
+        QTest::newRow("about") << "about" << true;
+        QTest::newRow("onboarding") << "onboarding" << false;
+    }
+    void closeKeys()
+    {
+        QFETCH(QString, id);
+        QFETCH(bool, escapeCloses);
+        h->settings->setValue(QStringLiteral("onboarded.v2"), true);
+        // The window in front closes, and only it.
+        QPointer<QWidget> behind = windows->open(id == QLatin1String("about") ? "settings" : "about");
+        QPointer<QWidget> window = windows->open(id);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, Qt::Key_Escape);
+        QCOMPARE(window.isNull() || !window->isVisible(), escapeCloses);
+        if (escapeCloses) {
+            QTRY_VERIFY(!window);
+            window = windows->open(id);
+            QVERIFY(QTest::qWaitForWindowActive(window));
+        }
+        QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
+        QTRY_VERIFY(!window);
+        QVERIFY(behind && behind->isVisible());
     }
 
     void closingEveryWindowKeepsBrindaroRunning()
@@ -444,7 +481,9 @@ private Q_SLOTS:
         windows->commands()->action(Command::newPoll)->trigger();
         QCOMPARE(model->section(), AppSection::polls);
         QVERIFY(model->showNewPoll());
-        QVERIFY(!windows->window(QStringLiteral("main")));
+        // The sheet is the main window's.
+        QVERIFY(windows->window(QStringLiteral("main")));
+        model->setShowNewPoll(false);
 
         windows->commands()->action(Command::welcomeGuide)->trigger();
         QVERIFY(windows->window(QStringLiteral("onboarding")));
