@@ -475,6 +475,43 @@ private Q_SLOTS:
         QVERIFY(windows->window(QStringLiteral("main")) && windows->window(QStringLiteral("main"))->isVisible());
     }
 
+    void secondaryWindowsOpenCentredOverTheMainWindow_data()
+    {
+        QTest::addColumn<QString>("id");
+        for (const char *id : {"share", "settings", "about", "onboarding"})
+            QTest::newRow(id) << QString::fromLatin1(id);
+    }
+    void secondaryWindowsOpenCentredOverTheMainWindow()
+    {
+        QFETCH(QString, id);
+        h->settings->setValue(QStringLiteral("onboarded.v2"), true);
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QPointer<QWidget> main = openMain();
+        main->move(area.center() - QPoint(main->width() / 2, main->height() / 2) + QPoint(-40, 30));
+        QPointer<QWidget> window = windows->open(id);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        // Within the width of a frame, which a window has only once shown.
+        QVERIFY((window->frameGeometry().center() - main->frameGeometry().center()).manhattanLength() <= 8);
+
+        // Near the screen's corner, it stays wholly on the screen.
+        window->close();
+        QTRY_VERIFY(!window);
+        main->move(area.bottomRight() - QPoint(200, 150));
+        window = windows->open(id);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY2(area.contains(window->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(window->x()).arg(window->y()).arg(window->width()).arg(window->height())));
+
+        // With no main window, over the screen.
+        window->close();
+        main->close();
+        QTRY_VERIFY(!window && !main);
+        window = windows->open(id);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY((window->frameGeometry().center() - area.center()).manhattanLength() <= 8);
+        if (id == QLatin1String("share"))
+            QTRY_VERIFY_WITH_TIMEOUT(!qobject_cast<QuickShareView *>(window.data())->state()->loading(), 10000);
+    }
+
     void newPollAndWelcomeGuideOnlyDoTheirOwnThing()
     {
         h->settings->setValue(QStringLiteral("onboarded.v2"), true);
