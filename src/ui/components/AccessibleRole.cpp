@@ -60,6 +60,39 @@ private:
     QAbstractButton *tab() const { return static_cast<QAbstractButton *>(widget()); }
 };
 
+class LinkAccessible : public QAccessibleWidget {
+public:
+    explicit LinkAccessible(QAbstractButton *link)
+        : QAccessibleWidget(link, QAccessible::Link)
+    {
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name && link()->accessibleName().isEmpty())
+            return withoutMnemonic(link()->text());
+        return QAccessibleWidget::text(kind);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.linked = true;
+        return s;
+    }
+    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction())
+            link()->click();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    QAbstractButton *link() const { return static_cast<QAbstractButton *>(widget()); }
+};
+
 // Qt's own picker on Linux gives its choice as the name; here the name is
 // the label and the choice is the value.
 class PickerAccessible : public QAccessibleWidget {
@@ -128,6 +161,11 @@ QAccessibleInterface *factory(const QString &, QObject *object)
     if (role.toInt() == QAccessible::PageTab) {
         if (auto *tab = qobject_cast<QAbstractButton *>(widget))
             return new TabAccessible(tab);
+        return nullptr;
+    }
+    if (role.toInt() == QAccessible::Link) {
+        if (auto *link = qobject_cast<QAbstractButton *>(widget))
+            return new LinkAccessible(link);
         return nullptr;
     }
     return new QAccessibleWidget(widget, QAccessible::Role(role.toInt()));
@@ -207,6 +245,11 @@ void makeTab(QAbstractButton *tab)
 void makeTabList(QWidget *bar)
 {
     setRole(bar, QAccessible::PageTabList);
+}
+
+void makeLink(QAbstractButton *link)
+{
+    setRole(link, QAccessible::Link);
 }
 
 void nameBy(QWidget *field, QLabel *label)
