@@ -32,6 +32,7 @@ HTTPRequest jsonPost(const QUrl &base, const QString &path, const QJsonObject &b
     request.method = "POST";
     // Deliberately no authorization and no user agent: this exchange is not the service client's.
     request.headers = {{"Content-Type", "application/json"}};
+    request.onlyGivenHeaders = true;
     request.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
     request.timeoutMs = int(timeout.count());
     return request;
