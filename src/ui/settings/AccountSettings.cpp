@@ -119,8 +119,12 @@ void AccountSettings::changeEvent(QEvent *event)
 
 void AccountSettings::colourTexts()
 {
-    Style::setForeground(m_signOut, Style::destructiveText(this));
-    Style::setForeground(m_page, Style::linkText(this));
+    // Each is read on what lies behind it: the link on the card, the red on the
+    // button's face, which the style paints up to half again lighter than the
+    // palette's button colour.
+    Style::setForeground(m_page, Style::readableOn(Style::linkText(this), Style::secondaryBackground(this)));
+    Style::setForeground(m_signOut, Style::readableOn(Style::destructiveText(this),
+                                                      palette().color(QPalette::Button).lighter(150)));
 }
 
 void AccountSettings::showModel()

@@ -78,6 +78,26 @@ bool sectionShown(QWidget *pane, const QString &name)
     return section && section->isVisibleTo(pane);
 }
 
+// From the pixels `widget` covers in `window`, row by row: a row's commonest
+// colour is what lies behind the text there (a button's face is a gradient),
+// and the colour farthest from it the text itself.
+qreal textContrast(QWidget *window, QWidget *widget)
+{
+    const QImage image = window->grab(QRect(widget->mapTo(window, QPoint()), widget->size()))
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    qreal most = 1;
+    for (int y = 0; y < image.height(); ++y) {
+        QHash<QRgb, int> row;
+        for (int x = 0; x < image.width(); ++x)
+            ++row[image.pixel(x, y)];
+        const QColor behind(std::max_element(row.cbegin(), row.cend()).key());
+        for (auto it = row.cbegin(); it != row.cend(); ++it)
+            most = std::max(most, Style::contrast(QColor(it.key()), behind));
+    }
+    return most;
+}
+
 QMap<QString, QVariant> storedValues(QSettings &settings)
 {
     settings.sync();
@@ -470,12 +490,13 @@ private Q_SLOTS:
             QApplication::setPalette(darkPalette());
         load();
         AccountSettings pane(model.get());
+        pane.resize(SettingsView::windowSize);
         pane.show();
-        const QColor window = pane.palette().color(QPalette::Window);
+        QVERIFY(QTest::qWaitForWindowExposed(&pane));
         auto *signOut = child<QPushButton>(&pane, QStringLiteral("signOut"));
         auto *link = child<QPushButton>(&pane, QStringLiteral("bookingPageLink"));
-        const qreal red = Style::contrast(signOut->palette().color(QPalette::ButtonText), window);
-        const qreal blue = Style::contrast(link->palette().color(QPalette::ButtonText), window);
+        const qreal red = textContrast(&pane, signOut);
+        const qreal blue = textContrast(&pane, link);
         QApplication::setPalette(light);
         QVERIFY2(red >= 4.5, qPrintable(QString::number(red)));
         QVERIFY2(blue >= 4.5, qPrintable(QString::number(blue)));
