@@ -130,8 +130,7 @@ int main(int argc, char **argv)
     QObject::connect(&instance, &SingleInstance::activateRequested, &delegate, &AppDelegate::activate);
     QObject::connect(&instance, &SingleInstance::shareRequested, &delegate, &AppDelegate::share);
     // The tray and the global key come right after the main window's first
-    // frame. Until a tray host is there (it may start after Brindaro, as at
-    // login), closing the last window quits as it does without a tray.
+    // frame. The tray host may start after Brindaro, as at login.
     TrayHost trayHost(QDBusConnection::sessionBus());
     StartupPhases::mark("services");
     std::unique_ptr<TrayController> tray;

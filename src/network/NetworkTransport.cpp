@@ -1,6 +1,7 @@
 #include "network/NetworkTransport.h"
 
 #include "core/api/APIError.h"
+#include "network/BareExchange.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -66,6 +67,12 @@ bool mayBeResent(const HTTPRequest &request)
 QCoro::Task<HTTPResponse> NetworkTransport::send(HTTPRequest request, CancelToken cancel)
 {
     cancel.check();
+    if (request.onlyGivenHeaders) {
+        if (m_timeout.count() > 0)
+            request.timeoutMs = int(m_timeout.count());
+        const HTTPResponse bare = co_await BareExchange::send(std::move(request), cancel);
+        co_return bare;
+    }
 
     QNetworkRequest netRequest(request.url);
     netRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);

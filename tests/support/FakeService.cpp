@@ -41,6 +41,11 @@ void FakeService::stop()
 
 bool FakeService::admin(const QString &command)
 {
+    return adminAnswer(command).has_value();
+}
+
+std::optional<QByteArray> FakeService::adminAnswer(const QString &command)
+{
     QNetworkAccessManager manager;
     QUrl url = m_base;
     const qsizetype mark = command.indexOf(QLatin1Char('?'));
@@ -54,7 +59,9 @@ bool FakeService::admin(const QString &command)
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QTimer::singleShot(5000, &loop, &QEventLoop::quit);
     loop.exec();
-    const bool ok = reply->isFinished() && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+    std::optional<QByteArray> answer;
+    if (reply->isFinished() && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200)
+        answer = reply->readAll();
     reply->deleteLater();
-    return ok;
+    return answer;
 }

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <optional>
+
 // Runs brindaro-fake-service on a free loopback port for one test and stops
 // it when destroyed.
 //
@@ -27,6 +29,8 @@ public:
 
     // POST /admin/<command> (for example "faults?drop=1" or "reset"); true on 200.
     bool admin(const QString &command);
+    // The same, giving the answer's body; none unless the status is 200.
+    std::optional<QByteArray> adminAnswer(const QString &command);
 
 private:
     QString m_token;

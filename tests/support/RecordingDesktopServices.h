@@ -10,7 +10,7 @@ public:
     void copy(const QString &text) override { copies.append(text); }
     bool open(const QUrl &url) override
     {
-        if (!isWebAddress(url)) {
+        if (!isWebAddress(url) || noBrowser) {
             refused.append(url);
             return false;
         }
@@ -33,4 +33,6 @@ public:
     QList<QUrl> opened;
     QList<QUrl> refused;
     int fronted = 0;
+    // As on a computer where no browser can be started.
+    bool noBrowser = false;
 };

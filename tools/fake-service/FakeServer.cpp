@@ -58,6 +58,17 @@ QByteArray reason(int status)
     }
 }
 
+QString methodName(QHttpServerRequest::Method method)
+{
+    switch (method) {
+    case QHttpServerRequest::Method::Get: return QStringLiteral("GET");
+    case QHttpServerRequest::Method::Put: return QStringLiteral("PUT");
+    case QHttpServerRequest::Method::Delete: return QStringLiteral("DELETE");
+    case QHttpServerRequest::Method::Post: return QStringLiteral("POST");
+    default: return QStringLiteral("OTHER");
+    }
+}
+
 QString htmlEscaped(const QString &text) { return text.toHtmlEscaped(); }
 
 QDateTime parseDate(const QString &text)
@@ -116,6 +127,8 @@ bool FakeServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
         socket->abort();
         return true;
     }
+    if (service)
+        record(request);
     if (service && request.method() == QHttpServerRequest::Method::Post) {
         ++m_posts[path];
         // The request arrived whole; the client only sees the connection end.
@@ -157,6 +170,24 @@ void FakeServer::missingHandler(const QHttpServerRequest &, QTcpSocket *socket)
     write(socket, error(404, QStringLiteral("Not found.")));
 }
 
+void FakeServer::record(const QHttpServerRequest &request)
+{
+    // Enough to see what a client sends, not a growing heap in a long demo.
+    constexpr qsizetype kKept = 500;
+    QJsonObject headers;
+    for (const auto &[name, value] : request.headers()) {
+        // The token stays out of the log.
+        if (name.compare("Authorization", Qt::CaseInsensitive) == 0)
+            continue;
+        headers.insert(QString::fromLatin1(name).toLower(), QString::fromUtf8(value));
+    }
+    if (m_requests.size() == kKept)
+        m_requests.removeFirst();
+    m_requests.append(QJsonObject{{QStringLiteral("method"), methodName(request.method())},
+                                  {QStringLiteral("path"), request.url().path()},
+                                  {QStringLiteral("headers"), headers}});
+}
+
 FakeServer::Answer FakeServer::route(const QHttpServerRequest &request)
 {
     const QString path = request.url().path();
@@ -195,8 +226,11 @@ FakeServer::Answer FakeServer::admin(const QHttpServerRequest &request, const QS
     if (path == QLatin1String("/admin/reset")) {
         m_faults = Faults{};
         m_posts.clear();
+        m_requests = QJsonArray();
         return ok();
     }
+    if (path == QLatin1String("/admin/requests"))
+        return json(200, {{QStringLiteral("requests"), m_requests}});
     if (path == QLatin1String("/admin/stats")) {
         QJsonObject posts;
         for (auto it = m_posts.cbegin(); it != m_posts.cend(); ++it)

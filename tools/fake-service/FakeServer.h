@@ -4,6 +4,7 @@
 
 #include <QAbstractHttpServer>
 #include <QHash>
+#include <QJsonArray>
 #include <QSet>
 
 class QTcpSocket;
@@ -47,6 +48,7 @@ private:
     Answer approvalPage(const QHttpServerRequest &request, const QString &path);
     Answer sync(const QHttpServerRequest &request, const QString &path);
     bool authorized(const QHttpServerRequest &request) const;
+    void record(const QHttpServerRequest &request);
 
     Answer bookings(bool upcoming, const QUrlQuery &query);
     Answer changes(const QUrlQuery &query);
@@ -71,4 +73,5 @@ private:
     QHash<QString, DeviceCode> m_devices; // by device code
     int m_nextPoll = 1;
     QHash<QString, int> m_posts; // POSTs received, by path, shown at /admin/stats
+    QJsonArray m_requests;       // the latest requests to the service, shown at /admin/requests
 };

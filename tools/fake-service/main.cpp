@@ -31,6 +31,8 @@ int main(int argc, char **argv)
         "  curl -X POST 'http://127.0.0.1:<port>/admin/faults?latency=1500&drop=1&malformed=1'\n"
         "  curl -X POST 'http://127.0.0.1:<port>/admin/faults?dropAfterPost=1'  (read a POST, then hang up)\n"
         "  curl -X POST http://127.0.0.1:<port>/admin/stats   (POSTs received, by path)\n"
+        "  curl -X POST http://127.0.0.1:<port>/admin/requests   (the latest requests: method, path, headers\n"
+        "                                                         but the token)\n"
         "  curl -X POST http://127.0.0.1:<port>/admin/reset"));
     parser.addHelpOption();
     const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port to listen on; 0 picks a free one (default)."),

@@ -32,6 +32,7 @@ HTTPRequest jsonPost(const QUrl &base, const QString &path, const QJsonObject &b
     request.method = "POST";
     // Deliberately no authorization and no user agent: this exchange is not the service client's.
     request.headers = {{"Content-Type", "application/json"}};
+    request.onlyGivenHeaders = true;
     request.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
     request.timeoutMs = int(timeout.count());
     return request;
@@ -144,9 +145,9 @@ QCoro::Task<void> DeviceSignIn::exchangeSteps(std::shared_ptr<Exchange> ex)
     const QString deviceCode = answer->deviceCode;
     const QUrl approvalUrl = answer->approval;
 
-    setPhase(*ex, Phase::waiting(answer->userCode, approvalUrl));
-    if (ex->desktop)
-        ex->desktop->open(approvalUrl);
+    // Opened first, so that the code shows with where to confirm it.
+    const bool opened = ex->desktop && ex->desktop->open(approvalUrl);
+    setPhase(*ex, Phase::waiting(answer->userCode, approvalUrl, opened));
 
     const HTTPRequest pollRequest = jsonPost(ex->base, QStringLiteral("auth/device/poll"),
                                              QJsonObject{{QStringLiteral("device_code"), deviceCode}},

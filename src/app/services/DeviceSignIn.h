@@ -24,10 +24,15 @@ public:
         QString code;    // waiting: the user code to show
         QUrl url;        // waiting: the approval page
         QString message; // failed: the text for the host
+        // waiting: the page opened in a browser; else the host has to open it by hand
+        bool browserOpened = true;
 
         static Phase idle() { return {}; }
         static Phase starting() { return {Kind::starting, {}, {}, {}}; }
-        static Phase waiting(QString code, QUrl url) { return {Kind::waiting, std::move(code), std::move(url), {}}; }
+        static Phase waiting(QString code, QUrl url, bool browserOpened = true)
+        {
+            return {Kind::waiting, std::move(code), std::move(url), {}, browserOpened};
+        }
         static Phase failed(QString message) { return {Kind::failed, {}, {}, std::move(message)}; }
         static Phase done() { return {Kind::done, {}, {}, {}}; }
 

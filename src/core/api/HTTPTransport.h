@@ -17,6 +17,8 @@ struct HTTPRequest {
     QList<QPair<QByteArray, QByteArray>> headers;
     std::optional<QByteArray> body;
     int timeoutMs = 20000;
+    // Sent with these headers alone, none the network library adds of its own (a user agent).
+    bool onlyGivenHeaders = false;
 
     QByteArray header(const QByteArray &name) const; // case-insensitive; empty when absent
 };

@@ -61,6 +61,8 @@ const QList<Entry> &table()
         {Command::signIn, "signInAction", "Sign In\u2026", "", QKeySequence()},
         {Command::copyTimes, "copyTimesAction", "Copy Times", "", QKeySequence(Qt::CTRL | Qt::Key_C)},
         {Command::continueGuide, "continueGuideAction", "Continue", "", QKeySequence(Qt::Key_Return)},
+        {Command::closeWindow, "closeWindowAction", "Close Window", "", QKeySequence(Qt::CTRL | Qt::Key_W)},
+        {Command::dismissWindow, "dismissWindowAction", "Close", "", QKeySequence(Qt::Key_Escape)},
     };
     return entries;
 }
@@ -137,12 +139,21 @@ CommandRegistry::CommandRegistry(AppModel *model, OpenWindow openWindow, QObject
     });
     connect(action(Command::shareTimes), &QAction::triggered, this, [this] { open(QStringLiteral("share")); });
     connect(action(Command::newPoll), &QAction::triggered, this, [this] {
+        // The sheet is the main window's: from another window it comes forward.
+        open(QStringLiteral("main"));
         // The section first: the polls page presents the sheet.
         m_model->setSection(AppSection::polls);
         m_model->setShowNewPoll(true);
     });
     connect(action(Command::settings), &QAction::triggered, this, [this] { open(QStringLiteral("settings")); });
     connect(action(Command::quit), &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    // The key reaches only the window in front, which holds the action.
+    for (Command command : {Command::closeWindow, Command::dismissWindow}) {
+        connect(action(command), &QAction::triggered, this, [] {
+            if (QWidget *front = QApplication::activeWindow())
+                front->close();
+        });
+    }
     connect(action(Command::trayShare), &QAction::triggered, this, [this] { open(QStringLiteral("share")); });
     connect(action(Command::openMain), &QAction::triggered, this, [this] { open(QStringLiteral("main")); });
     for (Command command : {Command::about, Command::makerCredit}) {
@@ -292,7 +303,7 @@ void CommandRegistry::install(QWidget *window) const
 QList<QAction *> CommandRegistry::windowActions() const
 {
     QList<QAction *> list = actions();
-    for (Command own : {Command::trayShare, Command::copyTimes, Command::continueGuide})
+    for (Command own : {Command::trayShare, Command::copyTimes, Command::continueGuide, Command::dismissWindow})
         list.removeOne(action(own));
     return list;
 }
@@ -307,7 +318,9 @@ QList<QAction *> CommandRegistry::applicationActions() const
     QList<QAction *> list;
     for (const AppSection &section : AppSection::allCases())
         list.append(action(sectionCommand(section)));
-    for (Command command : {Command::palette, Command::shareTimes, Command::settings, Command::quit})
+    for (Command command : {Command::palette, Command::joinNext, Command::shareTimes, Command::newPoll,
+                            Command::settings, Command::quit, Command::about, Command::checkForUpdates,
+                            Command::welcomeGuide, Command::makerCredit, Command::makerSite, Command::closeWindow})
         list.append(action(command));
     return list;
 }

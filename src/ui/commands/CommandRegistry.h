@@ -49,6 +49,10 @@ enum class Command {
     copyTimes,
     // Held by the welcome guide's Continue button.
     continueGuide,
+    // Closes the window in front.
+    closeWindow,
+    // Escape: closes Settings, About and Share Times.
+    dismissWindow,
 };
 
 // One shared QAction per command, owned by the application: toolbars, menus,
@@ -96,8 +100,9 @@ public:
     // keys work anywhere in it (not the keys other windows hold).
     void install(QWidget *window) const;
     QList<QAction *> windowActions() const;
-    // Quit, Settings, Share Times, the palette and the sections: added to
-    // every other window, so their keys work from anywhere in the application.
+    // The menus' commands (sections, palette, New Poll, Join Next Meeting,
+    // Share Times, Settings, Quit, Help) and Close Window: added to every
+    // other window, so their keys work whichever window is in front.
     void installApplicationWide(QWidget *window) const;
     QList<QAction *> applicationActions() const;
 

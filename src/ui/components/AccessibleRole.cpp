@@ -26,38 +26,44 @@ QString withoutMnemonic(QString text)
     return text;
 }
 
-class TabAccessible : public QAccessibleWidget {
+// A button read as a page tab (selected while checked) or as a link, named by
+// its text and pressed by its press action.
+class ButtonAsAccessible : public QAccessibleWidget {
 public:
-    explicit TabAccessible(QAbstractButton *tab)
-        : QAccessibleWidget(tab, QAccessible::PageTab)
+    ButtonAsAccessible(QAbstractButton *button, QAccessible::Role role)
+        : QAccessibleWidget(button, role)
     {
     }
 
     QString text(QAccessible::Text kind) const override
     {
-        if (kind == QAccessible::Name && tab()->accessibleName().isEmpty())
-            return withoutMnemonic(tab()->text());
+        if (kind == QAccessible::Name && button()->accessibleName().isEmpty())
+            return withoutMnemonic(button()->text());
         return QAccessibleWidget::text(kind);
     }
     QAccessible::State state() const override
     {
         QAccessible::State s = QAccessibleWidget::state();
-        s.selectable = true;
-        s.selected = tab()->isChecked();
+        if (role() == QAccessible::PageTab) {
+            s.selectable = true;
+            s.selected = button()->isChecked();
+        } else if (role() == QAccessible::Link) {
+            s.linked = true;
+        }
         return s;
     }
     QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
     void doAction(const QString &action) override
     {
         if (action == pressAction())
-            tab()->click();
+            button()->click();
         else
             QAccessibleWidget::doAction(action);
     }
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
 private:
-    QAbstractButton *tab() const { return static_cast<QAbstractButton *>(widget()); }
+    QAbstractButton *button() const { return static_cast<QAbstractButton *>(widget()); }
 };
 
 // Qt's own picker on Linux gives its choice as the name; here the name is
@@ -125,9 +131,9 @@ QAccessibleInterface *factory(const QString &, QObject *object)
     const QVariant role = widget->property(RoleProperty);
     if (!role.isValid())
         return nullptr;
-    if (role.toInt() == QAccessible::PageTab) {
-        if (auto *tab = qobject_cast<QAbstractButton *>(widget))
-            return new TabAccessible(tab);
+    if (role.toInt() == QAccessible::PageTab || role.toInt() == QAccessible::Link) {
+        if (auto *button = qobject_cast<QAbstractButton *>(widget))
+            return new ButtonAsAccessible(button, QAccessible::Role(role.toInt()));
         return nullptr;
     }
     return new QAccessibleWidget(widget, QAccessible::Role(role.toInt()));
@@ -207,6 +213,11 @@ void makeTab(QAbstractButton *tab)
 void makeTabList(QWidget *bar)
 {
     setRole(bar, QAccessible::PageTabList);
+}
+
+void makeLink(QAbstractButton *link)
+{
+    setRole(link, QAccessible::Link);
 }
 
 void nameBy(QWidget *field, QLabel *label)

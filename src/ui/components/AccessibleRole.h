@@ -22,6 +22,9 @@ void makeChoiceGroup(QWidget *row, const QString &label);
 void makeTab(QAbstractButton *tab);
 void makeTabList(QWidget *bar);
 
+// A button that opens an address: a link, activated by its press action.
+void makeLink(QAbstractButton *link);
+
 // A field (text, number, picker) named by the label beside it; any other
 // control only gets the label as its buddy. A picker (combo box) is read with
 // its label as name and its choice as value: on Linux Qt otherwise names it

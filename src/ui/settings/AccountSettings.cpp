@@ -1,6 +1,7 @@
 #include "ui/settings/AccountSettings.h"
 
 #include "app/AppModel.h"
+#include "ui/components/AccessibleRole.h"
 #include "ui/components/Confirmation.h"
 #include "ui/components/ServiceText.h"
 #include "ui/components/Style.h"
@@ -57,7 +58,7 @@ AccountSettings::AccountSettings(AppModel *model, QWidget *parent)
     m_page->setObjectName(QStringLiteral("bookingPageLink"));
     m_page->setFlat(true);
     m_page->setCursor(Qt::PointingHandCursor);
-    Style::setForeground(m_page, Style::blue());
+    AccessibleRole::makeLink(m_page);
     connect(m_page, &QPushButton::clicked, this, [this] {
         if (m_model)
             m_model->desktop().open(m_pageURL);
@@ -70,13 +71,12 @@ AccountSettings::AccountSettings(AppModel *model, QWidget *parent)
         if (m_model)
             m_model->desktop().open(SettingsLogic::dashboard(m_model->baseURL()));
     });
-    auto *signOut = new QPushButton(QStringLiteral("Sign Out…"), card);
-    signOut->setObjectName(QStringLiteral("signOut"));
-    Style::setForeground(signOut, Style::red());
-    connect(signOut, &QPushButton::clicked, this, &AccountSettings::confirmSignOut);
+    m_signOut = new QPushButton(QStringLiteral("Sign Out…"), card);
+    m_signOut->setObjectName(QStringLiteral("signOut"));
+    connect(m_signOut, &QPushButton::clicked, this, &AccountSettings::confirmSignOut);
     actions->addWidget(dashboard);
     actions->addStretch(1);
-    actions->addWidget(signOut);
+    actions->addWidget(m_signOut);
     rows->addLayout(actions);
 
     QVBoxLayout *server = m_form->addSection(QStringLiteral("serverSection"), QStringLiteral("Server"));
@@ -104,9 +104,27 @@ AccountSettings::AccountSettings(AppModel *model, QWidget *parent)
         card));
 
     connect(model, &AppModel::snapshotChanged, this, &AccountSettings::showModel);
-    connect(model, &AppModel::needsSignInChanged, this, &AccountSettings::showModel);
     connect(model, &AppModel::serverURLChanged, this, &AccountSettings::showModel);
+    colourTexts();
     showModel();
+}
+
+void AccountSettings::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // A light or dark palette needs its own shade of red and blue.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+        colourTexts();
+}
+
+void AccountSettings::colourTexts()
+{
+    // Each is read on what lies behind it: the link on the card, the red on the
+    // button's face, which the style paints up to half again lighter than the
+    // palette's button colour.
+    Style::setForeground(m_page, Style::readableOn(Style::linkText(this), Style::secondaryBackground(this)));
+    Style::setForeground(m_signOut, Style::readableOn(Style::destructiveText(this),
+                                                      palette().color(QPalette::Button).lighter(150)));
 }
 
 void AccountSettings::showModel()
@@ -114,21 +132,23 @@ void AccountSettings::showModel()
     if (!m_model)
         return;
     const std::optional<Account> account = m_model->account();
-    const SettingsLogic::AccountSections sections =
-        SettingsLogic::accountSections(account.has_value(), m_model->needsSignIn());
+    // Which section shows follows the account alone: an expired sign-in over a
+    // cached account keeps the rows (the main window offers signing in again),
+    // and an edit of the address never adds a section above the field.
+    const bool signedIn = account.has_value();
 
     QWidget *panelSection = m_form->section(QStringLiteral("signInSection"));
-    if (sections.signInPanel && !m_panel) {
+    if (!signedIn && !m_panel) {
         // A panel coming back starts afresh: an earlier one may still show "Signed in".
         m_panel = new SignInPanel(m_model, panelSection);
         m_panelRows->addWidget(m_panel);
-    } else if (!sections.signInPanel && m_panel) {
+    } else if (signedIn && m_panel) {
         m_panel->hide();
         m_panel->deleteLater();
         m_panel = nullptr;
     }
-    panelSection->setVisible(sections.signInPanel);
-    m_form->section(QStringLiteral("signedInSection"))->setVisible(sections.signedInRows);
+    panelSection->setVisible(!signedIn);
+    m_form->section(QStringLiteral("signedInSection"))->setVisible(signedIn);
 
     if (account) {
         setTextIfChanged(m_name, account->name ? *account->name : QStringLiteral("—"));

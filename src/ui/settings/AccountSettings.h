@@ -23,8 +23,12 @@ public:
     // The open sign-out confirmation, if any.
     QMessageBox *confirmation() const { return m_confirm; }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void showModel();
+    void colourTexts();
     void confirmSignOut();
 
     QPointer<AppModel> m_model;
@@ -34,6 +38,7 @@ private:
     QLabel *m_name;
     QLabel *m_email;
     QPushButton *m_page;
+    QPushButton *m_signOut;
     QUrl m_pageURL;
     QLineEdit *m_server;
     QLabel *m_serverCaption;

@@ -75,13 +75,6 @@ bool showsCalendarChoices(const std::optional<GoogleStatus> &status, const std::
     return status && status->calendars && !status->calendars->isEmpty() && draft;
 }
 
-AccountSections accountSections(bool hasAccount, bool needsSignIn)
-{
-    if (!hasAccount)
-        return {true, false};
-    return {needsSignIn, true};
-}
-
 QUrl bookingPage(const QString &pageLink, const QUrl &base)
 {
     const QUrl url(pageLink, QUrl::StrictMode);

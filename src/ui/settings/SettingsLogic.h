@@ -46,14 +46,6 @@ bool showsCalendarChoices(const std::optional<GoogleStatus> &status, const std::
 
 // MARK: Account
 
-struct AccountSections {
-    bool signInPanel = false;
-    bool signedInRows = false;
-    bool operator==(const AccountSections &) const = default;
-};
-// Signed out: the panel alone. Signed in: the rows, with the panel above
-// them while the session has to be renewed over the cached account.
-AccountSections accountSections(bool hasAccount, bool needsSignIn);
 // The page link read as an address, or the base address when it is none.
 QUrl bookingPage(const QString &pageLink, const QUrl &base);
 // The base address with the path component "app" appended.

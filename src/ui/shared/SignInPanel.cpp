@@ -113,7 +113,12 @@ void SignInPanel::showPhase(const DeviceSignIn::Phase &phase)
             m_code->setText(phase.code);
             m_code->setAccessibleName(codeAccessibleLabel(phase.code));
         }
-        m_url = phase.url;
+        if (m_url != phase.url) {
+            m_url = phase.url;
+            m_address->setText(phase.url.toString());
+            m_copyAddress->setText(QStringLiteral("Copy"));
+        }
+        showBrowserOpened(phase.browserOpened);
     }
     if (kind == Kind::failed && m_failure->text() != phase.message) {
         m_failure->setText(phase.message);
@@ -164,9 +169,37 @@ QWidget *SignInPanel::makeWaitingFace()
     auto *layout = new QVBoxLayout(face);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    auto *prompt = new QLabel(QStringLiteral("Confirm this code in your browser:"), face);
-    prompt->setFont(Style::callout());
-    layout->addWidget(prompt);
+    m_prompt = new QLabel(face);
+    m_prompt->setObjectName(QStringLiteral("signInPrompt"));
+    m_prompt->setWordWrap(true);
+    m_prompt->setFont(Style::callout());
+    layout->addWidget(m_prompt);
+
+    // Where no browser could be started the host opens the page by hand.
+    m_manual = new QWidget(face);
+    m_manual->setObjectName(QStringLiteral("signInManual"));
+    auto *manualRow = new QHBoxLayout(m_manual);
+    manualRow->setContentsMargins(0, 0, 0, 0);
+    m_address = new QLabel(m_manual);
+    m_address->setObjectName(QStringLiteral("signInAddress"));
+    m_address->setTextFormat(Qt::PlainText);
+    m_address->setWordWrap(true);
+    m_address->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    QSizePolicy addressPolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
+    addressPolicy.setHeightForWidth(true);
+    m_address->setSizePolicy(addressPolicy);
+    manualRow->addWidget(m_address, 1);
+    m_copyAddress = new QPushButton(QStringLiteral("Copy"), m_manual);
+    m_copyAddress->setObjectName(QStringLiteral("signInCopyAddress"));
+    m_copyAddress->setAccessibleDescription(QStringLiteral("Copies the address to open"));
+    connect(m_copyAddress, &QPushButton::clicked, this, [this] {
+        if (!m_model || !m_url.isValid())
+            return;
+        m_model->desktop().copy(m_url.toString());
+        m_copyAddress->setText(QStringLiteral("Copied"));
+    });
+    manualRow->addWidget(m_copyAddress, 0, Qt::AlignTop);
+    layout->addWidget(m_manual);
 
     m_code = new QLabel(face);
     m_code->setObjectName(QStringLiteral("signInCode"));
@@ -183,7 +216,7 @@ QWidget *SignInPanel::makeWaitingFace()
     again->setObjectName(QStringLiteral("signInOpenAgain"));
     connect(again, &QPushButton::clicked, this, [this] {
         if (m_model && m_url.isValid())
-            m_model->desktop().open(m_url);
+            showBrowserOpened(m_model->desktop().open(m_url));
     });
     row->addWidget(again);
     auto *cancel = new QPushButton(QStringLiteral("Cancel"), face);
@@ -201,6 +234,17 @@ QWidget *SignInPanel::makeWaitingFace()
     row->addStretch();
     layout->addLayout(row);
     return face;
+}
+
+void SignInPanel::showBrowserOpened(bool opened)
+{
+    const QString prompt =
+        opened ? QStringLiteral("Confirm this code in your browser:")
+               : QStringLiteral("No browser could be opened. Open this address in one and confirm the code there:");
+    if (m_prompt->text() != prompt)
+        m_prompt->setText(prompt);
+    if (m_manual->isHidden() == !opened)
+        m_manual->setVisible(!opened);
 }
 
 QWidget *SignInPanel::makeDoneFace()

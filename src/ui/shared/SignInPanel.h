@@ -32,6 +32,8 @@ private:
     QWidget *makeWaitingFace();
     QWidget *makeDoneFace();
     QWidget *makeFailedFace();
+    // The prompt, and the address to open by hand when no browser came up.
+    void showBrowserOpened(bool opened);
 
     QPointer<AppModel> m_model;
     QPointer<DeviceSignIn> m_auth;
@@ -39,6 +41,10 @@ private:
     QWidget *m_startFace = nullptr;
     QPushButton *m_signIn = nullptr;
     QWidget *m_waitingFace = nullptr;
+    QLabel *m_prompt = nullptr;
+    QWidget *m_manual = nullptr;
+    QLabel *m_address = nullptr;
+    QPushButton *m_copyAddress = nullptr;
     QLabel *m_code = nullptr;
     QUrl m_url;
     QWidget *m_doneFace = nullptr;

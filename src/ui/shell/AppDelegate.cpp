@@ -20,6 +20,9 @@ AppDelegate::AppDelegate(WindowManager *windows, std::shared_ptr<DesktopServices
     , m_desktop(std::move(desktop))
     , m_settings(std::move(settings))
 {
+    // Change polling, reminders and the global key go on with every window
+    // closed, tray or none; starting Brindaro again brings the window back.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     connect(windows, &WindowManager::mainAppeared, this, &AppDelegate::startUp);
 }
 

@@ -15,9 +15,14 @@
 #include "ui/shell/AppMenus.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QLayout>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -43,6 +48,28 @@ void settleLayouts(QWidget *window)
     }
     if (QLayout *layout = window->layout())
         layout->activate();
+}
+
+// Centred over the main window while it shows, else over the screen under the
+// pointer, and wholly on that screen: window managers otherwise put a new
+// window at a screen edge.
+void placeOver(QWidget *window, const QWidget *main)
+{
+    const bool overMain = main && main->isVisible() && !main->isMinimized();
+    QScreen *screen = overMain ? main->screen() : QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect over = overMain ? main->frameGeometry() : area;
+    // The frame comes with the first show; the main window's is the best guess of it.
+    const QMargins frame = overMain && main->windowHandle() ? main->windowHandle()->frameMargins() : QMargins();
+    const QSize size = window->size().grownBy(frame);
+    QPoint topLeft = over.center() - QPoint(size.width() / 2, size.height() / 2);
+    topLeft.setX(std::clamp(topLeft.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())));
+    topLeft.setY(std::clamp(topLeft.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height())));
+    window->move(topLeft);
 }
 
 } // namespace
@@ -133,6 +160,9 @@ QWidget *WindowManager::create(const QString &id)
             setApplicationIcon();
             m_commands->installApplicationWide(window);
         }
+        // Windows one looks at and leaves; the guide is left by finishing it or by Ctrl+W.
+        if (id == QLatin1String("settings") || id == QLatin1String("about") || id == QLatin1String("share"))
+            window->addAction(m_commands->action(Command::dismissWindow));
         m_windows.insert(id, window);
     }
     return window;
@@ -146,6 +176,8 @@ QWidget *WindowManager::open(const QString &id)
     if (!window->isVisible()) {
         ViewRefresh::settle(window);
         settleLayouts(window);
+        if (id != QLatin1String("main"))
+            placeOver(window, m_windows.value(QStringLiteral("main")));
     }
     if (window->isMinimized())
         window->showNormal();

@@ -9,7 +9,6 @@
 #include "ui/tray/TrayPopover.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMenu>
@@ -64,7 +63,6 @@ void TrayController::showIcon()
     });
     m_icon->setToolTip(ServiceText::toolTip(toolTip()));
     m_icon->show();
-    QApplication::setQuitOnLastWindowClosed(false);
 }
 
 TrayController::~TrayController()

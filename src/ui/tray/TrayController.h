@@ -25,8 +25,7 @@ public:
 
     // Shows the icon as soon as `host` finds a tray, now or later.
     void followHost(TrayHost *host);
-    // Shows the icon (once); from then on closing the last window leaves
-    // Brindaro running in the tray.
+    // Shows the icon (once).
     void showIcon();
 
     std::optional<QString> title() const { return m_title; }

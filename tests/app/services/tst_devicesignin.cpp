@@ -6,6 +6,7 @@
 #include "support/RecordingDesktopServices.h"
 #include "support/ScriptedTransport.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
@@ -308,6 +309,27 @@ private Q_SLOTS:
         QCOMPARE(*m_successCount, 1);
         const auto token = m_tokens->token();
         QVERIFY(token && token->startsWith(QStringLiteral("brt_")));
+
+        // On the wire: JSON, and neither a user agent nor an authorization.
+        const std::optional<QByteArray> log = service.adminAnswer(QStringLiteral("requests"));
+        QVERIFY(log);
+        QStringList exchange;
+        for (const QJsonValue &entry : QJsonDocument::fromJson(*log).object().value(QStringLiteral("requests")).toArray()) {
+            const QJsonObject request = entry.toObject();
+            const QString path = request.value(QStringLiteral("path")).toString();
+            if (!path.startsWith(QStringLiteral("/auth/device/")))
+                continue;
+            exchange.append(path);
+            const QJsonObject headers = request.value(QStringLiteral("headers")).toObject();
+            QVERIFY2(!headers.contains(QStringLiteral("user-agent")),
+                     qPrintable(path + QStringLiteral(": ") + headers.value(QStringLiteral("user-agent")).toString()));
+            QVERIFY(!headers.contains(QStringLiteral("authorization")));
+            QCOMPARE(headers.value(QStringLiteral("content-type")).toString(), QStringLiteral("application/json"));
+            QCOMPARE(request.value(QStringLiteral("method")).toString(), QStringLiteral("POST"));
+        }
+        QVERIFY(exchange.size() >= 3);
+        QCOMPARE(exchange.first(), QStringLiteral("/auth/device/start"));
+        QCOMPARE(exchange.last(), QStringLiteral("/auth/device/poll"));
 
         // The service accepts the stored token.
         HTTPRequest me;

@@ -15,10 +15,24 @@ class TestCommandRegistry : public ModelTestCase {
 
 
 private Q_SLOTS:
-    void noKeyIsBoundTwiceInTheMainWindow()
+    void noKeyIsBoundTwiceInAnyWindow_data()
     {
+        QTest::addColumn<QString>("id");
+        // The keys a window holds beside the menus' commands.
+        QTest::addColumn<QStringList>("own");
+        QTest::newRow("main") << "main" << QStringList{};
+        QTest::newRow("share") << "share" << QStringList{"copyTimesAction", "dismissWindowAction"};
+        QTest::newRow("settings") << "settings" << QStringList{"dismissWindowAction"};
+        QTest::newRow("about") << "about" << QStringList{"dismissWindowAction"};
+        QTest::newRow("onboarding") << "onboarding" << QStringList{"continueGuideAction"};
+    }
+    void noKeyIsBoundTwiceInAnyWindow()
+    {
+        QFETCH(QString, id);
+        QFETCH(QStringList, own);
+        h->settings->setValue(QStringLiteral("onboarded.v2"), true);
         WindowManager windows(model.get());
-        auto *window = windows.open(QStringLiteral("main"));
+        auto *window = windows.open(id);
         QVERIFY(window);
         QHash<QKeySequence, QString> owners;
         const auto actions = window->findChildren<QAction *>() + window->actions();
@@ -34,14 +48,26 @@ private Q_SLOTS:
                 owners.insert(keys, action->objectName());
             }
         }
-        // Every command of the table reaches the window, except the keys other windows hold.
-        const QList<QAction *> elsewhere = {windows.commands()->action(Command::trayShare),
-                                            windows.commands()->action(Command::copyTimes),
-                                            windows.commands()->action(Command::continueGuide)};
-        for (QAction *action : windows.commands()->actions()) {
-            QVERIFY2(window->actions().contains(action) != elsewhere.contains(action),
-                     qPrintable(action->objectName()));
+        CommandRegistry *commands = windows.commands();
+        if (id == QLatin1String("main")) {
+            // Every command of the table reaches it, except the keys other windows hold.
+            const QList<QAction *> elsewhere = {
+                commands->action(Command::trayShare), commands->action(Command::copyTimes),
+                commands->action(Command::continueGuide), commands->action(Command::dismissWindow)};
+            for (QAction *action : commands->actions()) {
+                QVERIFY2(window->actions().contains(action) != elsewhere.contains(action),
+                         qPrintable(action->objectName()));
+            }
+            return;
         }
+        // The menus' commands and Close Window reach every other window, beside its own.
+        for (QAction *action : commands->applicationActions())
+            QVERIFY2(window->actions().contains(action), qPrintable(action->objectName()));
+        for (const QString &name : own)
+            QVERIFY2(std::any_of(actions.cbegin(), actions.cend(),
+                                 [&name](const QAction *a) { return a->objectName() == name; }),
+                     qPrintable(name));
+        QVERIFY(!window->actions().contains(commands->action(Command::refresh)));
     }
 
     void labelsAreTheDesktopsOwn()

@@ -2,8 +2,10 @@
 // write, and that filling them from the model writes and sends nothing.
 #include "app/ServiceAddresses.h"
 #include "app/services/Updater.h"
+#include "support/DarkPalette.h"
 #include "support/ModelTestCase.h"
 #include "ui/components/Confirmation.h"
+#include "ui/components/Style.h"
 #include "ui/settings/AccountSettings.h"
 #include "ui/settings/CalendarSettings.h"
 #include "ui/settings/GeneralSettings.h"
@@ -13,6 +15,7 @@
 #include "ui/shared/BannerView.h"
 #include "ui/shared/SignInPanel.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -74,6 +77,26 @@ bool sectionShown(QWidget *pane, const QString &name)
 {
     QWidget *section = pane->findChild<QWidget *>(name);
     return section && section->isVisibleTo(pane);
+}
+
+// From the pixels `widget` covers in `window`, row by row: a row's commonest
+// colour is what lies behind the text there (a button's face is a gradient),
+// and the colour farthest from it the text itself.
+qreal textContrast(QWidget *window, QWidget *widget)
+{
+    const QImage image = window->grab(QRect(widget->mapTo(window, QPoint()), widget->size()))
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    qreal most = 1;
+    for (int y = 0; y < image.height(); ++y) {
+        QHash<QRgb, int> row;
+        for (int x = 0; x < image.width(); ++x)
+            ++row[image.pixel(x, y)];
+        const QColor behind(std::max_element(row.cbegin(), row.cend()).key());
+        for (auto it = row.cbegin(); it != row.cend(); ++it)
+            most = std::max(most, Style::contrast(QColor(it.key()), behind));
+    }
+    return most;
 }
 
 QMap<QString, QVariant> storedValues(QSettings &settings)
@@ -434,19 +457,63 @@ private Q_SLOTS:
         QVERIFY(caption->isVisible());
         QVERIFY(caption->text().contains(fallback.toString()));
 
-        // Another service than the token's: the panel stands above the cached account's rows.
+        // Another service than the token's: sign-in is needed, and while the
+        // account is cached its rows stay alone, the field where it was.
+        auto *form = child<QScrollArea>(&pane, QStringLiteral("accountForm"));
+        const auto fieldInView = [form, field] {
+            const QRect shown = QRect(field->mapTo(form->viewport(), QPoint()), field->size());
+            return form->viewport()->rect().contains(shown);
+        };
+        QVERIFY(fieldInView());
         QTest::keyClicks(field, QStringLiteral("https://other.example"));
         QCOMPARE(model->serverURL(), QStringLiteral("https://other.example"));
+        QVERIFY(model->needsSignIn());
         QVERIFY(!caption->isVisible());
         QCOMPARE(link->accessibleName(), QStringLiteral("https://other.example/ann"));
-        QVERIFY(sectionShown(&pane, QStringLiteral("signInSection")));
+        QVERIFY(!sectionShown(&pane, QStringLiteral("signInSection")));
         QVERIFY(sectionShown(&pane, QStringLiteral("signedInSection")));
+        QVERIFY(!pane.findChild<SignInPanel *>());
+        QTRY_VERIFY(fieldInView());
+        QCOMPARE(pane.focusWidget(), field);
 
         // Return refreshes; with no usable token that sends nothing.
         h->transport->clearLog();
         QTest::keyClick(field, Qt::Key_Return);
         QTest::qWait(50);
         QVERIFY(h->transport->log().isEmpty());
+    }
+
+    void accountTextsReadAndTheLinkIsALink_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void accountTextsReadAndTheLinkIsALink()
+    {
+        QFETCH(bool, dark);
+        const QPalette light = QApplication::palette();
+        if (dark)
+            QApplication::setPalette(darkPalette());
+        load();
+        AccountSettings pane(model.get());
+        pane.resize(SettingsView::windowSize);
+        pane.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pane));
+        auto *signOut = child<QPushButton>(&pane, QStringLiteral("signOut"));
+        auto *link = child<QPushButton>(&pane, QStringLiteral("bookingPageLink"));
+        const qreal red = textContrast(&pane, signOut);
+        const qreal blue = textContrast(&pane, link);
+        QApplication::setPalette(light);
+        QVERIFY2(red >= 4.5, qPrintable(QString::number(red)));
+        QVERIFY2(blue >= 4.5, qPrintable(QString::number(blue)));
+
+        QAccessibleInterface *linkAccess = QAccessible::queryAccessibleInterface(link);
+        QCOMPARE(linkAccess->role(), QAccessible::Link);
+        QCOMPARE(linkAccess->text(QAccessible::Name), model->pageLink());
+        QVERIFY(linkAccess->actionInterface());
+        linkAccess->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(h->desktop->opened, QList<QUrl>{QUrl(model->pageLink())});
     }
 
     void updatesPane()

@@ -148,26 +148,6 @@ private Q_SLOTS:
         QVERIFY(showsCalendarChoices(listed, settings));
     }
 
-    void accountSectionsByState_data()
-    {
-        QTest::addColumn<bool>("account");
-        QTest::addColumn<bool>("needsSignIn");
-        QTest::addColumn<bool>("panel");
-        QTest::addColumn<bool>("rows");
-        QTest::newRow("signed out") << false << true << true << false;
-        QTest::newRow("token but no account yet") << false << false << true << false;
-        QTest::newRow("signed in") << true << false << false << true;
-        QTest::newRow("session to renew over a cached account") << true << true << true << true;
-    }
-    void accountSectionsByState()
-    {
-        QFETCH(bool, account);
-        QFETCH(bool, needsSignIn);
-        QFETCH(bool, panel);
-        QFETCH(bool, rows);
-        QCOMPARE(accountSections(account, needsSignIn), (AccountSections{panel, rows}));
-    }
-
     void addresses_data()
     {
         QTest::addColumn<QString>("base");

@@ -64,11 +64,44 @@ private Q_SLOTS:
         QCOMPARE(code->accessibleName(), QStringLiteral("Code A B C D - E F G H"));
         QVERIFY(code->textInteractionFlags() & Qt::TextSelectableByMouse);
         QCOMPARE(h->desktop->opened.size(), 1); // the flow opened the page once
+        QVERIFY(!panel.findChild<QWidget *>(QStringLiteral("signInManual"))->isVisible());
         button(&panel, QStringLiteral("signInOpenAgain"))->click();
         QCOMPARE(h->desktop->opened.size(), 2);
         button(&panel, QStringLiteral("signInCancel"))->click();
         QTRY_VERIFY(faceShown(&panel, QStringLiteral("signInStartFace")));
         QVERIFY(button(&panel, QStringLiteral("signInButton"))->isEnabled());
+    }
+
+    void withoutABrowserTheAddressShowsToOpenByHand()
+    {
+        h->desktop->noBrowser = true;
+        SignInPanel panel(model.get());
+        panel.show();
+        h->transport->respond("POST", QStringLiteral("auth/device/start"), 200, startAnswer());
+        h->transport->respondAlways("POST", QStringLiteral("auth/device/poll"), 428);
+        panel.auth()->setTiming({20ms, 60'000ms, 5'000ms});
+        button(&panel, QStringLiteral("signInButton"))->click();
+        QTRY_VERIFY(faceShown(&panel, QStringLiteral("signInWaitingFace")));
+        const QString page = QStringLiteral("https://service.test/device?code=ABCD-EFGH");
+        auto *prompt = panel.findChild<QLabel *>(QStringLiteral("signInPrompt"));
+        QVERIFY(!prompt->text().contains(QStringLiteral("in your browser")));
+        QVERIFY(panel.findChild<QWidget *>(QStringLiteral("signInManual"))->isVisible());
+        auto *address = panel.findChild<QLabel *>(QStringLiteral("signInAddress"));
+        QCOMPARE(address->text(), page);
+        QVERIFY(address->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+        button(&panel, QStringLiteral("signInCopyAddress"))->click();
+        QCOMPARE(h->desktop->clipboard(), page);
+        // Still waiting for the approval made by hand.
+        QTRY_VERIFY(h->transport->count("POST", QStringLiteral("auth/device/poll")) >= 2);
+        QVERIFY(faceShown(&panel, QStringLiteral("signInWaitingFace")));
+
+        // A browser that comes up on a second try takes over.
+        h->desktop->noBrowser = false;
+        button(&panel, QStringLiteral("signInOpenAgain"))->click();
+        QCOMPARE(h->desktop->opened, QList<QUrl>{QUrl(page)});
+        QVERIFY(!panel.findChild<QWidget *>(QStringLiteral("signInManual"))->isVisible());
+        QCOMPARE(prompt->text(), QStringLiteral("Confirm this code in your browser:"));
+        panel.auth()->cancel();
     }
 
     void failureOffersTryAgain()

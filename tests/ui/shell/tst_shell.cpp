@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include <future>
@@ -378,21 +379,24 @@ private Q_SLOTS:
         QVERIFY(!check->isEnabled());
     }
 
-    void applicationKeysWorkFromEveryWindow_data()
+    void menuCommandKeysWorkFromEveryWindow_data()
     {
         QTest::addColumn<QString>("id");
-        for (const char *id : {"share", "settings", "about", "onboarding"})
+        for (const char *id : {"main", "share", "settings", "about", "onboarding"})
             QTest::newRow(id) << QString::fromLatin1(id);
     }
-    void applicationKeysWorkFromEveryWindow()
+    void menuCommandKeysWorkFromEveryWindow()
     {
         QFETCH(QString, id);
         h->settings->setValue(QStringLiteral("onboarded.v2"), true);
-        const QList<Command> wide = {Command::quit,      Command::settings,         Command::shareTimes,
-                                     Command::palette,   Command::showToday,        Command::showBookings,
-                                     Command::showTypes, Command::showAvailability, Command::showPolls,
-                                     Command::showInsights};
-        for (Command command : wide) {
+        // A next meeting to join.
+        load({h->booking("a", "intro", 30, 30, BookingStatus::confirmed, QStringLiteral("Ann"), Meet)});
+        QList<Command> group;
+        for (const AppSection &section : AppSection::allCases())
+            group.append(CommandRegistry::sectionCommand(section));
+        group << Command::palette << Command::newPoll << Command::joinNext << Command::shareTimes
+              << Command::settings << Command::quit;
+        for (Command command : group) {
             QWidget *window = windows->open(id);
             QVERIFY(QTest::qWaitForWindowActive(window));
             QAction *action = windows->commands()->action(command);
@@ -401,13 +405,111 @@ private Q_SLOTS:
             QTest::keyClick(window, keys.key(), keys.keyboardModifiers());
             // An ambiguous key would trigger nothing.
             QVERIFY2(triggered.count() == 1, qPrintable(action->objectName()));
+            // What shows over the main window goes, so the next key reaches it.
+            model->setShowPalette(false);
+            model->setShowNewPoll(false);
         }
-        // The palette and the sections brought the main window forward.
+        QCOMPARE(h->desktop->opened, QList<QUrl>{QUrl(Meet)});
+        // The sections, the palette and New Poll brought the main window forward.
         QVERIFY(windows->window(QStringLiteral("main")));
-        QVERIFY(model->showPalette());
-        QCOMPARE(model->section(), AppSection::insights);
+        QCOMPARE(model->section(), AppSection::polls);
         QVERIFY(windows->window(QStringLiteral("share")));
         QVERIFY(windows->window(QStringLiteral("settings")));
+    }
+
+    void closeKeys_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<bool>("escapeCloses");
+        QTest::newRow("main") << "main" << false;
+        QTest::newRow("share") << "share" << true;
+        QTest::newRow("settings") << "settings" << true;
+        QTest::newRow("about") << "about" << true;
+        QTest::newRow("onboarding") << "onboarding" << false;
+    }
+    void closeKeys()
+    {
+        QFETCH(QString, id);
+        QFETCH(bool, escapeCloses);
+        h->settings->setValue(QStringLiteral("onboarded.v2"), true);
+        // The window in front closes, and only it.
+        QPointer<QWidget> behind = windows->open(id == QLatin1String("about") ? "settings" : "about");
+        QPointer<QWidget> window = windows->open(id);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, Qt::Key_Escape);
+        QCOMPARE(window.isNull() || !window->isVisible(), escapeCloses);
+        if (escapeCloses) {
+            QTRY_VERIFY(!window);
+            window = windows->open(id);
+            QVERIFY(QTest::qWaitForWindowActive(window));
+        }
+        QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
+        QTRY_VERIFY(!window);
+        QVERIFY(behind && behind->isVisible());
+    }
+
+    void closingEveryWindowKeepsBrindaroRunning()
+    {
+        h->settings->setValue(QStringLiteral("onboarded.v2"), true);
+        QPointer<QWidget> main = openMain();
+        QPointer<QWidget> share = windows->open(QStringLiteral("share"));
+        // Qt quits, when it does, right as it says the last window closed.
+        const QMetaObject::Connection said = connect(qApp, &QGuiApplication::lastWindowClosed, this, [] {
+            QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(42); }, Qt::QueuedConnection);
+        });
+        QTimer::singleShot(0, this, [main, share] {
+            // As the window manager's close buttons do.
+            share->windowHandle()->close();
+            main->windowHandle()->close();
+        });
+        QTimer stuck;
+        connect(&stuck, &QTimer::timeout, this, [] { QCoreApplication::exit(99); });
+        stuck.start(10000);
+        const int status = QCoreApplication::exec();
+        disconnect(said);
+        QCOMPARE(status, 42);
+        QTRY_VERIFY(!main && !share);
+
+        // Starting Brindaro again brings the window back.
+        delegate->activate(QString());
+        QVERIFY(windows->window(QStringLiteral("main")) && windows->window(QStringLiteral("main"))->isVisible());
+    }
+
+    void secondaryWindowsOpenCentredOverTheMainWindow_data()
+    {
+        QTest::addColumn<QString>("id");
+        for (const char *id : {"share", "settings", "about", "onboarding"})
+            QTest::newRow(id) << QString::fromLatin1(id);
+    }
+    void secondaryWindowsOpenCentredOverTheMainWindow()
+    {
+        QFETCH(QString, id);
+        h->settings->setValue(QStringLiteral("onboarded.v2"), true);
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QPointer<QWidget> main = openMain();
+        main->move(area.center() - QPoint(main->width() / 2, main->height() / 2) + QPoint(-40, 30));
+        QPointer<QWidget> window = windows->open(id);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        // Within the width of a frame, which a window has only once shown.
+        QVERIFY((window->frameGeometry().center() - main->frameGeometry().center()).manhattanLength() <= 8);
+
+        // Near the screen's corner, it stays wholly on the screen.
+        window->close();
+        QTRY_VERIFY(!window);
+        main->move(area.bottomRight() - QPoint(200, 150));
+        window = windows->open(id);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY2(area.contains(window->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(window->x()).arg(window->y()).arg(window->width()).arg(window->height())));
+
+        // With no main window, over the screen.
+        window->close();
+        main->close();
+        QTRY_VERIFY(!window && !main);
+        window = windows->open(id);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY((window->frameGeometry().center() - area.center()).manhattanLength() <= 8);
+        if (id == QLatin1String("share"))
+            QTRY_VERIFY_WITH_TIMEOUT(!qobject_cast<QuickShareView *>(window.data())->state()->loading(), 10000);
     }
 
     void newPollAndWelcomeGuideOnlyDoTheirOwnThing()
@@ -416,7 +518,9 @@ private Q_SLOTS:
         windows->commands()->action(Command::newPoll)->trigger();
         QCOMPARE(model->section(), AppSection::polls);
         QVERIFY(model->showNewPoll());
-        QVERIFY(!windows->window(QStringLiteral("main")));
+        // The sheet is the main window's.
+        QVERIFY(windows->window(QStringLiteral("main")));
+        model->setShowNewPoll(false);
 
         windows->commands()->action(Command::welcomeGuide)->trigger();
         QVERIFY(windows->window(QStringLiteral("onboarding")));

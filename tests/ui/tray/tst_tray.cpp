@@ -291,7 +291,6 @@ private Q_SLOTS:
         PrivateBus bus;
         QVERIFY(bus.isValid());
         TrayHost host(bus.connect());
-        QApplication::setQuitOnLastWindowClosed(true);
         TrayController tray(model.get(), windows->commands(), false);
         tray.followHost(&host);
         QVERIFY(!tray.icon());
@@ -301,9 +300,6 @@ private Q_SLOTS:
         QTRY_VERIFY(tray.icon());
         QVERIFY(tray.icon()->isVisible());
         QCOMPARE(tray.icon()->contextMenu(), tray.menu());
-        // From now on a closed window leaves Brindaro in the tray.
-        QVERIFY(!QApplication::quitOnLastWindowClosed());
-        QApplication::setQuitOnLastWindowClosed(true);
     }
 
     void popoverSignInStartsAfreshAfterASignOut()
