@@ -65,6 +65,9 @@ QColor linkText(const QWidget *widget);
 // readable on the widget's window at 4.5:1 in light and dark palettes.
 QColor destructiveText(const QWidget *widget);
 
+// A button filled with `tint`, deepened until its white title reads, in the
+// shape and size of the plain buttons beside it.
+void makeFilled(QAbstractButton *button, const QColor &tint);
 // The one filled accent style of a window's or sheet's primary action.
 void makeProminent(QAbstractButton *button);
 // The filled red style of a button that destroys something.
