@@ -84,7 +84,17 @@ QColor secondaryText(const QWidget *widget)
 {
     const QPalette palette = widget ? widget->palette() : QApplication::palette();
     QColor text = palette.color(QPalette::WindowText);
-    text.setAlphaF(0.55);
+    // As faint as reads at 4.5:1 on the window and on the cards it holds.
+    const QColor grounds[] = {palette.color(QPalette::Window), secondaryBackground(widget)};
+    for (qreal alpha = 0.55; alpha < 1.0; alpha += 0.05) {
+        text.setAlphaF(float(alpha));
+        bool reads = true;
+        for (const QColor &ground : grounds)
+            reads = reads && contrast(composite(text, ground), ground) >= 4.5;
+        if (reads)
+            return text;
+    }
+    text.setAlphaF(1);
     return text;
 }
 
@@ -241,16 +251,35 @@ QColor selectionFill(const QWidget *widget)
     return readableOn(palette.color(QPalette::Highlight), palette.color(QPalette::HighlightedText));
 }
 
-QColor linkText(const QWidget *widget)
+namespace {
+
+// `tint`, or the nearest shade of it that reads on every surface text of the
+// window sits on: the window itself, its cards and its buttons.
+QColor readableOnSurfaces(const QColor &tint, const QWidget *widget)
 {
     const QPalette palette = widget ? widget->palette() : QApplication::palette();
-    return readableOn(blue(), palette.color(QPalette::Window));
+    // Styles shade a button's face up to some 40 % lighter than the palette's button colour.
+    const QList<QColor> surfaces{palette.color(QPalette::Window), palette.color(QPalette::Button),
+                                 palette.color(QPalette::Button).lighter(140), secondaryBackground(widget)};
+    // The surface nearest the tint is the hardest: what reads there reads on the others.
+    QColor hardest = surfaces.first();
+    for (const QColor &surface : surfaces) {
+        if (contrast(tint, surface) < contrast(tint, hardest))
+            hardest = surface;
+    }
+    return readableOn(tint, hardest);
+}
+
+} // namespace
+
+QColor linkText(const QWidget *widget)
+{
+    return readableOnSurfaces(blue(), widget);
 }
 
 QColor destructiveText(const QWidget *widget)
 {
-    const QPalette palette = widget ? widget->palette() : QApplication::palette();
-    return readableOn(red(), palette.color(QPalette::Window));
+    return readableOnSurfaces(red(), widget);
 }
 
 void makeFilled(QAbstractButton *button, const QColor &tint)
