@@ -85,7 +85,7 @@ private Q_SLOTS:
                                << QStringList{"sectionList", "shareLink", "newPollButton", "copyPollLink", "openPoll",
                                               "deletePoll"};
         QTest::newRow("insights") << int(AppSection::insights) << QStringList{"sidebar", "insightsView"}
-                                  << QStringList{"sectionList", "shareLink"};
+                                  << QStringList{"sectionList", "shareLink", "weeklyChart", "heatMap", "typeDonut"};
     }
 
     // Every stop in reading order, named, and showing where the keyboard is:
