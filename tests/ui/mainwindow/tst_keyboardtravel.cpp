@@ -74,8 +74,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("section");
         QTest::addColumn<QStringList>("columns");
         QTest::addColumn<QStringList>("stops");
-        QTest::newRow("today") << int(AppSection::today) << QStringList{"sidebar", "todayView"}
-                               << QStringList{"sectionList", "shareLink", "nextMeetingJoin", "timelineJoin"};
+        // Today with a banner above the page: read after the sidebar, before the page.
+        QTest::newRow("today") << int(AppSection::today) << QStringList{"sidebar", "banner", "todayView"}
+                               << QStringList{"sectionList", "shareLink",    "bannerRetry",
+                                              "bannerDismiss", "nextMeetingJoin", "timelineJoin"};
         QTest::newRow("bookings") << int(AppSection::bookings)
                                   << QStringList{"sidebar", "bookingsListPane", "bookingDetailPane"}
                                   << QStringList{"sectionList",  "shareLink",  "bookingSearch",    "filterUpcoming",
@@ -99,11 +101,15 @@ private Q_SLOTS:
         QVERIFY(main);
         model->setSection(AppSection::Case(section));
         model->setSelectedBooking(QStringLiteral("a"));
+        if (columns.contains(QLatin1String("banner")))
+            model->setBanner(AppModel::Banner{QStringLiteral("Could not reach the service."),
+                                              AppModel::Banner::Kind::error, true});
         QTRY_VERIFY(main->currentPage() && main->currentPage()->isVisible());
         QList<QWidget *> panes;
         for (const QString &name : columns)
             panes.append(main->findChild<QWidget *>(name));
         QVERIFY(!panes.contains(nullptr));
+        QTRY_VERIFY(panes.last()->isVisible() && panes.at(1)->isVisible());
 
         sections(main)->setFocus(Qt::TabFocusReason);
         QTRY_COMPARE(QApplication::focusWidget(), sections(main));
