@@ -29,38 +29,72 @@ QString withoutMnemonic(QString text)
     return text;
 }
 
-class TabAccessible : public QAccessibleWidget {
+// A button whose every action is a click, so that a screen reader's "press"
+// or "toggle" does what the mouse does.
+class ClickAccessible : public QAccessibleWidget {
 public:
-    explicit TabAccessible(QAbstractButton *tab)
-        : QAccessibleWidget(tab, QAccessible::PageTab)
+    ClickAccessible(QAbstractButton *button, QAccessible::Role role)
+        : QAccessibleWidget(button, role)
     {
     }
 
     QString text(QAccessible::Text kind) const override
     {
-        if (kind == QAccessible::Name && tab()->accessibleName().isEmpty())
-            return withoutMnemonic(tab()->text());
+        if (kind == QAccessible::Name && button()->accessibleName().isEmpty())
+            return withoutMnemonic(button()->text());
         return QAccessibleWidget::text(kind);
     }
     QAccessible::State state() const override
     {
         QAccessible::State s = QAccessibleWidget::state();
+        if (button()->isCheckable()) {
+            s.checkable = true;
+            s.checked = button()->isChecked();
+        }
+        if (button()->isDown())
+            s.pressed = true;
+        return s;
+    }
+    QStringList actionNames() const override
+    {
+        if (!button()->isEnabled())
+            return {};
+        return button()->isCheckable() ? QStringList{toggleAction(), pressAction()} : QStringList{pressAction()};
+    }
+    void doAction(const QString &action) override
+    {
+        if (button()->isEnabled() && (action == pressAction() || action == toggleAction()))
+            button()->click();
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+protected:
+    QAbstractButton *button() const { return static_cast<QAbstractButton *>(widget()); }
+};
+
+class TabAccessible : public ClickAccessible {
+public:
+    explicit TabAccessible(QAbstractButton *tab)
+        : ClickAccessible(tab, QAccessible::PageTab)
+    {
+    }
+
+    // Selected while its pane shows, rather than checked.
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
         s.selectable = true;
-        s.selected = tab()->isChecked();
+        s.selected = button()->isChecked();
         return s;
     }
     QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
     void doAction(const QString &action) override
     {
         if (action == pressAction())
-            tab()->click();
+            button()->click();
         else
             QAccessibleWidget::doAction(action);
     }
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
-
-private:
-    QAbstractButton *tab() const { return static_cast<QAbstractButton *>(widget()); }
 };
 
 // Qt's own picker on Linux gives its choice as the name; here the name is
@@ -111,49 +145,6 @@ public:
 
 private:
     QComboBox *picker() const { return static_cast<QComboBox *>(widget()); }
-};
-
-// A button whose every action is a click, so that a screen reader's "press"
-// or "toggle" does what the mouse does.
-class ClickAccessible : public QAccessibleWidget {
-public:
-    ClickAccessible(QAbstractButton *button, QAccessible::Role role)
-        : QAccessibleWidget(button, role)
-    {
-    }
-
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind == QAccessible::Name && button()->accessibleName().isEmpty())
-            return withoutMnemonic(button()->text());
-        return QAccessibleWidget::text(kind);
-    }
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        if (button()->isCheckable()) {
-            s.checkable = true;
-            s.checked = button()->isChecked();
-        }
-        if (button()->isDown())
-            s.pressed = true;
-        return s;
-    }
-    QStringList actionNames() const override
-    {
-        if (!button()->isEnabled())
-            return {};
-        return button()->isCheckable() ? QStringList{toggleAction(), pressAction()} : QStringList{pressAction()};
-    }
-    void doAction(const QString &action) override
-    {
-        if (button()->isEnabled() && (action == pressAction() || action == toggleAction()))
-            button()->click();
-    }
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
-
-protected:
-    QAbstractButton *button() const { return static_cast<QAbstractButton *>(widget()); }
 };
 
 bool isControl(const QWidget *widget)

@@ -73,6 +73,25 @@ class TestBookingLayout : public ModelTestCase {
         return b;
     }
 
+    // The bookings page of `window` at `size` with booking `id` in the detail
+    // pane, laid out; null when it does not come.
+    BookingsView *showDetail(MainWindow &window, QSize size, const QString &id)
+    {
+        window.resize(size);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return nullptr;
+        model->setSection(AppSection::bookings);
+        auto *page = qobject_cast<BookingsView *>(window.currentPage());
+        if (!page)
+            return nullptr;
+        model->setSelectedBooking(id);
+        if (!QTest::qWaitFor([page] { return page->detail() && page->detail()->isVisible(); }))
+            return nullptr;
+        QTest::qWait(50);
+        return page;
+    }
+
 private Q_SLOTS:
     void longTextsFitTheSmallestWindow()
     {
@@ -136,15 +155,8 @@ private Q_SLOTS:
         b.setCreated(h->now().addDays(-1));
         load({b});
         MainWindow window(model.get(), nullptr);
-        window.resize(size);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        model->setSection(AppSection::bookings);
-        auto *page = qobject_cast<BookingsView *>(window.currentPage());
+        BookingsView *page = showDetail(window, size, b.id);
         QVERIFY(page);
-        model->setSelectedBooking(QStringLiteral("b1"));
-        QTRY_VERIFY(page->detail() && page->detail()->isVisible());
-        QTest::qWait(50);
 
         // Every filter segment and the type menu read whole; the menu's arrow lies inside its button.
         auto *picker = page->findChild<QWidget *>(QStringLiteral("filterPicker"));
@@ -186,20 +198,14 @@ private Q_SLOTS:
         b.setCreated(h->now().addDays(-7));
         load({b});
         MainWindow window(model.get(), nullptr);
-        window.resize(940, 620);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        model->setSection(AppSection::bookings);
-        auto *page = qobject_cast<BookingsView *>(window.currentPage());
+        BookingsView *page = showDetail(window, QSize(940, 620), b.id);
         QVERIFY(page);
-        model->setSelectedBooking(QStringLiteral("b1"));
-        QTRY_VERIFY(page->detail() && page->detail()->isVisible());
         if (narrowest) {
             auto *split = page->findChild<QSplitter *>();
             split->setSizes({2000, 0});
             QTRY_COMPARE(page->detail()->width(), page->detail()->parentWidget()->minimumWidth());
+            QTest::qWait(50);
         }
-        QTest::qWait(50);
 
         BookingDetail *detail = page->detail();
         auto *viewport = detail->findChild<QScrollArea *>()->viewport();

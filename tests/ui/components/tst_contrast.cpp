@@ -89,6 +89,13 @@ class TestContrast : public QObject {
     QPalette m_light;
 
     void usePalette(const QByteArray &tag) { QApplication::setPalette(tag.startsWith("dark") ? darkPalette() : m_light); }
+    // A test's two rows, "light" and "dark", for usePalette.
+    static void bothPalettes()
+    {
+        QTest::addColumn<int>("unused");
+        QTest::newRow("light") << 0;
+        QTest::newRow("dark") << 0;
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -189,12 +196,7 @@ private Q_SLOTS:
         QVERIFY2(Style::contrast(ink, background) >= 4.5, QByteArray::number(Style::contrast(ink, background)));
     }
 
-    void selectedSidebarRow_data()
-    {
-        QTest::addColumn<int>("unused");
-        QTest::newRow("light") << 0;
-        QTest::newRow("dark") << 0;
-    }
+    void selectedSidebarRow_data() { bothPalettes(); }
     void selectedSidebarRow()
     {
         usePalette(QTest::currentDataTag());
@@ -280,12 +282,7 @@ private Q_SLOTS:
         }
     }
 
-    void selectedPaletteRow_data()
-    {
-        QTest::addColumn<int>("unused");
-        QTest::newRow("light") << 0;
-        QTest::newRow("dark") << 0;
-    }
+    void selectedPaletteRow_data() { bothPalettes(); }
     void selectedPaletteRow()
     {
         usePalette(QTest::currentDataTag());
@@ -316,12 +313,7 @@ private Q_SLOTS:
         }
     }
 
-    void redTextsAndLinks_data()
-    {
-        QTest::addColumn<int>("unused");
-        QTest::newRow("light") << 0;
-        QTest::newRow("dark") << 0;
-    }
+    void redTextsAndLinks_data() { bothPalettes(); }
     // The booking's red Cancel on its button and its meeting link on the facts
     // card; the chosen filter segment on its fill.
     void redTextsAndLinks()
