@@ -7,10 +7,12 @@
 #include "ui/bookings/ElidedButton.h"
 #include "ui/bookings/WrappedText.h"
 #include "ui/commands/CommandRegistry.h"
+#include "ui/components/AccessibleRole.h"
 #include "ui/components/Card.h"
 #include "ui/components/Decorative.h"
 #include "ui/components/ElidedLabel.h"
 #include "ui/components/HexColor.h"
+#include "ui/components/PageScroll.h"
 #include "ui/components/Icons.h"
 #include "ui/components/Pill.h"
 #include "ui/components/ServiceText.h"
@@ -75,6 +77,19 @@ QPushButton *actionButton(const QString &title, const QString &symbol, const QSt
     return button;
 }
 
+// The zone in brackets at the end stays on one line: a narrow pane wraps
+// before "(Europe/Oslo)", never inside it.
+QString unbroken(const QString &theirTime)
+{
+    const qsizetype open = theirTime.lastIndexOf(QLatin1String(" ("));
+    if (open < 0)
+        return theirTime;
+    QString zone = theirTime.mid(open + 1);
+    zone.replace(QLatin1Char(' '), QChar(0x00A0));
+    zone.replace(QLatin1Char('/'), QStringLiteral("/\u2060"));
+    return theirTime.left(open + 1) + zone;
+}
+
 template <typename T>
 void setShown(T *widget, bool shown)
 {
@@ -93,10 +108,7 @@ BookingDetail::BookingDetail(AppModel *model, const Booking &b, CommandRegistry 
     setObjectName(QStringLiteral("bookingDetail"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    PageScroll::prepare(m_scroll);
     layout->addWidget(m_scroll);
 
     build();
@@ -228,7 +240,7 @@ void BookingDetail::build()
     QFont underlined = m_meet->font();
     underlined.setUnderline(true);
     m_meet->setFont(underlined);
-    m_meet->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; text-align: left; color: palette(link); }"));
+    AccessibleRole::makeLink(m_meet);
     // Opened only through the model, which takes http(s) addresses alone.
     connect(m_meet, &QPushButton::clicked, this, [this] { m_model->join(m_booking); });
     addFact(meetRow, tr("Meet"), QStringLiteral("video"), m_meet);
@@ -272,10 +284,7 @@ void BookingDetail::build()
     auto *actions = new QBoxLayout(QBoxLayout::LeftToRight);
     m_actions = actions;
     m_join = actionButton(tr("Join Meet"), QStringLiteral("video.fill"), QStringLiteral("joinButton"), content);
-    m_join->setIcon(Icons::icon(QStringLiteral("video.fill"), Qt::white));
-    m_join->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 6px; "
-                                         "padding: 5px 12px; font-weight: 600; }")
-                              .arg(Style::green().name()));
+    Style::makeFilled(m_join, Style::green());
     connect(m_join, &QPushButton::clicked, this, [this] { m_model->join(m_booking); });
     actions->addWidget(m_join);
     m_reschedule = actionButton(tr("Reschedule\u2026"), QStringLiteral("arrow.triangle.2.circlepath"),
@@ -284,8 +293,6 @@ void BookingDetail::build()
     connect(m_reschedule, &QPushButton::clicked, this, [this] { m_model->rescheduleMessage(m_booking); });
     actions->addWidget(m_reschedule);
     m_cancel = actionButton(tr("Cancel"), QStringLiteral("xmark.circle"), QStringLiteral("cancelButton"), content);
-    m_cancel->setIcon(Icons::icon(QStringLiteral("xmark.circle"), Style::red()));
-    Style::setForeground(m_cancel, Style::red());
     connect(m_cancel, &QPushButton::clicked, this, &BookingDetail::openConfirmation);
     actions->addWidget(m_cancel);
     m_noShow = new QCheckBox(tr("No-show"), content);
@@ -298,6 +305,7 @@ void BookingDetail::build()
     });
     actions->addWidget(m_noShow);
     tuneSwitch();
+    tuneColors();
     for (QWidget *w : {static_cast<QWidget *>(m_join), static_cast<QWidget *>(m_reschedule),
                        static_cast<QWidget *>(m_cancel), static_cast<QWidget *>(m_noShow)})
         actions->setAlignment(w, Qt::AlignLeft);
@@ -319,8 +327,19 @@ bool BookingDetail::eventFilter(QObject *watched, QEvent *event)
 void BookingDetail::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange) {
         tuneSwitch();
+        tuneColors();
+    }
+}
+
+void BookingDetail::tuneColors()
+{
+    // Red and link blue deepened (or lightened) until they read on this window.
+    Style::setForeground(m_cancel, Style::destructiveText(this));
+    showActionIcons(m_actionIcons, true);
+    m_meet->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; text-align: left; color: %1; }")
+                              .arg(Style::linkText(this).name()));
 }
 
 void BookingDetail::tuneSwitch()
@@ -338,21 +357,40 @@ void BookingDetail::tuneSwitch()
 
 void BookingDetail::fitActions()
 {
-    int needed = 0;
-    int shown = 0;
-    for (QWidget *w : {static_cast<QWidget *>(m_join), static_cast<QWidget *>(m_reschedule),
-                       static_cast<QWidget *>(m_cancel), static_cast<QWidget *>(m_noShow)}) {
-        if (w->isHidden())
-            continue;
-        needed += w->sizeHint().width();
-        ++shown;
-    }
-    needed += std::max(0, shown - 1) * std::max(6, m_actions->spacing());
+    const auto needed = [this] {
+        int width = 0;
+        int shown = 0;
+        for (QWidget *w : {static_cast<QWidget *>(m_join), static_cast<QWidget *>(m_reschedule),
+                           static_cast<QWidget *>(m_cancel), static_cast<QWidget *>(m_noShow)}) {
+            if (w->isHidden())
+                continue;
+            width += w->sizeHint().width();
+            ++shown;
+        }
+        return width + std::max(0, shown - 1) * std::max(6, m_actions->spacing());
+    };
     const QMargins margins = m_scroll->widget()->layout()->contentsMargins();
     const int room = m_scroll->viewport()->width() - margins.left() - margins.right();
-    const auto direction = needed <= room ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    // Short of room the symbols go first; the titles and the one row stay.
+    showActionIcons(true);
+    bool fits = needed() <= room;
+    if (!fits) {
+        showActionIcons(false);
+        fits = needed() <= room;
+    }
+    const auto direction = fits ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
     if (m_actions->direction() != direction)
         m_actions->setDirection(direction);
+}
+
+void BookingDetail::showActionIcons(bool shown, bool force)
+{
+    if (shown == m_actionIcons && !force)
+        return;
+    m_actionIcons = shown;
+    m_join->setIcon(shown ? Icons::icon(QStringLiteral("video.fill"), Qt::white) : QIcon());
+    m_reschedule->setIcon(shown ? Icons::icon(QStringLiteral("arrow.triangle.2.circlepath")) : QIcon());
+    m_cancel->setIcon(shown ? Icons::icon(QStringLiteral("xmark.circle"), Style::destructiveText(this)) : QIcon());
 }
 
 void BookingDetail::fillAnswers(const QList<Answer> &answers)
@@ -404,8 +442,11 @@ void BookingDetail::apply(const Shown &shown, bool first)
 
     if (changed(b.start, was.start) || changed(b.end, was.end))
         m_when->setFullText(whenText(b));
-    if (changed(b.start, was.start) || changed(b.tz, was.tz))
-        m_theirTime->setFullText(theirTime(b));
+    if (changed(b.start, was.start) || changed(b.tz, was.tz)) {
+        const QString text = theirTime(b);
+        m_theirTime->setFullText(unbroken(text));
+        m_theirTime->setAccessibleName(text);
+    }
     if (changed(b.meet, was.meet)) {
         const bool link = b.meetURL().has_value();
         m_meet->setFullText(link ? *b.meet : QString());

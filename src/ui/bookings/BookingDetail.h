@@ -68,10 +68,14 @@ private:
     void apply(const Shown &shown, bool first);
     void fillAnswers(const QList<Answer> &answers);
     void openConfirmation();
-    // Stacks the action buttons when a row of them would not fit.
+    // Keeps the action buttons in one row: without their symbols when short
+    // of room, stacked only when even that would not fit.
     void fitActions();
+    void showActionIcons(bool shown, bool force = false);
     // Keeps the no-show box's outline visible on a dark window.
     void tuneSwitch();
+    // The Cancel red and the link blue for this window's palette.
+    void tuneColors();
 
     AppModel *m_model;
     Booking m_booking;
@@ -100,4 +104,5 @@ private:
     QPushButton *m_reschedule = nullptr;
     QPushButton *m_cancel = nullptr;
     QCheckBox *m_noShow = nullptr;
+    bool m_actionIcons = true;
 };

@@ -100,21 +100,24 @@ void BookingRow::paint(QPainter *p, const QStyleOptionViewItem &option, const QM
     const bool struck = b.status == BookingStatus::cancelled;
     const bool selected = option.state.testFlag(QStyle::State_Selected);
 
+    const QRectF highlight = area.adjusted(0, 1, 0, -1);
     if (selected) {
+        // One fill whether or not the list has focus: its text must read either way.
         QPainterPath back;
-        back.addRoundedRect(area.adjusted(0, 1, 0, -1), 8, 8);
-        QColor fill = option.palette.color(QPalette::Highlight);
-        if (!option.state.testFlag(QStyle::State_Active))
-            fill.setAlphaF(0.55);
-        p->fillPath(back, fill);
+        back.addRoundedRect(highlight, 8, 8);
+        p->fillPath(back, Style::selectionFill(option.widget));
     } else if (option.state.testFlag(QStyle::State_MouseOver)) {
         QPainterPath back;
-        back.addRoundedRect(area.adjusted(0, 1, 0, -1), 8, 8);
+        back.addRoundedRect(highlight, 8, 8);
         p->fillPath(back, Style::withAlpha(option.palette.color(QPalette::WindowText), 0.05));
     }
+    // The keyboard's row, selected or not.
+    if (option.state.testFlag(QStyle::State_HasFocus))
+        Style::paintFocusRing(*p, highlight, 8, option.widget);
     const QColor text = selected ? option.palette.color(QPalette::HighlightedText)
                                  : option.palette.color(QPalette::WindowText);
-    const QColor faint = selected ? Style::withAlpha(text, 0.75) : dim;
+    // The fill leaves no room for a fainter shade of the text.
+    const QColor faint = selected ? text : dim;
 
     const QRectF content = area.adjusted(8, 3, -8, -3);
     // Colour bar.
@@ -160,7 +163,14 @@ void BookingRow::paint(QPainter *p, const QStyleOptionViewItem &option, const QM
         const QRectF pill(left + nameWidth + 6, top + (nameHeight - fm.height() - 4) / 2.0, pillWidth, fm.height() + 4);
         QPainterPath capsule;
         capsule.addRoundedRect(pill, pill.height() / 2, pill.height() / 2);
-        p->fillPath(capsule, Style::withAlpha(selected ? text : label->color, selected ? 0.25 : 0.15));
+        if (selected) {
+            // Outlined: a lighter capsule would pale the fill under its text.
+            p->setPen(QPen(text, 1));
+            p->setBrush(Qt::NoBrush);
+            p->drawRoundedRect(pill.adjusted(0.5, 0.5, -0.5, -0.5), pill.height() / 2 - 0.5, pill.height() / 2 - 0.5);
+        } else {
+            p->fillPath(capsule, Style::withAlpha(label->color, 0.15));
+        }
         const QColor pillText = selected ? text : Style::pillText(label->color, option.palette.color(QPalette::Base));
         drawText(p, pill.adjusted(7, 0, -7, 0), pillFont, pillText, label->text, struck, faint);
     }

@@ -10,12 +10,14 @@
 #include "ui/components/Decorative.h"
 #include "ui/components/EmptyState.h"
 #include "ui/components/Icons.h"
+#include "ui/components/ListFocus.h"
 #include "ui/components/ServiceText.h"
 #include "ui/components/SkeletonList.h"
 #include "ui/components/Style.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListView>
@@ -94,19 +96,10 @@ BookingsView::BookingsView(AppModel *model, CommandRegistry *commands, QWidget *
         button->setChecked(f == m_query.filter);
         button->setFocusPolicy(Qt::TabFocus);
         button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        const bool firstSegment = i == 0;
-        const bool lastSegment = i == filters.size() - 1;
-        button->setStyleSheet(
-            QStringLiteral("QPushButton { border: 1px solid palette(mid); border-left-width: %1px; "
-                           "border-top-left-radius: %2px; border-bottom-left-radius: %2px; "
-                           "border-top-right-radius: %3px; border-bottom-right-radius: %3px; "
-                           "background: palette(button); color: palette(button-text); padding: 3px 8px; }"
-                           "QPushButton:checked { background: palette(highlight); color: palette(highlighted-text); }")
-                .arg(QString::number(firstSegment ? 1 : 0), QString::number(firstSegment ? 6 : 0),
-                     QString::number(lastSegment ? 6 : 0)));
         segmentRow->addWidget(button);
         m_filters->addButton(button, int(f));
     }
+    styleSegments();
     connect(m_filters, &QButtonGroup::idClicked, this, [this](int id) { setFilter(Filter(id)); });
     filterBar->addWidget(segments);
     filterBar->addStretch(1);
@@ -140,6 +133,8 @@ BookingsView::BookingsView(AppModel *model, CommandRegistry *commands, QWidget *
 
     m_view = new QListView(m_listStack);
     m_view->setObjectName(QStringLiteral("bookingsList"));
+    m_view->setAccessibleName(tr("Bookings"));
+    ListFocus::install(m_view);
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->setItemDelegate(new BookingRow(m_view));
     m_view->setModel(m_list);
@@ -191,6 +186,32 @@ BookingsView::BookingsView(AppModel *model, CommandRegistry *commands, QWidget *
         refreshDetail();
     });
     refresh();
+}
+
+void BookingsView::styleSegments()
+{
+    // The chosen segment wears the one selection fill, readable in either palette.
+    const QList<QAbstractButton *> buttons = m_filters->buttons();
+    const QColor fill = Style::selectionFill(this);
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        const bool firstSegment = i == 0;
+        const bool lastSegment = i == buttons.size() - 1;
+        buttons.at(i)->setStyleSheet(
+            QStringLiteral("QPushButton { border: 1px solid palette(mid); border-left-width: %1px; "
+                           "border-top-left-radius: %2px; border-bottom-left-radius: %2px; "
+                           "border-top-right-radius: %3px; border-bottom-right-radius: %3px; "
+                           "background: palette(button); color: palette(button-text); padding: 3px 8px; }"
+                           "QPushButton:checked { background: %4; color: palette(highlighted-text); }")
+                .arg(QString::number(firstSegment ? 1 : 0), QString::number(firstSegment ? 6 : 0),
+                     QString::number(lastSegment ? 6 : 0), fill.name()));
+    }
+}
+
+void BookingsView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        styleSegments();
 }
 
 void BookingsView::setFilter(Filter filter)
@@ -314,10 +335,7 @@ void BookingsView::syncSelection()
     if (row < 0 && current.isEmpty())
         return;
     m_updating = true;
-    if (row >= 0)
-        selection->setCurrentIndex(m_list->index(row), QItemSelectionModel::ClearAndSelect);
-    else
-        selection->clearSelection();
+    ListFocus::select(m_view, row >= 0 ? m_list->index(row) : QModelIndex());
     m_updating = false;
 }
 

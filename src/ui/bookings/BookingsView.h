@@ -47,7 +47,11 @@ public:
     // The bookings listed now (the filter, type and search over all bookings).
     QList<Booking> filtered() const;
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void styleSegments();
     void scheduleRefresh();
     void refresh();
     void refreshList();

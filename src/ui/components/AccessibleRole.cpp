@@ -1,5 +1,7 @@
 #include "ui/components/AccessibleRole.h"
 
+#include "ui/components/ClickAccessible.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -17,6 +19,9 @@ namespace {
 
 constexpr const char *RoleProperty = "brindaroAccessibleRole";
 constexpr const char *PickerProperty = "brindaroNamedPicker";
+// What kind of interface the role property asks for.
+constexpr const char *KindProperty = "brindaroAccessibleKind";
+enum class Kind { plain = 0, choice, link, combined };
 
 QString withoutMnemonic(QString text)
 {
@@ -26,44 +31,23 @@ QString withoutMnemonic(QString text)
     return text;
 }
 
-// A button read as a page tab (selected while checked) or as a link, named by
-// its text and pressed by its press action.
-class ButtonAsAccessible : public QAccessibleWidget {
+class TabAccessible : public ::ClickAccessible {
 public:
-    ButtonAsAccessible(QAbstractButton *button, QAccessible::Role role)
-        : QAccessibleWidget(button, role)
+    explicit TabAccessible(QAbstractButton *tab)
+        : ::ClickAccessible(tab, QAccessible::PageTab)
     {
     }
 
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind == QAccessible::Name && button()->accessibleName().isEmpty())
-            return withoutMnemonic(button()->text());
-        return QAccessibleWidget::text(kind);
-    }
+    // Selected while its pane shows, rather than checked.
     QAccessible::State state() const override
     {
         QAccessible::State s = QAccessibleWidget::state();
-        if (role() == QAccessible::PageTab) {
-            s.selectable = true;
-            s.selected = button()->isChecked();
-        } else if (role() == QAccessible::Link) {
-            s.linked = true;
-        }
+        s.selectable = true;
+        s.selected = button()->isChecked();
         return s;
     }
-    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
-    void doAction(const QString &action) override
-    {
-        if (action == pressAction())
-            button()->click();
-        else
-            QAccessibleWidget::doAction(action);
-    }
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
-
-private:
-    QAbstractButton *button() const { return static_cast<QAbstractButton *>(widget()); }
+    // A tab is pressed, not toggled, whatever its button's checkable flag.
+    QStringList actionNames() const override { return QStringList{pressAction()}; }
 };
 
 // Qt's own picker on Linux gives its choice as the name; here the name is
@@ -116,6 +100,76 @@ private:
     QComboBox *picker() const { return static_cast<QComboBox *>(widget()); }
 };
 
+bool isControl(const QWidget *widget)
+{
+    return qobject_cast<const QAbstractButton *>(widget) || (widget->focusPolicy() & Qt::TabFocus);
+}
+
+// The controls inside `widget`, looked for below the parts that are not controls.
+void collectControls(const QWidget *widget, QList<QWidget *> &found)
+{
+    for (QObject *child : widget->children()) {
+        auto *part = qobject_cast<QWidget *>(child);
+        if (!part || part->isWindow())
+            continue;
+        if (isControl(part))
+            found.append(part);
+        else
+            collectControls(part, found);
+    }
+}
+
+// An element read by its own name, with only its controls below it.
+class CombinedAccessible : public QAccessibleWidget {
+public:
+    CombinedAccessible(QWidget *element, QAccessible::Role role)
+        : QAccessibleWidget(element, role)
+    {
+    }
+
+    int childCount() const override { return int(controls().size()); }
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<QWidget *> found = controls();
+        return index >= 0 && index < found.size() ? QAccessible::queryAccessibleInterface(found.at(index)) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (!child)
+            return -1;
+        return int(controls().indexOf(qobject_cast<QWidget *>(child->object())));
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        for (QWidget *control : controls()) {
+            if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(control);
+                iface && iface->rect().contains(x, y))
+                return iface;
+        }
+        return nullptr;
+    }
+    QStringList actionNames() const override
+    {
+        auto *button = qobject_cast<QAbstractButton *>(widget());
+        return button && button->isEnabled() ? QStringList{pressAction()} : QStringList{};
+    }
+    void doAction(const QString &action) override
+    {
+        auto *button = qobject_cast<QAbstractButton *>(widget());
+        if (button && button->isEnabled() && action == pressAction())
+            button->click();
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    QList<QWidget *> controls() const
+    {
+        QList<QWidget *> found;
+        collectControls(widget(), found);
+        return found;
+    }
+};
+
 QAccessibleInterface *factory(const QString &, QObject *object)
 {
     if (!object || !object->isWidgetType())
@@ -131,12 +185,24 @@ QAccessibleInterface *factory(const QString &, QObject *object)
     const QVariant role = widget->property(RoleProperty);
     if (!role.isValid())
         return nullptr;
-    if (role.toInt() == QAccessible::PageTab || role.toInt() == QAccessible::Link) {
-        if (auto *button = qobject_cast<QAbstractButton *>(widget))
-            return new ButtonAsAccessible(button, QAccessible::Role(role.toInt()));
+    if (role.toInt() == QAccessible::PageTab) {
+        if (auto *tab = qobject_cast<QAbstractButton *>(widget))
+            return new TabAccessible(tab);
         return nullptr;
     }
-    return new QAccessibleWidget(widget, QAccessible::Role(role.toInt()));
+    const auto accessibleRole = QAccessible::Role(role.toInt());
+    switch (Kind(widget->property(KindProperty).toInt())) {
+    case Kind::choice:
+    case Kind::link:
+        if (auto *button = qobject_cast<QAbstractButton *>(widget))
+            return new ClickAccessible(button, accessibleRole);
+        return nullptr;
+    case Kind::combined:
+        return new CombinedAccessible(widget, accessibleRole);
+    case Kind::plain:
+        break;
+    }
+    return new QAccessibleWidget(widget, accessibleRole);
 }
 
 void installFactory()
@@ -157,13 +223,27 @@ void forgetEarlier(QWidget *widget, bool (*ours)(QAccessibleInterface *))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(earlier));
 }
 
-void setRole(QWidget *widget, QAccessible::Role role)
+void setRole(QWidget *widget, QAccessible::Role role, Kind kind = Kind::plain)
 {
     installFactory();
     widget->setProperty(RoleProperty, int(role));
-    forgetEarlier(widget, [](QAccessibleInterface *iface) {
-        return iface->object()->property(RoleProperty).toInt() == int(iface->role());
-    });
+    widget->setProperty(KindProperty, int(kind));
+    switch (kind) {
+    case Kind::plain:
+        forgetEarlier(widget, [](QAccessibleInterface *iface) {
+            return iface->object()->property(RoleProperty).toInt() == int(iface->role());
+        });
+        break;
+    case Kind::choice:
+    case Kind::link:
+        forgetEarlier(widget,
+                      [](QAccessibleInterface *iface) { return dynamic_cast<ClickAccessible *>(iface) != nullptr; });
+        break;
+    case Kind::combined:
+        forgetEarlier(widget,
+                      [](QAccessibleInterface *iface) { return dynamic_cast<CombinedAccessible *>(iface) != nullptr; });
+        break;
+    }
 }
 
 bool isField(const QWidget *widget)
@@ -188,14 +268,30 @@ void markPicker(QWidget *field)
 void makeChoice(QAbstractButton *segment)
 {
     segment->setCheckable(true);
-    // Qt reads an exclusive checkable button as a radio button.
     segment->setAutoExclusive(true);
+    // Qt's own reading toggles the segment without a click: the picker would not follow.
+    setRole(segment, QAccessible::RadioButton, Kind::choice);
 }
 
 void makeChoiceGroup(QWidget *row, const QString &label)
 {
-    setRole(row, QAccessible::Grouping);
-    row->setAccessibleName(label);
+    makeGroup(row, label);
+}
+
+void makeGroup(QWidget *panel, const QString &name)
+{
+    setRole(panel, QAccessible::Grouping);
+    panel->setAccessibleName(name);
+}
+
+void makeLink(QAbstractButton *link)
+{
+    setRole(link, QAccessible::Link, Kind::link);
+}
+
+void combine(QWidget *element, QAccessible::Role role)
+{
+    setRole(element, role, Kind::combined);
 }
 
 void makeTab(QAbstractButton *tab)
@@ -213,11 +309,6 @@ void makeTab(QAbstractButton *tab)
 void makeTabList(QWidget *bar)
 {
     setRole(bar, QAccessible::PageTabList);
-}
-
-void makeLink(QAbstractButton *link)
-{
-    setRole(link, QAccessible::Link);
 }
 
 void nameBy(QWidget *field, QLabel *label)

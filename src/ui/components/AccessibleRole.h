@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QAccessible>
+
 class QAbstractButton;
 class QComboBox;
 class QLabel;
@@ -11,11 +13,22 @@ class QWidget;
 namespace AccessibleRole {
 
 // A segment of a picker that shows one of a few choices: a radio button,
-// checked while chosen.
+// checked while chosen, whose action is a click (so the picker follows it).
 void makeChoice(QAbstractButton *segment);
 // The row holding a picker's segments, named by the picker's label (which
 // the screen does not show).
 void makeChoiceGroup(QWidget *row, const QString &label);
+
+// A panel of related parts (a card), named for what it is about.
+void makeGroup(QWidget *panel, const QString &name);
+
+// A button that opens an address: a link, read by its full text, whose action is a click.
+void makeLink(QAbstractButton *link);
+
+// One element for screen readers: read by `element`'s own accessible name
+// alone, its texts left out so nothing is read twice; the controls inside
+// stay reachable. A button keeps its click.
+void combine(QWidget *element, QAccessible::Role role);
 
 // A button that brings up one pane of a window, and the bar holding them:
 // page tabs in a page tab list, the shown pane's tab selected.

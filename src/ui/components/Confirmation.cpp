@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpacerItem>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -57,9 +58,16 @@ QMessageBox *make(const Texts &texts, QWidget *parent)
     int width = std::max(leastWidth, title.horizontalAdvance(texts.title) + titleBarChrome);
     if (const QScreen *screen = parent ? parent->screen() : QApplication::primaryScreen())
         width = std::min(width, screen->availableGeometry().width() * 2 / 3);
-    if (auto *grid = qobject_cast<QGridLayout *>(box->layout()))
+    if (auto *grid = qobject_cast<QGridLayout *>(box->layout())) {
         grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
                       grid->columnCount());
+        // The box's own margins leave its buttons 4 px from the edge: the desktop's dialog margins instead.
+        const QStyle *style = box->style();
+        grid->setContentsMargins(style->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, box),
+                                 style->pixelMetric(QStyle::PM_LayoutTopMargin, nullptr, box),
+                                 style->pixelMetric(QStyle::PM_LayoutRightMargin, nullptr, box),
+                                 style->pixelMetric(QStyle::PM_LayoutBottomMargin, nullptr, box));
+    }
     return box;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/components/EmptyState.h"
 
+#include "ui/components/AccessibleRole.h"
 #include "ui/components/Icons.h"
 #include "ui/components/Style.h"
 
@@ -38,6 +39,8 @@ EmptyState::EmptyState(const QString &title, const QString &symbol, const QStrin
     layout->addWidget(descriptionLabel);
 
     layout->addStretch();
+    // The title and description once; a button inside stays reachable.
+    AccessibleRole::combine(this, QAccessible::Grouping);
     setAccessibleName(title);
     setAccessibleDescription(description);
 }

@@ -15,6 +15,7 @@
 namespace {
 
 FocusRing *g_ring = nullptr;
+constexpr const char *OwnFocusProperty = "brindaroDrawsOwnFocus";
 
 } // namespace
 
@@ -38,9 +39,16 @@ QWidget *FocusRing::ringed()
     return g_ring->m_frame->widget();
 }
 
+void FocusRing::drawnByControl(QWidget *widget)
+{
+    widget->setProperty(OwnFocusProperty, true);
+}
+
 bool FocusRing::wantsRing(const QWidget *widget)
 {
     if (!widget || widget->isWindow() || !(widget->focusPolicy() & Qt::TabFocus))
+        return false;
+    if (widget->property(OwnFocusProperty).toBool())
         return false;
     const bool ownFocusLook = qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget) ||
                               qobject_cast<const QTextEdit *>(widget) || qobject_cast<const QPlainTextEdit *>(widget) ||

@@ -19,6 +19,8 @@ public:
     static QWidget *ringed();
     // Controls that draw their own clear focus (text fields, lists) get no ring.
     static bool wantsRing(const QWidget *widget);
+    // A painted control that shows its own focus, so the ring would be a second one.
+    static void drawnByControl(QWidget *widget);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

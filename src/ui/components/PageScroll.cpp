@@ -10,11 +10,17 @@ QScrollArea *install(QWidget *page)
     auto *outer = new QVBoxLayout(page);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *scroll = new QScrollArea(page);
+    prepare(scroll);
+    outer->addWidget(scroll);
+    return scroll;
+}
+
+void prepare(QScrollArea *scroll)
+{
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    outer->addWidget(scroll);
-    return scroll;
+    scroll->setFocusPolicy(Qt::NoFocus);
 }
 
 } // namespace PageScroll

@@ -1,5 +1,6 @@
 #include "ui/components/StatTile.h"
 
+#include "ui/components/AccessibleRole.h"
 #include "ui/components/Icons.h"
 #include "ui/components/Style.h"
 
@@ -41,6 +42,8 @@ StatTile::StatTile(const QString &title, const QString &value, const QString &sy
     layout->addWidget(m_value);
 
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // "Today: 3" once, not again by the title and figure inside.
+    AccessibleRole::combine(this, QAccessible::StaticText);
     m_value->setText(value);
     updateAccessibleName();
 }

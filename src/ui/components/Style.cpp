@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QPainter>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QFontDatabase>
 #include <QPalette>
 #include <QWidget>
@@ -82,7 +84,17 @@ QColor secondaryText(const QWidget *widget)
 {
     const QPalette palette = widget ? widget->palette() : QApplication::palette();
     QColor text = palette.color(QPalette::WindowText);
-    text.setAlphaF(0.55);
+    // As faint as reads at 4.5:1 on the window and on the cards it holds.
+    const QColor grounds[] = {palette.color(QPalette::Window), secondaryBackground(widget)};
+    for (qreal alpha = 0.55; alpha < 1.0; alpha += 0.05) {
+        text.setAlphaF(float(alpha));
+        bool reads = true;
+        for (const QColor &ground : grounds)
+            reads = reads && contrast(composite(text, ground), ground) >= 4.5;
+        if (reads)
+            return text;
+    }
+    text.setAlphaF(1);
     return text;
 }
 
@@ -130,19 +142,65 @@ QColor filled(const QColor &tint)
     return readableOn(tint, Qt::white);
 }
 
+// Paints a button's panel in one exact colour and its title in white, in the
+// platform button's own shape and size: styles shade a palette's button colour
+// on their own (lighter, greyer), which would cost the title its contrast.
+class FilledPainter : public QObject {
+public:
+    FilledPainter(QAbstractButton *button, const QColor &fill)
+        : QObject(button)
+        , m_fill(fill)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *button = static_cast<QAbstractButton *>(watched);
+        if (event->type() != QEvent::Paint || !button->isEnabled())
+            return false;
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        option.icon = button->icon();
+        option.iconSize = button->iconSize();
+        if (button->isDown())
+            option.state |= QStyle::State_Sunken;
+        if (button->isChecked())
+            option.state |= QStyle::State_On;
+        option.palette.setColor(QPalette::ButtonText, Qt::white);
+
+        QStylePainter painter(button);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor fill = m_fill;
+        if (button->isDown())
+            fill = fill.darker(115);
+        else if (option.state & QStyle::State_MouseOver)
+            fill = fill.lighter(110);
+        // The rounded panel the desktop's default style draws, a pixel in from the top.
+        const QRectF panel = QRectF(button->rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setPen(QPen(fill.darker(125), 1));
+        painter.setBrush(fill);
+        painter.drawRoundedRect(panel, 2.5, 2.5);
+        painter.drawControl(QStyle::CE_PushButtonLabel, option);
+        return true;
+    }
+
+private:
+    QColor m_fill;
+};
+
 void applyFilled(QAbstractButton *button, const QColor &fill)
 {
-    const QColor hover = fill.lighter(112);
-    const QColor pressed = fill.darker(115);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton, QToolButton { background: %1; color: white; border: 2px solid %1;"
-                       " border-radius: 7px; padding: 4px 14px; font-weight: 600; }"
-                       "QPushButton:hover, QToolButton:hover { background: %2; border-color: %2; }"
-                       "QPushButton:pressed, QToolButton:pressed { background: %3; border-color: %3; }"
-                       "QPushButton:disabled, QToolButton:disabled { background: palette(button);"
-                       " border-color: palette(button); color: palette(mid); }")
-            .arg(fill.name(), hover.name(), pressed.name()));
+    for (QObject *child : button->children()) {
+        if (auto *earlier = dynamic_cast<FilledPainter *>(child)) {
+            button->removeEventFilter(earlier);
+            delete earlier;
+        }
+    }
+    button->installEventFilter(new FilledPainter(button, fill));
     button->setCursor(Qt::PointingHandCursor);
+    button->update();
 }
 
 } // namespace
@@ -193,26 +251,50 @@ QColor selectionFill(const QWidget *widget)
     return readableOn(palette.color(QPalette::Highlight), palette.color(QPalette::HighlightedText));
 }
 
-QColor linkText(const QWidget *widget)
+namespace {
+
+// `tint`, or the nearest shade of it that reads on every surface text of the
+// window sits on: the window itself, its cards and its buttons.
+QColor readableOnSurfaces(const QColor &tint, const QWidget *widget)
 {
     const QPalette palette = widget ? widget->palette() : QApplication::palette();
-    return readableOn(blue(), palette.color(QPalette::Window));
+    // Styles shade a button's face up to some 40 % lighter than the palette's button colour.
+    const QList<QColor> surfaces{palette.color(QPalette::Window), palette.color(QPalette::Button),
+                                 palette.color(QPalette::Button).lighter(140), secondaryBackground(widget)};
+    // The surface nearest the tint is the hardest: what reads there reads on the others.
+    QColor hardest = surfaces.first();
+    for (const QColor &surface : surfaces) {
+        if (contrast(tint, surface) < contrast(tint, hardest))
+            hardest = surface;
+    }
+    return readableOn(tint, hardest);
+}
+
+} // namespace
+
+QColor linkText(const QWidget *widget)
+{
+    return readableOnSurfaces(blue(), widget);
 }
 
 QColor destructiveText(const QWidget *widget)
 {
-    const QPalette palette = widget ? widget->palette() : QApplication::palette();
-    return readableOn(red(), palette.color(QPalette::Window));
+    return readableOnSurfaces(red(), widget);
+}
+
+void makeFilled(QAbstractButton *button, const QColor &tint)
+{
+    applyFilled(button, filled(tint));
 }
 
 void makeProminent(QAbstractButton *button)
 {
-    applyFilled(button, filled(blue()));
+    makeFilled(button, blue());
 }
 
 void makeDestructive(QAbstractButton *button)
 {
-    applyFilled(button, filled(red()));
+    makeFilled(button, red());
 }
 
 void paintFocusRing(QPainter &painter, const QRectF &rect, qreal radius, const QWidget *widget)

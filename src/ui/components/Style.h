@@ -59,12 +59,17 @@ QColor pillText(const QColor &tint, const QColor &background);
 // The fill of a selected row: the palette's highlight, deepened until its
 // highlighted text reads on it at 4.5:1.
 QColor selectionFill(const QWidget *widget);
-// The one colour of link text, readable on the widget's window at 4.5:1.
+// The one colour of link text, readable at 4.5:1 on the widget's window and
+// on the cards and buttons it holds.
 QColor linkText(const QWidget *widget);
 // The red of text on an action that destroys something (Cancel, Sign Out),
-// readable on the widget's window at 4.5:1 in light and dark palettes.
+// readable at 4.5:1 on the widget's window, its cards and its buttons, in
+// light and dark palettes.
 QColor destructiveText(const QWidget *widget);
 
+// A button filled with `tint`, deepened until its white title reads, in the
+// shape and size of the plain buttons beside it.
+void makeFilled(QAbstractButton *button, const QColor &tint);
 // The one filled accent style of a window's or sheet's primary action.
 void makeProminent(QAbstractButton *button);
 // The filled red style of a button that destroys something.

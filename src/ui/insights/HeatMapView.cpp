@@ -15,6 +15,8 @@ HeatMapView::HeatMapView(QWidget *parent)
 {
     setObjectName(QStringLiteral("heatMap"));
     setAccessibleName(QStringLiteral("Heat map of bookings by weekday and hour"));
+    // A stop for the keyboard: Tab reaches the chart (the page scrolls to it) and a screen reader names it.
+    setFocusPolicy(Qt::TabFocus);
     setFixedHeight(220);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     for (int weekday : InsightsLogic::rowWeekdays())

@@ -13,6 +13,8 @@ TypeDonut::TypeDonut(QWidget *parent)
 {
     setObjectName(QStringLiteral("typeDonut"));
     setAccessibleName(QStringLiteral("Bookings by event type"));
+    // A stop for the keyboard: Tab reaches the chart (the page scrolls to it) and a screen reader names it.
+    setFocusPolicy(Qt::TabFocus);
     setFixedHeight(160);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }

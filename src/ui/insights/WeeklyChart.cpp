@@ -41,6 +41,8 @@ WeeklyChart::WeeklyChart(QWidget *parent)
 {
     setObjectName(QStringLiteral("weeklyChart"));
     setAccessibleName(QStringLiteral("Bar chart of bookings per week for the last 12 weeks"));
+    // A stop for the keyboard: Tab reaches the chart (the page scrolls to it) and a screen reader names it.
+    setFocusPolicy(Qt::TabFocus);
     setFixedHeight(200);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }

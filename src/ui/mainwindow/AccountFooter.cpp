@@ -1,6 +1,7 @@
 #include "ui/mainwindow/AccountFooter.h"
 
 #include "app/AppModel.h"
+#include "ui/components/AccessibleRole.h"
 #include "ui/components/Decorative.h"
 #include "ui/components/ElidedLabel.h"
 #include "ui/components/Icons.h"
@@ -134,6 +135,8 @@ AccountFooter::AccountFooter(AppModel *model, QWidget *parent)
     texts->addLayout(statusRow);
     row->addLayout(texts, 1);
 
+    // "Name, state" once, not again by the two lines.
+    AccessibleRole::combine(this, QAccessible::StaticText);
     connect(model, &AppModel::snapshotChanged, this, &AccountFooter::refresh);
     connect(model, &AppModel::offlineChanged, this, &AccountFooter::refresh);
     refresh();

@@ -9,6 +9,7 @@
 #include "ui/components/Motion.h"
 #include "ui/components/Presence.h"
 #include "ui/components/Style.h"
+#include "ui/components/TabOrder.h"
 #include "ui/components/Tween.h"
 #include "ui/eventtypes/EventTypesView.h"
 #include "ui/insights/InsightsView.h"
@@ -408,6 +409,11 @@ QWidget *MainWindow::makePage(int key)
     }
     page->setProperty("pageKey", key);
     return page;
+}
+
+bool MainWindow::focusNextPrevChild(bool next)
+{
+    return TabOrder::move(this, next) || QMainWindow::focusNextPrevChild(next);
 }
 
 void MainWindow::updateLoading()

@@ -64,6 +64,8 @@ protected:
     void hideEvent(QHideEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Tab goes by the screen: sidebar, banner, then the page, each in reading order.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void updateTitle();

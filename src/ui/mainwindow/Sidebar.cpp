@@ -2,10 +2,13 @@
 
 #include "app/AppModel.h"
 #include "ui/commands/CommandRegistry.h"
+#include "ui/components/AccessibleRole.h"
 #include "ui/components/Decorative.h"
 #include "ui/components/ElidedLabel.h"
 #include "ui/components/HexColor.h"
 #include "ui/components/Icons.h"
+#include "ui/components/ListFocus.h"
+#include "ui/components/PageScroll.h"
 #include "ui/components/ServiceText.h"
 #include "ui/components/Style.h"
 #include "ui/components/TypeDot.h"
@@ -119,9 +122,7 @@ Sidebar::Sidebar(AppModel *model, QWidget *parent)
     // Sections and share links scroll together; the footer stays pinned below them.
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("sidebarScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    PageScroll::prepare(scroll);
     scroll->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget(scroll);
     content->setAutoFillBackground(false);
@@ -130,6 +131,8 @@ Sidebar::Sidebar(AppModel *model, QWidget *parent)
     layout->setSpacing(4);
 
     m_list->setObjectName(QStringLiteral("sectionList"));
+    m_list->setAccessibleName(QStringLiteral("Sections"));
+    ListFocus::install(m_list);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -201,10 +204,8 @@ void Sidebar::selectCurrent()
     const int current = int(AppSection::Case(m_model->section()));
     for (int i = 0; i < m_list->count(); ++i) {
         QListWidgetItem *item = m_list->item(i);
-        if (item->data(SectionRole).toInt() == current && !item->isSelected()) {
-            m_list->setCurrentItem(item);
-            item->setSelected(true);
-        }
+        if (item->data(SectionRole).toInt() == current && !item->isSelected())
+            ListFocus::select(m_list, m_list->indexFromItem(item));
     }
 }
 
@@ -244,6 +245,8 @@ public:
         , m_title(new ElidedLabel(this))
     {
         setObjectName(QStringLiteral("shareLink"));
+        // Read as "Copy link for …" once, not again by the title inside.
+        AccessibleRole::combine(this, QAccessible::Button);
         setFlat(true);
         setCursor(Qt::PointingHandCursor);
         auto *row = new QHBoxLayout(this);
@@ -278,6 +281,7 @@ public:
         m_title->setAccessibleName(QString());
         ServiceText::setToolTip(this, QStringLiteral("Copy ") + link.link);
         setAccessibleName(QStringLiteral("Copy link for ") + link.type.title);
+        setAccessibleDescription(link.link);
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "ui/palette/PaletteRow.h"
 
+#include "ui/components/FocusRing.h"
 #include "ui/components/Icons.h"
 #include "ui/components/ServiceText.h"
 #include "ui/components/Style.h"
@@ -71,6 +72,7 @@ PaletteRow::PaletteRow(QWidget *parent)
     setObjectName(QStringLiteral("paletteRow"));
     // Reached by Tab from the search field; a click leaves the keyboard in the field.
     setFocusPolicy(Qt::TabFocus);
+    FocusRing::drawnByControl(this);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
@@ -120,13 +122,18 @@ void PaletteRow::paintEvent(QPaintEvent *)
     if (m_selected) {
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()), Radius, Radius);
-        painter.fillPath(path, palette().color(QPalette::Highlight));
+        painter.fillPath(path, Style::selectionFill(this));
     }
-    const QColor ink = m_selected ? QColor(Qt::white) : primary;
+    // Reached by Tab: the row itself shows that the keyboard is on it.
+    if (hasFocus())
+        Style::paintFocusRing(painter, QRectF(rect()), Radius, this);
+    // On the fill every text takes the highlight's text colour: no paler shade reads on it.
+    const QColor selectedInk = palette().color(QPalette::HighlightedText);
+    const QColor ink = m_selected ? selectedInk : primary;
     const QRect inner = rect().adjusted(SidePadding, 0, -SidePadding, 0);
 
     painter.setFont(Icons::font(font().pointSizeF()));
-    painter.setPen(m_selected ? QColor(Qt::white) : secondary);
+    painter.setPen(m_selected ? selectedInk : secondary);
     const QRect glyph(inner.left(), inner.top(), GlyphWidth, inner.height());
     painter.drawText(glyph, Qt::AlignCenter, Icons::text(m_symbol));
 
@@ -148,7 +155,7 @@ void PaletteRow::paintEvent(QPaintEvent *)
                      fontMetrics().elidedText(m_title, Qt::ElideRight, titleWidth));
     if (subtitleWidth > 0) {
         painter.setFont(captionFont);
-        painter.setPen(m_selected ? Style::withAlpha(Qt::white, 0.8) : secondary);
+        painter.setPen(m_selected ? selectedInk : secondary);
         painter.drawText(QRect(inner.right() + 1 - subtitleWidth, inner.top(), subtitleWidth, inner.height()),
                          Qt::AlignRight | Qt::AlignVCenter,
                          captionMetrics.elidedText(m_subtitle, Qt::ElideRight, subtitleWidth));

@@ -1,6 +1,7 @@
 #include "ui/polls/PollCard.h"
 
 #include "app/AppModel.h"
+#include "ui/components/AccessibleRole.h"
 #include "ui/components/ElidedLabel.h"
 #include "ui/components/Icons.h"
 #include "ui/components/Style.h"
@@ -35,6 +36,8 @@ public:
         parts.start = start;
         parts.row = this;
         setObjectName(QStringLiteral("pollOption"));
+        // "Fri, Dec 18, 9:00 AM, 2" once, not again by the date and the count.
+        AccessibleRole::combine(this, QAccessible::StaticText);
         auto *layout = new QHBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         parts.date = new QLabel(this);
@@ -68,6 +71,8 @@ PollCard::PollCard(AppModel *model, const Poll &poll, QWidget *parent)
     , m_voters(new QLabel(this))
 {
     setObjectName(QStringLiteral("pollCard"));
+    // Named for its poll, so that "Copy Link", "Open" and "Delete poll" say which one.
+    AccessibleRole::makeGroup(this, poll.title);
     auto *stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(10);
@@ -141,6 +146,7 @@ void PollCard::setPoll(const Poll &poll)
     if (poll == m_poll)
         return;
     m_poll = poll;
+    setAccessibleName(poll.title);
     m_title->setFullText(poll.title);
     m_minutes->setText(QStringLiteral("%1 min").arg(poll.minutes));
     m_voters->setText(PollsLogic::votersLine(poll.voters));

@@ -1,6 +1,7 @@
 #include "ui/shared/BannerView.h"
 
 #include "ui/commands/CommandRegistry.h"
+#include "ui/components/AccessibleRole.h"
 #include "ui/components/Decorative.h"
 #include "ui/components/Icons.h"
 #include "ui/components/Style.h"
@@ -68,6 +69,8 @@ BannerView::BannerView(const Banner &banner, CommandRegistry *commands, QWidget 
     connect(m_dismiss, &QToolButton::clicked, this, &BannerView::dismissRequested);
 
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The message once, with Retry and Dismiss inside.
+    AccessibleRole::combine(this, QAccessible::Grouping);
     m_banner = banner;
     apply();
 }

@@ -3,6 +3,7 @@
 #include "app/AppModel.h"
 #include "core/logic/DateText.h"
 #include "ui/commands/CommandRegistry.h"
+#include "ui/components/AccessibleRole.h"
 #include "ui/components/Decorative.h"
 #include "ui/components/ElidedLabel.h"
 #include "ui/components/HexColor.h"
@@ -67,6 +68,13 @@ QLabel *plainLabel(const QString &text, const QFont &font, QWidget *parent)
 
 const QString EmptyTitle = QStringLiteral("No upcoming meetings");
 
+// The card's own background, a step off the window.
+QColor material(const QWidget *card)
+{
+    const QColor window = card->palette().color(QPalette::Window);
+    return window.lightnessF() < 0.5 ? window.lighter(118) : window.lighter(103);
+}
+
 } // namespace
 
 NextMeetingCard::Content nextMeetingContent(const AppModel &model, const std::optional<Booking> &booking,
@@ -103,6 +111,8 @@ NextMeetingCard::NextMeetingCard(AppModel *model, CommandRegistry *commands, con
                              this))
 {
     setObjectName(QStringLiteral("nextMeetingCard"));
+    // A group around the texts and Join, each read in turn and only once.
+    AccessibleRole::makeGroup(this, QStringLiteral("Next meeting"));
     const int padding = compact ? 12 : 18;
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(padding, padding, padding, padding);
@@ -142,12 +152,14 @@ NextMeetingCard::NextMeetingCard(AppModel *model, CommandRegistry *commands, con
     m_join->setObjectName(QStringLiteral("nextMeetingJoin"));
     const int vertical = m_compact ? 4 : 8;
     const int horizontal = m_compact ? 10 : 16;
+    // Green deep enough for its white title to read.
+    const QColor fill = Style::readableOn(Style::green(), Qt::white);
     m_join->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 6px;"
                                          " padding: %2px %3px; font-weight: 600; }"
                                          "QPushButton:hover { background: %4; }"
                                          "QPushButton:pressed { background: %5; }")
-                              .arg(Style::green().name(), QString::number(vertical), QString::number(horizontal),
-                                   Style::green().lighter(108).name(), Style::green().darker(112).name()));
+                              .arg(fill.name(), QString::number(vertical), QString::number(horizontal),
+                                   fill.darker(108).name(), fill.darker(118).name()));
     m_join->setIconSize(m_compact ? QSize(14, 14) : QSize(18, 18));
     if (commands) {
         // The shared command holds Ctrl+Shift+J; the button only shows it.
@@ -243,8 +255,9 @@ void NextMeetingCard::display(const Content &content)
     if (first || before.countdown != content.countdown) {
         m_countdown->setText(content.countdown.text);
         m_countdown->setProperty("happeningNow", content.countdown.happeningNow);
-        Style::setForeground(m_countdown,
-                             content.countdown.happeningNow ? Style::green() : Style::secondaryText(this));
+        Style::setForeground(m_countdown, content.countdown.happeningNow
+                                              ? Style::readableOn(Style::green(), material(this))
+                                              : Style::secondaryText(this));
     }
     if (first || before.title != content.title)
         m_title->setFullText(content.title);
@@ -257,9 +270,6 @@ void NextMeetingCard::display(const Content &content)
     if (first || before.showJoin != content.showJoin)
         m_join->setVisible(content.showJoin);
 
-    setAccessibleName(content.hasBooking
-                          ? QStringList{content.countdown.text, content.title, content.time}.join(QStringLiteral(", "))
-                          : EmptyTitle);
 }
 
 void NextMeetingCard::paintEvent(QPaintEvent *)
@@ -269,11 +279,11 @@ void NextMeetingCard::paintEvent(QPaintEvent *)
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
     const QColor window = palette().color(QPalette::Window);
-    const QColor material = window.lightnessF() < 0.5 ? window.lighter(118) : window.lighter(103);
-    painter.fillPath(shape, material);
+    const QColor fill = material(this);
+    painter.fillPath(shape, fill);
     // Opaque, as it shows over the edge pixels (half card, half window): a
     // translucent border is blended across Qt's thread pool on every repaint.
-    const QColor underBorder = Style::composite(Style::withAlpha(material, 0.5), window);
+    const QColor underBorder = Style::composite(Style::withAlpha(fill, 0.5), window);
     painter.setPen(QPen(Style::composite(Style::quaternaryFill(this), underBorder), 1));
     painter.drawPath(shape);
 }

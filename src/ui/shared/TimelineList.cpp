@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "core/logic/DateText.h"
+#include "ui/components/AccessibleRole.h"
 #include "ui/components/Decorative.h"
 #include "ui/components/ElidedLabel.h"
 #include "ui/components/HexColor.h"
@@ -63,6 +64,8 @@ public:
         , m_join(new QPushButton(QStringLiteral("Join"), this))
     {
         setObjectName(QStringLiteral("timelineRow"));
+        // Time, guest and summary read once as the row's name; Join stays inside.
+        AccessibleRole::combine(this, QAccessible::Grouping);
         auto *layout = new QHBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(10);

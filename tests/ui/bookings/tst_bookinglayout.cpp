@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QStyleOptionButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -70,6 +71,25 @@ class TestBookingLayout : public ModelTestCase {
         b.setNotes(QString(300, QLatin1Char('n')));
         b.setCreated(h->now().addDays(-1));
         return b;
+    }
+
+    // The bookings page of `window` at `size` with booking `id` in the detail
+    // pane, laid out; null when it does not come.
+    BookingsView *showDetail(MainWindow &window, QSize size, const QString &id)
+    {
+        window.resize(size);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return nullptr;
+        model->setSection(AppSection::bookings);
+        auto *page = qobject_cast<BookingsView *>(window.currentPage());
+        if (!page)
+            return nullptr;
+        model->setSelectedBooking(id);
+        if (!QTest::qWaitFor([page] { return page->detail() && page->detail()->isVisible(); }))
+            return nullptr;
+        QTest::qWait(50);
+        return page;
     }
 
 private Q_SLOTS:
@@ -135,15 +155,8 @@ private Q_SLOTS:
         b.setCreated(h->now().addDays(-1));
         load({b});
         MainWindow window(model.get(), nullptr);
-        window.resize(size);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        model->setSection(AppSection::bookings);
-        auto *page = qobject_cast<BookingsView *>(window.currentPage());
+        BookingsView *page = showDetail(window, size, b.id);
         QVERIFY(page);
-        model->setSelectedBooking(QStringLiteral("b1"));
-        QTRY_VERIFY(page->detail() && page->detail()->isVisible());
-        QTest::qWait(50);
 
         // Every filter segment and the type menu read whole; the menu's arrow lies inside its button.
         auto *picker = page->findChild<QWidget *>(QStringLiteral("filterPicker"));
@@ -163,6 +176,55 @@ private Q_SLOTS:
                      QString(fact->fullText()).remove(QLatin1Char(' ')));
             QVERIFY(fact->height() >= fact->heightForWidth(fact->width()));
         }
+    }
+
+    // At the least window size, and with the detail pane as narrow as it goes,
+    // the actions keep to one row with Cancel in sight, and the guest's zone
+    // wraps as a whole rather than at its slash.
+    void detailActionsAndZoneAtTheLeastSize_data()
+    {
+        QTest::addColumn<bool>("narrowest");
+        QTest::newRow("least window") << false;
+        QTest::newRow("narrowest detail") << true;
+    }
+    void detailActionsAndZoneAtTheLeastSize()
+    {
+        QFETCH(bool, narrowest);
+        Booking b = h->booking("b1", "intro", 60, 30, BookingStatus::confirmed, QStringLiteral("Finn Larsen"),
+                               QStringLiteral("https://meet.example.com/abc-defg-hij"));
+        b.tz = QStringLiteral("Europe/Oslo");
+        b.setAnswers(QList<Answer>{{QStringLiteral("What would you like to talk about?"),
+                                    QStringLiteral("A second opinion on our hiring plan.")}});
+        b.setCreated(h->now().addDays(-7));
+        load({b});
+        MainWindow window(model.get(), nullptr);
+        BookingsView *page = showDetail(window, QSize(940, 620), b.id);
+        QVERIFY(page);
+        if (narrowest) {
+            auto *split = page->findChild<QSplitter *>();
+            split->setSizes({2000, 0});
+            QTRY_COMPARE(page->detail()->width(), page->detail()->parentWidget()->minimumWidth());
+            QTest::qWait(50);
+        }
+
+        BookingDetail *detail = page->detail();
+        auto *viewport = detail->findChild<QScrollArea *>()->viewport();
+        QList<QRect> buttons;
+        for (const char *name : {"joinButton", "rescheduleButton", "cancelButton"}) {
+            auto *button = detail->findChild<QPushButton *>(QLatin1String(name));
+            QVERIFY2(button && button->isVisible(), name);
+            buttons.append(QRect(button->mapTo(viewport, QPoint()), button->size()));
+            QVERIFY2(viewport->rect().contains(buttons.last()), name);
+        }
+        QCOMPARE(buttons.at(1).top(), buttons.at(0).top());
+        QCOMPARE(buttons.at(2).top(), buttons.at(0).top());
+        QCOMPARE(buttons.at(2).height(), buttons.at(0).height());
+        QVERIFY(buttons.at(0).right() < buttons.at(1).left() && buttons.at(1).right() < buttons.at(2).left());
+
+        auto *zone = detail->findChild<ElidedLabel *>(QStringLiteral("factTheirTime"));
+        QCOMPARE(zone->accessibleName(), BookingDetail::theirTime(b));
+        for (const QString &line : zone->text().split(QLatin1Char('\n')))
+            QVERIFY2(!line.contains(QLatin1Char('(')) || line.contains(QLatin1String("Oslo)")), qPrintable(line));
     }
 
     void filterSegmentsElideWhenNarrow()

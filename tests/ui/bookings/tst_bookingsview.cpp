@@ -67,8 +67,9 @@ class TestBookingsView : public ModelTestCase {
     {
         if (auto *wrapped = w->findChild<WrappedText *>(name))
             return wrapped->text();
+        // As read: without the marks that keep a part of it on one line.
         if (auto *elided = w->findChild<ElidedLabel *>(name))
-            return elided->fullText();
+            return elided->accessibleName();
         auto *label = w->findChild<QLabel *>(name);
         return label ? label->text() : QStringLiteral("<none>");
     }

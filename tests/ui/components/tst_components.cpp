@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QtTest>
@@ -263,11 +264,26 @@ private Q_SLOTS:
         QPushButton *destroy = Confirmation::destroyButton(box);
         QCOMPARE(destroy->text(), QStringLiteral("Cancel Booking"));
         QCOMPARE(box->buttonRole(destroy), QMessageBox::DestructiveRole);
-        QVERIFY(destroy->styleSheet().contains(Style::readableOn(Style::red(), Qt::white).name()));
         // The way out is plain, the default and what Escape presses.
         QAbstractButton *keep = box->button(QMessageBox::Cancel);
         QCOMPARE(keep->text(), QStringLiteral("Keep Booking"));
         QVERIFY(keep->styleSheet().isEmpty() && keep->icon().isNull());
+        // Both the platform's button, one filled red: same height, same top, and
+        // the red under a readable white title.
+        QCOMPARE(destroy->height(), keep->height());
+        QCOMPARE(destroy->y(), keep->y());
+        QVERIFY(destroy->styleSheet().isEmpty());
+        const QImage red = destroy->grab().toImage();
+        // Above the title.
+        const QColor fill = red.pixelColor(red.width() / 2, 3);
+        QVERIFY2(fill.red() > 2 * fill.green(), qPrintable(fill.name()));
+        QVERIFY2(Style::contrast(fill, Qt::white) >= 4.5, qPrintable(fill.name()));
+        // The desktop's dialog margins around them, not the box's own 4 px.
+        const QRect buttons =
+            destroy->geometry().united(keep->geometry()).translated(destroy->parentWidget()->mapTo(box, QPoint()));
+        const int margin = box->style()->pixelMetric(QStyle::PM_LayoutRightMargin, nullptr, box);
+        QVERIFY2(box->width() - 1 - buttons.right() >= margin, QByteArray::number(box->width() - 1 - buttons.right()));
+        QVERIFY(box->height() - 1 - buttons.bottom() >= box->style()->pixelMetric(QStyle::PM_LayoutBottomMargin, nullptr, box));
         QCOMPARE(box->defaultButton(), keep);
         QCOMPARE(box->escapeButton(), keep);
         // Wide enough for the window manager to show the whole title.

@@ -1,17 +1,31 @@
 // Contrast measured from rendered pixels, in a light and a dark palette: block
-// labels on their fills, status pills, and the sidebar's selected row.
+// labels on their fills, status pills, the selected rows of the sidebar, the
+// bookings list and the palette (focused or not), red texts and links.
 #include "support/DarkPalette.h"
 #include "support/ModelHarness.h"
 #include "ui/availability/Block.h"
 #include "ui/availability/DayColumn.h"
 #include "ui/availability/WeekGrid.h"
+#include "ui/components/Decorative.h"
 #include "ui/components/Pill.h"
 #include "ui/components/Style.h"
+#include "ui/bookings/BookingDetail.h"
+#include "ui/bookings/BookingListModel.h"
+#include "ui/bookings/BookingsView.h"
+#include "ui/commands/CommandRegistry.h"
 #include "ui/mainwindow/Sidebar.h"
+#include "ui/palette/CommandPalette.h"
+#include "ui/palette/PaletteRow.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "ui/shell/WindowManager.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -41,6 +55,32 @@ QImage grab(QWidget *widget)
     return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+// The colour most of `area` has: the ground the text stands on.
+QColor commonest(const QImage &image, const QRect &area)
+{
+    QHash<QRgb, int> counts;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb best = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            best = it.key();
+        }
+    }
+    return QColor::fromRgb(best);
+}
+
+// The text in `area` against `background`, with what failed.
+void checkText(const QImage &image, const QRect &area, const QColor &background, const QByteArray &what)
+{
+    const qreal ratio = Style::contrast(strongest(image, area, background), background);
+    QVERIFY2(ratio >= 4.5, what + ": " + QByteArray::number(ratio, 'f', 2));
+}
+
 } // namespace
 
 class TestContrast : public QObject {
@@ -49,6 +89,13 @@ class TestContrast : public QObject {
     QPalette m_light;
 
     void usePalette(const QByteArray &tag) { QApplication::setPalette(tag.startsWith("dark") ? darkPalette() : m_light); }
+    // A test's two rows, "light" and "dark", for usePalette.
+    static void bothPalettes()
+    {
+        QTest::addColumn<int>("unused");
+        QTest::newRow("light") << 0;
+        QTest::newRow("dark") << 0;
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -149,12 +196,7 @@ private Q_SLOTS:
         QVERIFY2(Style::contrast(ink, background) >= 4.5, QByteArray::number(Style::contrast(ink, background)));
     }
 
-    void selectedSidebarRow_data()
-    {
-        QTest::addColumn<int>("unused");
-        QTest::newRow("light") << 0;
-        QTest::newRow("dark") << 0;
-    }
+    void selectedSidebarRow_data() { bothPalettes(); }
     void selectedSidebarRow()
     {
         usePalette(QTest::currentDataTag());
@@ -189,6 +231,172 @@ private Q_SLOTS:
             const qreal ratio = Style::contrast(strongest(image, part, fill), fill);
             QVERIFY2(ratio >= 4.5, QByteArray::number(ratio));
         }
+    }
+
+    void selectedBookingRow_data()
+    {
+        QTest::addColumn<bool>("focused");
+        QTest::newRow("light, list focused") << true;
+        QTest::newRow("light, list not focused") << false;
+        QTest::newRow("dark, list focused") << true;
+        QTest::newRow("dark, list not focused") << false;
+    }
+    // Name and time of the chosen booking, and of the one beside it, whether
+    // the keyboard is in the list or not.
+    void selectedBookingRow()
+    {
+        QFETCH(bool, focused);
+        usePalette(QTest::currentDataTag());
+        ModelHarness h;
+        auto model = h.make();
+        QVERIFY(ModelTest::load(h, *model,
+                                {h.booking(QStringLiteral("a"), QStringLiteral("intro"), 60),
+                                 h.booking(QStringLiteral("b"), QStringLiteral("intro"), 120)}));
+        model->setSection(AppSection::bookings);
+        model->setSelectedBooking(QStringLiteral("a"));
+        BookingsView page(model.get());
+        page.resize(900, 600);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QListView *list = page.listView();
+        QTRY_VERIFY(list->isVisible() && list->selectionModel()->hasSelection());
+        if (focused)
+            list->setFocus(Qt::TabFocusReason);
+        else
+            page.searchField()->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(list->hasFocus(), focused);
+
+        const QImage image = grab(list->viewport());
+        for (const QString &id : {QStringLiteral("a"), QStringLiteral("b")}) {
+            const QRect row = list->visualRect(page.listModel()->index(page.listModel()->rowOf(id), 0));
+            // Beside the colour bar, before the texts: the row's own ground.
+            const QColor ground = image.pixelColor(row.left() + 25, row.center().y());
+            if (id == QLatin1String("a"))
+                QVERIFY2(Style::contrast(ground, image.pixelColor(2, row.center().y())) > 1.2, "no selection to see");
+            const QRect texts(row.left() + 30, row.top() + 4, 160, row.height() - 8);
+            const QRect name(texts.left(), texts.top(), texts.width(), texts.height() / 2);
+            const QRect time(texts.left(), texts.center().y() + 1, texts.width(), texts.height() / 2);
+            checkText(image, name, ground, "name of " + id.toUtf8());
+            checkText(image, time, ground, "time of " + id.toUtf8());
+        }
+    }
+
+    void selectedPaletteRow_data() { bothPalettes(); }
+    void selectedPaletteRow()
+    {
+        usePalette(QTest::currentDataTag());
+        ModelHarness h;
+        auto model = h.make();
+        QVERIFY(ModelTest::load(h, *model, {}));
+        CommandRegistry commands(model.get(), nullptr);
+        CommandPalette palette(model.get(), &commands);
+        palette.resize(800, 600);
+        palette.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&palette));
+        QList<PaletteRow *> rows;
+        for (PaletteRow *row : palette.findChildren<PaletteRow *>())
+            if (row->isVisible())
+                rows.append(row);
+        QVERIFY(rows.size() >= 2 && rows.first()->isSelected());
+        for (PaletteRow *row : {rows.first(), rows.at(1)}) {
+            const QImage image = grab(row);
+            const QColor ground = image.pixelColor(4, image.height() / 2);
+            const QRect glyph(12, 0, 20, image.height());
+            const QRect title(42, 0, image.width() / 3, image.height());
+            const QRect subtitle(image.width() * 3 / 4, 0, image.width() / 4 - 12, image.height());
+            const QByteArray what = row->title().toUtf8();
+            checkText(image, title, ground, what + " title");
+            checkText(image, subtitle, ground, what + " subtitle");
+            if (row->isSelected())
+                checkText(image, glyph, ground, what + " symbol");
+        }
+    }
+
+    void redTextsAndLinks_data() { bothPalettes(); }
+    // The booking's red Cancel on its button and its meeting link on the facts
+    // card; the chosen filter segment on its fill.
+    void redTextsAndLinks()
+    {
+        usePalette(QTest::currentDataTag());
+        ModelHarness h;
+        auto model = h.make();
+        const Booking b = h.booking(QStringLiteral("a"), QStringLiteral("intro"), 60, 30, BookingStatus::confirmed,
+                                    QStringLiteral("Ann Lee"), QStringLiteral("https://meet.example.com/abc"));
+        QVERIFY(ModelTest::load(h, *model, {b}));
+        model->setSelectedBooking(QStringLiteral("a"));
+        BookingsView page(model.get());
+        page.resize(1000, 600);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTRY_VERIFY(page.detail() && page.detail()->isVisible());
+
+        auto *cancel = page.findChild<QPushButton *>(QStringLiteral("cancelButton"));
+        QVERIFY(cancel->isVisible());
+        QImage image = grab(cancel);
+        const QColor face = image.pixelColor(image.width() - 5, image.height() / 2);
+        checkText(image, QRect(image.width() / 3, 3, image.width() / 2, image.height() - 6), face, "Cancel");
+
+        auto *link = page.findChild<QWidget *>(QStringLiteral("factMeet"));
+        image = grab(link->parentWidget());
+        const QRect at(link->pos(), link->size());
+        const QColor card = image.pixelColor(at.left() - 4, at.center().y());
+        checkText(image, at, card, "meeting link");
+
+        auto *chosen = page.findChild<QPushButton *>(QStringLiteral("filterUpcoming"));
+        image = grab(chosen);
+        const QColor fill = image.pixelColor(4, 3);
+        checkText(image, image.rect().adjusted(6, 3, -6, -3), fill, "chosen filter");
+    }
+
+    void everyTextOnThePages_data()
+    {
+        QTest::addColumn<int>("section");
+        for (const char *palette : {"light", "dark"}) {
+            for (const AppSection section : {AppSection::today, AppSection::bookings, AppSection::polls,
+                                             AppSection::insights})
+                QTest::addRow("%s, %s", palette, qPrintable(section.rawValue())) << int(AppSection::Case(section));
+        }
+    }
+    // Every line of text on a page, on whatever card or ground it sits.
+    void everyTextOnThePages()
+    {
+        QFETCH(int, section);
+        usePalette(QTest::currentDataTag());
+        ModelHarness h;
+        auto model = h.make();
+        const QString meet = QStringLiteral("https://meet.example.com/abc");
+        Booking cancelled = h.booking(QStringLiteral("c"), QStringLiteral("intro"), -90, 30, BookingStatus::cancelled,
+                                      QStringLiteral("Cy Doe"));
+        h.transport->respond("GET", QStringLiteral("sync/polls"), 200,
+                             R"({"polls":[{"id":"p1","title":"Board review","minutes":30,"booked":false,)"
+                             R"("voters":["Ann"],"options":[{"start":"2030-01-07T10:00:00Z","votes":1}]}]})");
+        QVERIFY(ModelTest::load(h, *model,
+                                // Under way: "HAPPENING NOW" in green.
+                                {h.booking(QStringLiteral("a"), QStringLiteral("intro"), -5, 30, BookingStatus::confirmed,
+                                           QStringLiteral("Ann Lee"), meet),
+                                 h.booking(QStringLiteral("b"), QStringLiteral("intro"), 120, 30, BookingStatus::pending)},
+                                {cancelled}));
+        model->setSelectedBooking(QStringLiteral("a"));
+        model->setSection(AppSection::Case(section));
+        WindowManager windows(model.get());
+        auto *main = qobject_cast<MainWindow *>(windows.open(QStringLiteral("main")));
+        main->resize(1180, 760);
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        QTRY_VERIFY(main->currentPage() && main->currentPage()->isVisible());
+        QTest::qWait(50);
+        const QImage image = grab(main);
+        int checked = 0;
+        for (QLabel *label : main->currentPage()->findChildren<QLabel *>()) {
+            if (!label->isVisible() || label->text().trimmed().isEmpty() || !label->pixmap().isNull()
+                || Decorative::is(label) || label->visibleRegion().isEmpty())
+                continue;
+            const QRect area(label->mapTo(main, label->contentsRect().topLeft()), label->contentsRect().size());
+            checkText(image, area, commonest(image, area),
+                      label->objectName().toUtf8() + " \"" + label->text().left(30).toUtf8() + "\"");
+            ++checked;
+        }
+        QVERIFY(checked > 3);
     }
 };
 

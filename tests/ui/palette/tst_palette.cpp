@@ -225,6 +225,23 @@ private Q_SLOTS:
         QVERIFY(!first->state().selected);
     }
 
+    // The row the keyboard is on wears a ring over its fill; back in the
+    // field, the row keeps its fill alone.
+    void aRowReachedByTabShowsTheRing()
+    {
+        load({});
+        QPointer<CommandPalette> palette = open();
+        QVERIFY(palette);
+        PaletteRow *first = rows(palette).first();
+        QTest::keyClick(field(palette), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), first);
+        const QImage ringed = first->grab().toImage();
+        QTest::keyClick(first, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), field(palette));
+        QVERIFY(first->isSelected());
+        QVERIFY(first->grab().toImage() != ringed);
+    }
+
     void escapeClosesFromARow()
     {
         load({});

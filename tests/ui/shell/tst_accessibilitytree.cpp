@@ -1,12 +1,12 @@
 // What a screen reader finds in the real windows: the accessibility tree
 // walked from each window down, offscreen.
 #include "support/ModelTestCase.h"
-#include "ui/availability/AvailabilityView.h"
 #include "ui/bookings/BookingsView.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/shell/WindowManager.h"
 
 #include <QAbstractButton>
+#include <QAccessibleActionInterface>
 #include <QAccessible>
 #include <QDialog>
 #include <QtTest>
@@ -25,6 +25,34 @@ void walk(QAccessibleInterface *node, QHash<QString, QAccessibleInterface *> &fo
         walk(node->child(i), found, depth + 1);
 }
 
+// Every node a screen reader can reach below `node`, with the names of the
+// elements around it that are read with it (a group's name is read only on entering it).
+void readable(QAccessibleInterface *node, const QStringList &around, QList<QPair<QAccessibleInterface *, QStringList>> &found,
+              int depth = 0)
+{
+    if (!node || depth > 60 || node->state().invisible)
+        return;
+    found.append({node, around});
+    QStringList inner = around;
+    const QString name = node->text(QAccessible::Name);
+    if (!name.isEmpty() && node->role() != QAccessible::Grouping && node->role() != QAccessible::Window)
+        inner.append(name);
+    for (int i = 0; i < node->childCount(); ++i)
+        readable(node->child(i), inner, found, depth + 1);
+}
+
+QList<QAccessibleInterface *> focusedBelow(QAccessibleInterface *node, int depth = 0)
+{
+    QList<QAccessibleInterface *> focused;
+    if (!node || depth > 60)
+        return focused;
+    if (node->state().focused)
+        focused.append(node);
+    for (int i = 0; i < node->childCount(); ++i)
+        focused += focusedBelow(node->child(i), depth + 1);
+    return focused;
+}
+
 } // namespace
 
 class TestAccessibilityTree : public ModelTestCase {
@@ -35,7 +63,18 @@ class TestAccessibilityTree : public ModelTestCase {
         HostSettings s = ModelHarness::hostSettings();
         s.timezone = QStringLiteral("America/New_York");
         s.eventTypes.first().minutes = 45;
-        h->scriptRefresh({}, {}, s);
+        // Taken before the refresh's own empty answer.
+        h->transport->respond("GET", QStringLiteral("sync/polls"), 200,
+                              R"({"polls":[{"id":"p1","title":"Board review","minutes":30,"booked":false,)"
+                              R"("voters":["Ann"],"options":[{"start":"2030-01-07T10:00:00Z","votes":1}]}]})");
+        const QString meet = QStringLiteral("https://meet.example.com/abc-defg-hij");
+        h->scriptRefresh({h->booking(QStringLiteral("a"), QStringLiteral("intro"), 5, 30, BookingStatus::confirmed,
+                                     QStringLiteral("Ann Lee"), meet),
+                          h->booking(QStringLiteral("b"), QStringLiteral("intro"), 200, 30, BookingStatus::confirmed,
+                                     QStringLiteral("Bo Chen"))},
+                         {h->booking(QStringLiteral("old"), QStringLiteral("intro"), -3000, 30, BookingStatus::confirmed,
+                                     QStringLiteral("Cy Old"))},
+                         s);
         h->scriptEmptyChanges();
         ModelTest::run(model->refresh(false));
         QTRY_VERIFY(model->draftSettings().has_value());
@@ -57,16 +96,20 @@ class TestAccessibilityTree : public ModelTestCase {
             model->setShowNewPoll(true);
             return main->newPollSheet();
         }
-        if (name == QLatin1String("bookings")) {
-            model->setSection(AppSection::bookings);
-            if (!QTest::qWaitFor([main] { return qobject_cast<BookingsView *>(main->currentPage()); }))
+        // The page of the section named so.
+        for (const AppSection section : AppSection::allCases()) {
+            if (section.rawValue() != name)
+                continue;
+            model->setSelectedBooking(QStringLiteral("a"));
+            model->setSection(section);
+            if (!QTest::qWaitFor([main, section] {
+                    return main->currentPage() && main->currentPage()->property("pageKey").toInt() == int(AppSection::Case(section));
+                }))
                 return nullptr;
-        } else {
-            model->setSection(AppSection::availability);
-            if (!QTest::qWaitFor([main] { return qobject_cast<AvailabilityView *>(main->currentPage()); }))
-                return nullptr;
+            QTest::qWait(0);
+            return main;
         }
-        return main;
+        return nullptr;
     }
 
 private Q_SLOTS:
@@ -90,6 +133,19 @@ private Q_SLOTS:
                                                << "Cancelled" << none << "unchecked";
         QTest::newRow("bookings search") << "bookings" << "bookingSearch" << QAccessible::EditableText
                                          << "Search bookings" << "" << "";
+
+        QTest::newRow("bookings list") << "bookings" << "bookingsList" << QAccessible::List << "Bookings" << none << "";
+        QTest::newRow("sidebar list") << "bookings" << "sectionList" << QAccessible::List << "Sections" << none << "";
+        QTest::newRow("meet link") << "bookings" << "factMeet" << QAccessible::Link
+                                   << "https://meet.example.com/abc-defg-hij" << none << "";
+        QTest::newRow("share link") << "today" << "shareLink" << QAccessible::Button << "Copy link for Intro Call"
+                                    << none << "";
+        QTest::newRow("next meeting") << "today" << "nextMeetingCard" << QAccessible::Grouping << "Next meeting"
+                                      << none << "";
+        QTest::newRow("timeline row") << "today" << "timelineRow" << QAccessible::Grouping
+                                      << "10:05 AM, Ann Lee, Intro Call \u00B7 30 min" << none << "";
+        QTest::newRow("figure tile") << "today" << "tileToday" << QAccessible::StaticText << "Today: 2" << none << "";
+        QTest::newRow("poll card") << "polls" << "pollCard" << QAccessible::Grouping << "Board review" << none << "";
 
         QTest::newRow("mode group") << "availability" << "modePicker" << QAccessible::Grouping << "Edit" << none
                                     << "";
@@ -177,6 +233,96 @@ private Q_SLOTS:
         QVERIFY(!QAccessible::queryAccessibleInterface(settings->findChild<QWidget *>(QStringLiteral("tab:General")))
                      ->state()
                      .selected);
+    }
+
+    // A screen reader's action does what a click does: the filter follows the
+    // segment it checks, the link opens.
+    void actionsDoWhatAClickDoes()
+    {
+        load();
+        WindowManager windows(model.get());
+        QWidget *main = screen(windows, QStringLiteral("bookings"));
+        QVERIFY(main);
+        auto *page = qobject_cast<BookingsView *>(static_cast<MainWindow *>(main)->currentPage());
+        QAccessibleInterface *past = QAccessible::queryAccessibleInterface(
+            main->findChild<QWidget *>(QStringLiteral("filterPast")));
+        QVERIFY(past->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+        past->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(past->state().checked);
+        QCOMPARE(page->filter(), BookingFilters::Filter::past);
+        QCOMPARE(page->filtered().size(), 1);
+        QCOMPARE(page->filtered().first().id, QStringLiteral("old"));
+        QAccessibleInterface *all = QAccessible::queryAccessibleInterface(
+            main->findChild<QWidget *>(QStringLiteral("filterAll")));
+        all->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(page->filter(), BookingFilters::Filter::all);
+
+        QAccessibleInterface *link = QAccessible::queryAccessibleInterface(
+            main->findChild<QWidget *>(QStringLiteral("factMeet")));
+        link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(h->desktop->opened, QList<QUrl>{QUrl(QStringLiteral("https://meet.example.com/abc-defg-hij"))});
+    }
+
+    void nothingIsReadTwice_data()
+    {
+        QTest::addColumn<QString>("window");
+        for (const char *page : {"today", "bookings", "polls", "insights"})
+            QTest::newRow(page) << page;
+    }
+
+    // No text is read again inside an element whose name already said it.
+    void nothingIsReadTwice()
+    {
+        QFETCH(QString, window);
+        load();
+        WindowManager windows(model.get());
+        model->setBanner(AppModel::Banner{QStringLiteral("Could not reach the service."),
+                                          AppModel::Banner::Kind::error, true});
+        QWidget *root = screen(windows, window);
+        QVERIFY(root);
+        QVERIFY(QTest::qWaitForWindowExposed(root));
+        QList<QPair<QAccessibleInterface *, QStringList>> nodes;
+        readable(QAccessible::queryAccessibleInterface(root), {}, nodes);
+        QVERIFY(nodes.size() > 20);
+        for (const auto &[node, around] : std::as_const(nodes)) {
+            const QString name = node->text(QAccessible::Name);
+            if (name.isEmpty())
+                continue;
+            for (const QString &outer : around)
+                QVERIFY2(!outer.contains(name), qPrintable(name + QStringLiteral(" again inside ") + outer));
+        }
+    }
+
+    // Opening the palette takes the focus a screen reader follows along: its
+    // field is the one focused element, and the list it came from has none.
+    void thePaletteTakesTheFocus()
+    {
+        load();
+        WindowManager windows(model.get());
+        auto *main = qobject_cast<MainWindow *>(screen(windows, QStringLiteral("today")));
+        QVERIFY(main);
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QWidget *sections = main->findChild<QWidget *>(QStringLiteral("sectionList"));
+        sections->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), sections);
+        QAccessibleInterface *tree = QAccessible::queryAccessibleInterface(main);
+        // The list and its row of the shown section.
+        for (QAccessibleInterface *node : focusedBelow(tree))
+            QVERIFY(node->object() == sections || node->parent()->object() == sections);
+
+        model->setShowPalette(true);
+        QWidget *field = nullptr;
+        QTRY_VERIFY((field = main->findChild<QWidget *>(QStringLiteral("paletteSearch"))) && field->hasFocus());
+        // The field, and the palette whose focus it stands for.
+        QStringList focused;
+        for (QAccessibleInterface *node : focusedBelow(tree)) {
+            auto *widget = qobject_cast<QWidget *>(node->object());
+            QVERIFY2(widget && (widget == field || widget->focusProxy() == field),
+                     qPrintable(node->text(QAccessible::Name) + QStringLiteral(" is focused too")));
+            focused.append(node->text(QAccessible::Name));
+        }
+        QVERIFY(focused.contains(QStringLiteral("Search commands")));
     }
 };
 

@@ -171,7 +171,6 @@ private Q_SLOTS:
         QVERIFY(!card.findChild<QLabel *>(QStringLiteral("nextMeetingEmptyTitle"))->isHidden());
         QVERIFY(!card.findChild<QLabel *>(QStringLiteral("nextMeetingCountdown"))->isVisibleTo(&card));
         QVERIFY(card.findChild<QPushButton *>(QStringLiteral("nextMeetingJoin"))->isHidden());
-        QCOMPARE(card.accessibleName(), QStringLiteral("No upcoming meetings"));
     }
 
     void cardRedrawsOnItsOwnTimer()

@@ -1,0 +1,208 @@
+// The main window by keyboard, offscreen: Tab through every page in reading
+// order, each stop named and marked, and the lists' current rows.
+#include "support/ModelTestCase.h"
+#include "ui/bookings/BookingListModel.h"
+#include "ui/bookings/BookingsView.h"
+#include "ui/components/FocusRing.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "ui/shell/WindowManager.h"
+
+#include <QAbstractScrollArea>
+#include <QAccessible>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QtTest>
+
+namespace {
+
+// The column a stop sits in: sidebar, then the page's panes left to right.
+int column(QWidget *stop, const QList<QWidget *> &columns)
+{
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        if (columns.at(i)->isAncestorOf(stop))
+            return int(i);
+    }
+    return -1;
+}
+
+// True when `next` comes after `previous` for a reader going along lines, top to bottom.
+bool readsAfter(const QRect &previous, const QRect &next)
+{
+    const bool sameLine = next.top() < previous.bottom() && previous.top() < next.bottom();
+    return sameLine ? next.left() >= previous.right() : next.top() >= previous.bottom() - 2;
+}
+
+} // namespace
+
+class TestKeyboardTravel : public ModelTestCase {
+    Q_OBJECT
+
+    std::unique_ptr<WindowManager> windows;
+
+    MainWindow *openLoaded()
+    {
+        const QString meet = QStringLiteral("https://meet.example.com/abc-defg-hij");
+        const QList<Booking> upcoming{h->booking(QStringLiteral("a"), QStringLiteral("intro"), 5, 30,
+                                                 BookingStatus::confirmed, QStringLiteral("Ann Lee"), meet),
+                                      h->booking(QStringLiteral("b"), QStringLiteral("intro"), 120, 30,
+                                                 BookingStatus::pending, QStringLiteral("Bo Chen"), meet)};
+        // Queued before the refresh's own empty answer, so this one is taken.
+        h->transport->respond("GET", QStringLiteral("sync/polls"), 200,
+                              R"({"polls":[{"id":"p1","title":"Team sync","minutes":30,"booked":false,)"
+                              R"("voters":["Ann"],"options":[{"start":"2030-01-07T10:00:00Z","votes":1}]}]})");
+        h->scriptRefresh(upcoming, {});
+        h->scriptEmptyChanges();
+        ModelTest::run(model->refresh(false));
+        if (!QTest::qWaitFor([this] { return model->firstLoadDone() && !model->loading(); }))
+            return nullptr;
+        windows = std::make_unique<WindowManager>(model.get());
+        auto *main = qobject_cast<MainWindow *>(windows->open(QStringLiteral("main")));
+        main->resize(1180, 760);
+        main->activateWindow();
+        return QTest::qWaitForWindowActive(main) ? main : nullptr;
+    }
+
+    QListWidget *sections(MainWindow *main) { return main->findChild<QListWidget *>(QStringLiteral("sectionList")); }
+
+protected:
+    void tearDown() override { windows.reset(); }
+
+private Q_SLOTS:
+    void tabFollowsTheScreen_data()
+    {
+        QTest::addColumn<int>("section");
+        QTest::addColumn<QStringList>("columns");
+        QTest::addColumn<QStringList>("stops");
+        // Today with a banner above the page: read after the sidebar, before the page.
+        QTest::newRow("today") << int(AppSection::today) << QStringList{"sidebar", "banner", "todayView"}
+                               << QStringList{"sectionList", "shareLink",    "bannerRetry",
+                                              "bannerDismiss", "nextMeetingJoin", "timelineJoin"};
+        QTest::newRow("bookings") << int(AppSection::bookings)
+                                  << QStringList{"sidebar", "bookingsListPane", "bookingDetailPane"}
+                                  << QStringList{"sectionList",  "shareLink",  "bookingSearch",    "filterUpcoming",
+                                                 "typeFilterMenu", "bookingsList", "factMeet", "joinButton",
+                                                 "rescheduleButton", "cancelButton"};
+        QTest::newRow("polls") << int(AppSection::polls) << QStringList{"sidebar", "pollsView"}
+                               << QStringList{"sectionList", "shareLink", "newPollButton", "copyPollLink", "openPoll",
+                                              "deletePoll"};
+        QTest::newRow("insights") << int(AppSection::insights) << QStringList{"sidebar", "insightsView"}
+                                  << QStringList{"sectionList", "shareLink", "weeklyChart", "heatMap", "typeDonut"};
+    }
+
+    // Every stop in reading order, named, and showing where the keyboard is:
+    // no scroll area or panel is a stop of its own.
+    void tabFollowsTheScreen()
+    {
+        QFETCH(int, section);
+        QFETCH(QStringList, columns);
+        QFETCH(QStringList, stops);
+        MainWindow *main = openLoaded();
+        QVERIFY(main);
+        model->setSection(AppSection::Case(section));
+        model->setSelectedBooking(QStringLiteral("a"));
+        if (columns.contains(QLatin1String("banner")))
+            model->setBanner(AppModel::Banner{QStringLiteral("Could not reach the service."),
+                                              AppModel::Banner::Kind::error, true});
+        QTRY_VERIFY(main->currentPage() && main->currentPage()->isVisible());
+        QList<QWidget *> panes;
+        for (const QString &name : columns)
+            panes.append(main->findChild<QWidget *>(name));
+        QVERIFY(!panes.contains(nullptr));
+        QTRY_VERIFY(panes.last()->isVisible() && panes.at(1)->isVisible());
+
+        sections(main)->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), sections(main));
+        QStringList visited{sections(main)->objectName()};
+        QWidget *previous = sections(main);
+        for (int i = 0; i < 40; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *stop = QApplication::focusWidget();
+            QVERIFY(stop);
+            if (stop == sections(main))
+                break;
+            const QByteArray what = stop->objectName().toUtf8() + " " + stop->metaObject()->className();
+            visited.append(stop->objectName());
+            QVERIFY2(!qobject_cast<QAbstractScrollArea *>(stop) || qobject_cast<QAbstractItemView *>(stop),
+                     "a scroll area is a stop: " + what);
+            QAccessibleInterface *node = QAccessible::queryAccessibleInterface(stop);
+            QVERIFY2(node && !node->text(QAccessible::Name).isEmpty(), "no name: " + what);
+            // Fields and lists draw their own mark (the lists' current row is checked below);
+            // every other stop wears the ring.
+            if (!qobject_cast<QLineEdit *>(stop) && !qobject_cast<QAbstractItemView *>(stop))
+                QVERIFY2(FocusRing::ringed() == stop, "no mark: " + what);
+
+            const int before = column(previous, panes);
+            const int now = column(stop, panes);
+            QVERIFY2(now >= before, "back to an earlier column: " + what);
+            if (now == before) {
+                const QRect a(previous->mapTo(main, QPoint()), previous->size());
+                const QRect b(stop->mapTo(main, QPoint()), stop->size());
+                QVERIFY2(readsAfter(a, b), "above or before the stop it follows: " + what);
+            }
+            previous = stop;
+        }
+        visited.removeDuplicates();
+        QCOMPARE(visited, stops);
+    }
+
+    // Tab onto the bookings list with nothing chosen: the ring is on the first
+    // booking and the first Down chooses that one. The list is named.
+    void bookingsListMarksTheKeyboardRow()
+    {
+        MainWindow *main = openLoaded();
+        QVERIFY(main);
+        model->setSection(AppSection::bookings);
+        QTRY_VERIFY(qobject_cast<BookingsView *>(main->currentPage()));
+        auto *page = static_cast<BookingsView *>(main->currentPage());
+        QListView *list = page->listView();
+        QCOMPARE(QAccessible::queryAccessibleInterface(list)->text(QAccessible::Name), QStringLiteral("Bookings"));
+        QTRY_VERIFY(list->isVisible());
+        const QModelIndex first = page->listModel()->index(page->listModel()->rowOf(QStringLiteral("a")), 0);
+        const QRect row = list->visualRect(first);
+        const QImage unfocused = list->viewport()->grab(row).toImage();
+
+        page->findChild<QWidget *>(QStringLiteral("typeFilterMenu"))->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), list);
+        QCOMPARE(list->currentIndex(), first);
+        QVERIFY(!model->selectedBooking());
+        QVERIFY2(list->viewport()->grab(row).toImage() != unfocused, "the keyboard's row looks as before");
+
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(model->selectedBooking(), std::optional<QString>(QStringLiteral("a")));
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(model->selectedBooking(), std::optional<QString>(QStringLiteral("b")));
+
+        // Elsewhere, the list has no keyboard row for screen readers to call focused;
+        // back in it, the keyboard is on the chosen booking again.
+        QTest::keyClick(list, Qt::Key_Tab);
+        QVERIFY(!list->currentIndex().isValid());
+        QAccessibleInterface *table = QAccessible::queryAccessibleInterface(list);
+        for (int i = 0; i < table->childCount(); ++i)
+            QVERIFY(!table->child(i)->state().focused);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), list);
+        QCOMPARE(list->currentIndex().data(BookingListModel::IdRole).toString(), QStringLiteral("b"));
+    }
+
+    // The sidebar's keyboard row is the section shown; arrows move through the sections.
+    void sidebarMarksTheShownSection()
+    {
+        MainWindow *main = openLoaded();
+        QVERIFY(main);
+        model->setSection(AppSection::polls);
+        QListWidget *list = sections(main);
+        QCOMPARE(QAccessible::queryAccessibleInterface(list)->text(QAccessible::Name), QStringLiteral("Sections"));
+        main->findChild<QWidget *>(QStringLiteral("shareLink"))->setFocus(Qt::TabFocusReason);
+        QVERIFY(!list->currentIndex().isValid());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), list);
+        QCOMPARE(list->currentRow(), 4);
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(model->section(), AppSection(AppSection::insights));
+    }
+};
+
+QTEST_MAIN(TestKeyboardTravel)
+#include "tst_keyboardtravel.moc"
