@@ -199,7 +199,8 @@ std::optional<QByteArray> unchunk(const QByteArray &data, qsizetype at)
                 return body;
             return data.indexOf("\r\n\r\n", at) < 0 ? std::nullopt : std::optional<QByteArray>(body);
         }
-        if (data.size() < at + size + 2)
+        // Compared without adding to `size`, which the server chose.
+        if (size > data.size() - at || data.size() - at - size < 2)
             return std::nullopt;
         body += data.mid(at, size);
         at += size + 2;
