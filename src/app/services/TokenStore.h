@@ -46,7 +46,7 @@ public:
     // run; writeUnwrittenServer() tries again.
     void adoptServer(const QUrl &server)
     {
-        m_unwrittenServer = server.toString();
+        m_unwrittenServer = recordOf(server);
         writeUnwrittenServer();
     }
     void writeUnwrittenServer()
@@ -61,7 +61,7 @@ public:
     bool store(const QString &token, const QUrl &server)
     {
         m_unwrittenServer.reset();
-        return write(token, QStringLiteral("api-token")) && write(server.toString(), QStringLiteral("api-server"));
+        return write(token, QStringLiteral("api-token")) && write(recordOf(server), QStringLiteral("api-server"));
     }
     // Deletes every item; false when the keyring refused a deletion.
     bool signOut()
@@ -81,6 +81,9 @@ protected:
     }
 
 private:
+    // As sent: a decoded form (a space in the path) would not read back as an address.
+    static QString recordOf(const QUrl &server) { return server.toString(QUrl::FullyEncoded); }
+
     std::function<void()> m_onChange;
     std::optional<QString> m_unwrittenServer;
 };

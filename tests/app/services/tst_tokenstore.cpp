@@ -1,4 +1,6 @@
+#include "app/ServiceAddresses.h"
 #include "app/services/KeyringTokenStore.h"
+#include "core/BuildInfo.h"
 
 #include <QtTest>
 
@@ -214,6 +216,41 @@ private Q_SLOTS:
         m_backend->locked = true;
         m_store->signOut();
         QCOMPARE(m_store->token(), std::nullopt);
+    }
+
+    // The address goes into the keyring as it is sent, so it reads back as the
+    // same service whatever its path holds.
+    void recordedAddressMatchesAfterARestart_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::newRow("plain") << QStringLiteral("https://cal.example/team");
+        QTest::newRow("space in the path") << QStringLiteral("https://cal.example/my%20team");
+        QTest::newRow("letters beyond ASCII") << QStringLiteral("https://cal.example/%C3%A9quipe");
+        QTest::newRow("loopback written short") << QStringLiteral("http://127.1//127.1:39%20.0");
+    }
+    void recordedAddressMatchesAfterARestart()
+    {
+        QFETCH(QString, server);
+        const QUrl base = ServiceAddresses::baseURL(server);
+        QCOMPARE_NE(base.host(), QUrl(QString::fromUtf8(BuildInfo::defaultServer)).host());
+        const auto matchesAfterRestart = [&] {
+            auto backend = std::make_unique<MemoryBackend>();
+            backend->items = m_backend->items;
+            KeyringTokenStore restarted(std::move(backend));
+            restarted.load();
+            const auto recorded = restarted.tokenServer();
+            return recorded && ServiceAddresses::sameService(base, *recorded);
+        };
+
+        make();
+        m_store->load();
+        QVERIFY(m_store->store(QStringLiteral("A"), base));
+        QVERIFY(matchesAfterRestart());
+
+        make({{QStringLiteral("sync-token"), "S"}});
+        m_store->load();
+        m_store->adoptServer(base);
+        QVERIFY(matchesAfterRestart());
     }
 
     void lockedKeyringMeansNoToken()
