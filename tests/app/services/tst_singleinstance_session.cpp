@@ -134,10 +134,18 @@ private Q_SLOTS:
         QVERIFY(before.contains(QDir(AppModel::defaultDataFolder()).filePath(InstanceLock::fileName)));
 
         QProcess second;
-        second.setProcessEnvironment(env);
+        QProcessEnvironment secondEnv = env;
+        // Its start's steps, for the message below should it not end.
+        secondEnv.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("brindaro.startup=true"));
+        second.setProcessEnvironment(secondEnv);
         second.start(QStringLiteral(BRINDARO_APP), args + QStringList{QStringLiteral("--server"), QStringLiteral("http://127.0.0.1:1")});
         QVERIFY(second.waitForStarted());
-        QVERIFY(second.waitForFinished(20000));
+        if (!second.waitForFinished(20000)) {
+            second.kill();
+            second.waitForFinished();
+            QFAIL(qPrintable(QStringLiteral("The second start did not end; the last step it wrote is where it waits:\n")
+                             + QString::fromLocal8Bit(second.readAllStandardError())));
+        }
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 1);
         QVERIFY(second.readAllStandardError().split('\n').contains("Brindaro is already running but is not responding."));
