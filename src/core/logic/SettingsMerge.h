@@ -1,0 +1,19 @@
+#pragma once
+
+#include "core/models/HostSettings.h"
+
+// The host's changes to the booking settings, made again on a newer document
+// of the service. A change is taken element by element against the document
+// it was made on: availability by weekday, event types by identifier and then
+// by field, focus blocks by identifier, busy calendars by membership, every
+// other field whole. Whatever the host did not touch comes from the newer
+// document, so a change made elsewhere meanwhile (on the web) stays; where
+// both changed the same element, the host's change wins.
+namespace SettingsMerge {
+
+// `newer` with the changes from `base` to `edited` made on it. The result
+// keeps `newer`'s document, so only the fields that end up different are sent
+// as changed.
+HostSettings rebase(const HostSettings &base, const HostSettings &edited, const HostSettings &newer);
+
+} // namespace SettingsMerge
