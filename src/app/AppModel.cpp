@@ -1,5 +1,6 @@
 #include "app/AppModel.h"
 
+#include "app/Failure.h"
 #include "app/ServiceAddresses.h"
 #include "app/SettingsEdit.h"
 #include "app/SnapshotIndex.h"
@@ -73,7 +74,9 @@ AppModel::AppModel(Services services, QObject *parent) : QObject(parent), m_serv
 
     m_edit = std::make_unique<SettingsEdit>(
         m_work, m_services.timings.saveDelay, m_dataFolder,
-        [this](HostSettings settings, CancelToken cancel) { return sendSettings(std::move(settings), std::move(cancel)); });
+        SettingsEdit::Service{
+            [this](CancelToken cancel) { return readSettings(std::move(cancel)); },
+            [this](HostSettings settings, CancelToken cancel) { return sendSettings(std::move(settings), std::move(cancel)); }});
     connect(m_edit.get(), &SettingsEdit::savingChanged, this, [this] { setSaving(m_edit->saving()); });
     connect(m_edit.get(), &SettingsEdit::draftChanged, this, [this] {
         Q_EMIT draftSettingsChanged();
@@ -84,6 +87,12 @@ AppModel::AppModel(Services services, QObject *parent) : QObject(parent), m_serv
     connect(m_edit.get(), &SettingsEdit::failed, this, &AppModel::saveFailed);
     connect(m_edit.get(), &SettingsEdit::requestEnded, this, [this] { ++m_writes[size_t(WritePart::settings)].ended; });
     connect(m_edit.get(), &SettingsEdit::idle, this, &AppModel::runFollowUp);
+    // Taken, with an answer that did not read: what the service keeps is read anew.
+    connect(m_edit.get(), &SettingsEdit::savedUnread, this, [this] {
+        reached();
+        m_followUp = true;
+        runFollowUp();
+    });
     // An edit made on what this run has not had from the service waits for
     // its document: once the loop runs, one is asked for if none is on its way.
     connect(m_edit.get(), &SettingsEdit::wantsService, this, [this] {
@@ -132,7 +141,7 @@ void AppModel::takeCached(std::optional<Snapshot> cached)
     // The decode's scratch memory is free again: hand its pages back to the system.
     malloc_trim(0);
 #endif
-    m_edit->setKnown(m_snapshot.settings);
+    m_edit->setKnown(m_snapshot.settings, owner(m_snapshot.account));
     m_firstLoadDone = m_snapshot.savedAt > ISO::distantPast();
 }
 
@@ -210,7 +219,16 @@ const std::optional<HostSettings> &AppModel::draftSettings() const { return m_ed
 
 bool AppModel::hasUnsavedChanges() const { return m_edit->unsaved(); }
 
-std::optional<Banner> AppModel::banner() const { return m_banner ? m_banner : m_edit->banner(); }
+std::optional<Banner> AppModel::banner() const
+{
+    // The kept edit shows whatever the service's state; only the host's own
+    // passing news (a confirmation, an action that did not happen) goes over it.
+    if (m_banner && (m_banner->kind == Banner::Kind::info || m_banner->subject == Banner::Subject::action))
+        return m_banner;
+    if (std::optional<Banner> kept = m_edit->banner())
+        return kept;
+    return m_banner;
+}
 
 std::optional<Banner> AppModel::unsavedChangesBanner() const { return m_edit->banner(); }
 
@@ -334,6 +352,9 @@ void AppModel::tokensChanged()
 
 void AppModel::serverChanged()
 {
+    // Nothing of the edit goes until the service there says whose account it serves.
+    if (const auto &edit = m_edit->unsavedEdit(); edit && !ServiceAddresses::sameService(baseURL(), edit->owner.server))
+        m_edit->ownerChanging();
     if (!m_services.tokens || !m_services.tokens->ready())
         return;
     const TokenState state = tokenState();
@@ -353,6 +374,11 @@ void AppModel::serverChanged()
 }
 
 // MARK: derived values
+
+SettingsEdit::Owner AppModel::owner(const std::optional<Account> &account) const
+{
+    return {baseURL().toString(QUrl::FullyEncoded), account ? std::optional<qint64>(account->id) : std::nullopt};
+}
 
 BrindaroAPI AppModel::apiFor(const CancelToken &cancel) const
 {
@@ -561,20 +587,26 @@ QCoro::Task<void> AppModel::refresh(bool silent)
         if (!answerIsCurrent(basis, WritePart::polls))
             fresh.polls = m_snapshot.polls;
         setSnapshot(fresh);
-        // The draft moves onto the newest document, the host's changes on top.
+        // An edit made for another account goes; the draft moves onto the
+        // newest document, the host's changes on top.
+        const SettingsEdit::Owner serving = owner(fresh.account);
+        m_edit->serving(serving);
         if (settingsCurrent && fresh.settings)
-            m_edit->serviceSent(*fresh.settings);
+            m_edit->serviceSent(*fresh.settings, serving);
         saveCache();
         setNeedsSignIn(false);
         setOffline(false);
         setLastRefresh(m_services.clock->now());
         if (m_services.tokens)
             m_services.tokens->writeUnwrittenServer();
-        const bool keep =
-            m_banner && (m_banner->kind == Banner::Kind::info || m_banner->subject == Banner::Subject::signOut);
+        // An action that did not happen stays said, for its own account.
+        const bool sameAccount = fresh.account && m_actionAccount == fresh.account->id;
+        const bool keep = m_banner
+            && (m_banner->kind == Banner::Kind::info || m_banner->subject == Banner::Subject::signOut
+                || (m_banner->subject == Banner::Subject::action && sameAccount));
         if (m_banner && !keep)
             setBanner(std::nullopt);
-        m_edit->serviceReached();
+        reached();
         if (m_tracker->cursor == ISO::distantPast()) {
             co_await pollChanges(true);
             if (!work.current())
@@ -660,7 +692,7 @@ QCoro::Task<void> AppModel::pollChanges(bool prime)
         handle(failure, true);
         co_return;
     }
-    m_edit->serviceReached();
+    reached();
 
     // A tracker that never had an answer only learns: bookings that existed
     // before are not news, whoever started this poll.
@@ -710,49 +742,46 @@ QString AppModel::offlineText() const
 
 void AppModel::handle(std::exception_ptr error, bool silent)
 {
-    if (!error)
+    const std::optional<Failure> failure = Failure::of(error);
+    if (!failure)
         return;
-    try {
-        std::rethrow_exception(error);
-    } catch (const CancelledError &) {
-        // Work abandoned on purpose is nobody's failure.
+    switch (failure->cause) {
+    case Failure::Cause::signedOut:
+        // With cached data on screen, the banner is the way back in.
+        if (sessionEnded(*failure))
+            setBanner(Banner{failure->description, Banner::Kind::error, false, m_snapshot.account.has_value()});
         return;
-    } catch (const APIError &apiError) {
-        switch (apiError.kind()) {
-        case APIError::Kind::notSignedIn:
-        case APIError::Kind::unauthorized: {
-            const TokenState state = tokenState();
-            if (state == TokenState::otherServer) {
-                requireSignIn(state);
-                return;
-            }
-            setNeedsSignIn(true);
-            // With cached data on screen, the banner is the way back in.
-            setBanner(Banner{apiError.errorDescription(), Banner::Kind::error, false, m_snapshot.account.has_value()});
-            return;
-        }
-        case APIError::Kind::offline:
-            break;
-        case APIError::Kind::server:
-        case APIError::Kind::decoding:
-        case APIError::Kind::rateLimited: {
-            if (silent && banner())
-                return;
-            const bool retry = (apiError.kind() == APIError::Kind::server && apiError.status() > 499)
-                || apiError.kind() == APIError::Kind::rateLimited;
-            setBanner(Banner{apiError.errorDescription(), Banner::Kind::error, retry});
-            return;
-        }
-        }
-    } catch (const JSON::DecodingError &decoding) {
-        // An answer that could not be read is never mistaken for being offline.
-        handle(std::make_exception_ptr(BrindaroAPI::decodingFailure(decoding)), silent);
+    case Failure::Cause::unreachable:
+        setOffline(true);
+        setBanner(Banner{offlineText(), Banner::Kind::offline, true});
         return;
-    } catch (...) {
-        // Anything else that is not the client's own error counts as being offline.
+    case Failure::Cause::troubled:
+    case Failure::Cause::refused:
+    case Failure::Cause::unreadable:
+        break;
     }
-    setOffline(true);
-    setBanner(Banner{offlineText(), Banner::Kind::offline, true});
+    if (silent && banner())
+        return;
+    setBanner(Banner{failure->description, Banner::Kind::error, failure->retryable});
+}
+
+bool AppModel::sessionEnded(const Failure &failure)
+{
+    if (const TokenState state = tokenState(); state == TokenState::otherServer) {
+        requireSignIn(state);
+        return false;
+    }
+    setNeedsSignIn(true);
+    m_edit->signedOut(failure.reason);
+    return true;
+}
+
+void AppModel::reached()
+{
+    setOffline(false);
+    if (m_banner && m_banner->kind == Banner::Kind::offline)
+        setBanner(std::nullopt);
+    m_edit->serviceReached();
 }
 
 void AppModel::toast(const QString &text)
@@ -769,8 +798,17 @@ void AppModel::toast(const QString &text)
 void AppModel::signedIn()
 {
     m_stored->setSignOutPending(false);
+    // Perhaps another account: nothing of the edit goes until the service says whose.
+    m_edit->ownerChanging();
     setNeedsSignIn(false);
-    setBanner(std::nullopt);
+    if (m_banner && m_banner->subject == Banner::Subject::action && m_bannerRetry) {
+        // The action that failed signed out is the host's to run again now.
+        Banner action = *m_banner;
+        action.signIn = false;
+        showBanner(action, std::move(m_bannerRetry));
+    } else {
+        setBanner(std::nullopt);
+    }
     // What the cache still holds back goes out before another account's data can replace it.
     m_cache->flush();
     *m_tracker = ChangeTracker(ISO::distantPast());
@@ -812,13 +850,13 @@ void AppModel::signOut()
 // MARK: host actions
 
 QCoro::Task<void> AppModel::perform(WritePart part, std::function<QCoro::Task<void>(const BrindaroAPI &)> operation,
-                                    QString confirmation)
+                                    QString confirmation, QString failure)
 {
-    return perform(part, std::move(operation), [confirmation] { return confirmation; });
+    return perform(part, std::move(operation), [confirmation] { return confirmation; }, std::move(failure));
 }
 
 QCoro::Task<void> AppModel::perform(WritePart part, std::function<QCoro::Task<void>(const BrindaroAPI &)> operation,
-                                    std::function<QString()> confirmation)
+                                    std::function<QString()> confirmation, QString failureText)
 {
     WorkScope::Run work(m_work);
     ++m_writes[size_t(part)].inFlight;
@@ -837,9 +875,11 @@ QCoro::Task<void> AppModel::perform(WritePart part, std::function<QCoro::Task<vo
     const bool refreshRunning = m_loading;
     writeEnded(part);
     if (failure) {
-        actionFailed(failure, [this, part, operation, confirmation] { perform(part, operation, confirmation); });
+        actionFailed(failure, failureText,
+                     [this, part, operation, confirmation, failureText] { perform(part, operation, confirmation, failureText); });
         co_return;
     }
+    reached();
     if (refreshRunning) {
         m_followUp = true;
     } else if (!m_loading) {
@@ -854,21 +894,23 @@ void AppModel::cancel(const Booking &booking)
 {
     const QString confirmation = QStringLiteral("Booking cancelled. ") + booking.name + QStringLiteral(" was notified.");
     const QString id = booking.id;
-    perform(WritePart::bookings, [id](const BrindaroAPI &client) { return client.cancel(id); }, confirmation);
+    perform(WritePart::bookings, [id](const BrindaroAPI &client) { return client.cancel(id); }, confirmation,
+            tr("The booking wasn't cancelled"));
 }
 
 void AppModel::setNoShow(const Booking &booking, bool value)
 {
     const QString id = booking.id;
     perform(WritePart::bookings, [id, value](const BrindaroAPI &client) { return client.setNoShow(id, value); },
-            value ? QStringLiteral("Marked as no-show") : QStringLiteral("No-show cleared"));
+            value ? QStringLiteral("Marked as no-show") : QStringLiteral("No-show cleared"),
+            value ? tr("The booking wasn't marked as a no-show") : tr("The no-show wasn't cleared"));
 }
 
 void AppModel::deletePoll(const Poll &poll)
 {
     const QString id = poll.id;
     perform(WritePart::polls, [id](const BrindaroAPI &client) { return client.deletePoll(id); },
-            QStringLiteral("Poll deleted"));
+            QStringLiteral("Poll deleted"), tr("The poll wasn't deleted"));
 }
 
 namespace {
@@ -891,7 +933,8 @@ void AppModel::createPoll(const QString &title, const QString &type)
         [title, type, model = QPointer<AppModel>(this), copied](const BrindaroAPI &client) {
             return createPollAndCopy(client, title, type, model, copied);
         },
-        [copied] { return *copied ? QStringLiteral("Poll created. Link copied.") : QStringLiteral("Poll created"); });
+        [copied] { return *copied ? QStringLiteral("Poll created. Link copied.") : QStringLiteral("Poll created"); },
+        tr("The poll wasn't created"));
 }
 
 void AppModel::connectGoogle()
@@ -903,6 +946,12 @@ QCoro::Task<void> AppModel::keyringRead()
 {
     while (m_services.tokens && !m_services.tokens->ready())
         co_await qCoro(this, &AppModel::keyringAnswered);
+}
+
+QCoro::Task<HostSettings> AppModel::readSettings(CancelToken cancel)
+{
+    co_await keyringRead();
+    co_return co_await apiFor(cancel).settings();
 }
 
 QCoro::Task<HostSettings> AppModel::sendSettings(HostSettings settings, CancelToken cancel)
@@ -926,9 +975,12 @@ QCoro::Task<void> AppModel::runConnectGoogle()
     }
     if (!work.current())
         co_return;
-    if (failure)
-        actionFailed(failure, [this] { connectGoogle(); });
-    else if (url)
+    if (failure) {
+        actionFailed(failure, tr("The calendar connection didn't open"), [this] { connectGoogle(); });
+        co_return;
+    }
+    reached();
+    if (url)
         m_services.desktop->open(*url);
 }
 
@@ -980,53 +1032,53 @@ void AppModel::settingsSaved(const HostSettings &answer)
     updated.settings = answer;
     setSnapshot(std::move(updated));
     saveCache();
+    reached();
     const QString confirmation = std::exchange(m_saveConfirmation, QString());
     if (!confirmation.isEmpty())
         toast(confirmation);
 }
 
-void AppModel::saveFailed()
+void AppModel::saveFailed(std::exception_ptr error)
 {
     m_saveConfirmation.clear();
     // The edit shows its own banner; the flags follow its cause.
-    switch (m_edit->keptFor().value_or(SettingsEdit::Cause::refused)) {
-    case SettingsEdit::Cause::unreachable:
+    const std::optional<Failure> failure = Failure::of(error);
+    if (!failure)
+        return;
+    if (failure->cause == Failure::Cause::unreachable)
         setOffline(true);
-        break;
-    case SettingsEdit::Cause::signedOut:
-        if (const TokenState state = tokenState(); state == TokenState::otherServer) {
-            requireSignIn(state);
-            return;
-        }
-        setNeedsSignIn(true);
-        break;
-    case SettingsEdit::Cause::refused:
-        break;
-    }
+    else if (failure->cause == Failure::Cause::signedOut && !sessionEnded(*failure))
+        return;
     // The newest news: the failure shows over whatever passing banner there was.
     setBanner(std::nullopt);
 }
 
-void AppModel::actionFailed(std::exception_ptr error, std::function<void()> again)
+void AppModel::actionFailed(std::exception_ptr error, const QString &what, std::function<void()> again)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const APIError &apiError) {
-        // Refused by the service: a write is never tried again by itself, so
-        // the banner says so and its Retry does what the host asked, once.
-        const bool refused = apiError.kind() == APIError::Kind::rateLimited
-            || (apiError.kind() == APIError::Kind::server && apiError.status() > 499);
-        if (refused) {
-            showBanner(Banner{apiError.writeDescription(), Banner::Kind::error, true}, std::move(again));
-            return;
-        }
-    } catch (...) {
-    }
-    handle(error, false);
+    const std::optional<Failure> failure = Failure::of(error);
+    if (!failure)
+        return;
+    const bool signIn = failure->cause == Failure::Cause::signedOut;
+    if (failure->cause == Failure::Cause::unreachable)
+        setOffline(true);
+    else if (signIn)
+        sessionEnded(*failure);
+    // A write is never tried again by itself: the banner says what did not
+    // happen, and its Retry does it once, when that may help.
+    const bool retry = failure->passes();
+    m_actionAccount = m_snapshot.account ? std::optional<qint64>(m_snapshot.account->id) : std::nullopt;
+    showBanner(Banner{what + QStringLiteral(": ") + failure->reason, Banner::Kind::error, retry, signIn,
+                      Banner::Subject::action},
+               retry ? std::move(again) : std::function<void()>());
 }
 
 void AppModel::retry()
 {
+    const std::optional<Banner> shown = banner();
+    if (shown && shown->subject == Banner::Subject::unsavedChanges) {
+        m_edit->resend();
+        return;
+    }
     if (m_banner) {
         if (std::function<void()> again = std::exchange(m_bannerRetry, {})) {
             // One click, one request: the banner is gone until the answer.
@@ -1034,8 +1086,8 @@ void AppModel::retry()
             again();
             return;
         }
-    } else if (m_edit->keptFor() || m_edit->pending()) {
-        retryUnsavedChanges();
+    } else if (m_edit->unsaved()) {
+        // On its way already: nothing more.
         return;
     }
     refreshInBackground(false);
@@ -1045,6 +1097,11 @@ void AppModel::retryUnsavedChanges()
 {
     // One click, one request: nothing more while the edit is on its way.
     m_edit->resend();
+}
+
+void AppModel::discardUnsavedChanges()
+{
+    m_edit->discard();
 }
 
 bool AppModel::finishPendingSaves(std::chrono::milliseconds limit)

@@ -3,6 +3,7 @@
 #include "app/AppSection.h"
 #include "app/Banner.h"
 #include "app/BookingSelection.h"
+#include "app/SettingsEdit.h"
 #include "app/SnapshotStore.h"
 #include "app/WorkScope.h"
 #include "app/services/Clock.h"
@@ -37,7 +38,7 @@
 #include <optional>
 
 struct ChangeTracker;
-class SettingsEdit;
+struct Failure;
 class SnapshotIndex;
 struct Insights;
 class QTimer;
@@ -214,6 +215,8 @@ public:
     void retry();
     // The kept settings edit's own Retry, whatever banner shows over it.
     void retryUnsavedChanges();
+    // The host lets the kept settings edit go; the service's settings show again.
+    void discardUnsavedChanges();
 
     // Host actions; each returns at once and reports through the banner.
     void signedIn();
@@ -309,12 +312,20 @@ private:
     void saveTracker();
     QString offlineText() const;
     void settingsSaved(const HostSettings &answer);
-    void saveFailed();
+    void saveFailed(std::exception_ptr error);
     // Sets the passing banner, with what its Retry does when it is not a refresh.
     void showBanner(const std::optional<Banner> &banner, std::function<void()> retry = {});
     void publishBanner();
-    // A host action failed; Retry on its banner runs `again`.
-    void actionFailed(std::exception_ptr error, std::function<void()> again);
+    // A host action failed: the banner says `what` did not happen and why;
+    // Retry on it runs `again`, when running it again may help.
+    void actionFailed(std::exception_ptr error, const QString &what, std::function<void()> again);
+    // The service no longer takes the token. False when the token belongs to
+    // another address, whose own banner then shows.
+    bool sessionEnded(const Failure &failure);
+    // The service answered: whatever waited for that goes on.
+    void reached();
+    // The account on the address in use.
+    SettingsEdit::Owner owner(const std::optional<Account> &account) const;
 
     bool writing(WritePart part) const;
     WriteBasis writeBasis() const;
@@ -325,15 +336,17 @@ private:
     // The refresh that makes up for answers dropped, once nothing is written.
     void runFollowUp();
 
+    // `failure` names what did not happen when the operation fails.
     QCoro::Task<void> perform(WritePart part, std::function<QCoro::Task<void>(const BrindaroAPI &)> operation,
-                              QString confirmation);
+                              QString confirmation, QString failure);
     // The confirmation is chosen once the operation has run.
     QCoro::Task<void> perform(WritePart part, std::function<QCoro::Task<void>(const BrindaroAPI &)> operation,
-                              std::function<QString()> confirmation);
+                              std::function<QString()> confirmation, QString failure);
     QCoro::Task<void> runConnectGoogle();
     // Writes made while the keyring is still being read wait for it, so they
     // leave with the token instead of failing as signed out.
     QCoro::Task<void> keyringRead();
+    QCoro::Task<HostSettings> readSettings(CancelToken cancel);
     QCoro::Task<HostSettings> sendSettings(HostSettings settings, CancelToken cancel);
 
     Services m_services;
@@ -350,6 +363,8 @@ private:
     // The passing banner; the kept edit's is the edit's own.
     std::optional<Banner> m_banner;
     std::function<void()> m_bannerRetry;
+    // Whose the failed action on the banner was.
+    std::optional<qint64> m_actionAccount;
     // What bannerChanged last told, so it tells only changes.
     std::optional<Banner> m_shownBanner;
     std::optional<Banner> m_shownUnsaved;

@@ -14,11 +14,14 @@ struct Banner {
     // The banner offers "Sign In…": the host has to sign in again (an expired
     // session, or a token issued by another server) while cached data shows.
     bool signIn = false;
-    // What it reports: the service's state (the main window's concern), or a
+    // What it reports: the service's state (the main window's concern), a
     // change of the host's own that did not go through, which the settings
-    // window shows too. Retry on unsaved changes sends them again.
-    enum class Subject { service, unsavedChanges, signOut };
+    // window shows too (Retry sends it again), or a host action that did not
+    // happen (Retry runs it again).
+    enum class Subject { service, unsavedChanges, signOut, action };
     Subject subject = Subject::service;
+    // The banner offers "Discard Changes": the host may let a kept edit go.
+    bool discard = false;
 
     bool operator==(const Banner &) const = default;
 };

@@ -1,83 +1,29 @@
 #include "app/SettingsEdit.h"
 
-#include "core/api/APIError.h"
-#include "core/api/BrindaroAPI.h"
-#include "core/api/JSON.h"
 #include "core/logic/PrivateFile.h"
+#include "core/logic/SettingsMerge.h"
 
 #include <QDir>
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QPointer>
 
-namespace {
-
-struct Failure {
-    SettingsEdit::Cause cause;
-    QString reason;
-};
-
-// None for work abandoned on purpose: nobody's failure.
-std::optional<Failure> describe(std::exception_ptr error)
-{
-    using Cause = SettingsEdit::Cause;
-    const QString offline = QObject::tr("you're offline.");
-    try {
-        std::rethrow_exception(error);
-    } catch (const CancelledError &) {
-        return std::nullopt;
-    } catch (const APIError &apiError) {
-        switch (apiError.kind()) {
-        case APIError::Kind::notSignedIn:
-        case APIError::Kind::unauthorized:
-            return Failure{Cause::signedOut, apiError.errorDescription()};
-        case APIError::Kind::offline:
-            return Failure{Cause::unreachable, offline};
-        case APIError::Kind::rateLimited:
-        case APIError::Kind::server:
-        case APIError::Kind::decoding:
-            return Failure{Cause::refused, apiError.writeDescription()};
-        }
-    } catch (const JSON::DecodingError &decoding) {
-        return Failure{Cause::refused, BrindaroAPI::decodingFailure(decoding).errorDescription()};
-    } catch (...) {
-    }
-    return Failure{Cause::unreachable, offline};
-}
-
-// The same fields with no document behind them: every field counts as edited.
-HostSettings fieldsOnly(const HostSettings &s)
-{
-    return HostSettings(s.owner, s.handle, s.timezone, s.eventTypes, s.availability, s.focusBlocks,
-                        s.maxMeetingsPerDay, s.minNoticeMinutes, s.horizonDays, s.alertMinutesBefore,
-                        s.busyCalendarIDs, s.bookingCalendarID, s.addMeet);
-}
-
-const QString BaseKey = QStringLiteral("base");
-const QString EditsKey = QStringLiteral("edits");
-
-} // namespace
-
-SettingsEdit::SettingsEdit(WorkScope &scope, std::chrono::milliseconds pause, const QString &folder, Send send,
+SettingsEdit::SettingsEdit(WorkScope &scope, std::chrono::milliseconds pause, const QString &folder, Service service,
                            QObject *parent)
-    : QObject(parent), m_path(QDir(folder).filePath(QString::fromLatin1(fileName)))
+    : QObject(parent), m_scope(scope), m_service(std::move(service)),
+      m_path(QDir(folder).filePath(QString::fromLatin1(fileName)))
 {
-    m_queue = std::make_unique<SettingsSaveQueue>(
-        scope, pause,
-        [this, send = std::move(send)](HostSettings settings, CancelToken cancel) {
-            m_sent = settings;
-            return send(std::move(settings), std::move(cancel));
-        });
+    m_queue = std::make_unique<SettingsSaveQueue>(scope, pause, [this](HostSettings settings, CancelToken cancel) {
+        m_sent = settings;
+        return m_service.write(std::move(settings), std::move(cancel));
+    });
     connect(m_queue.get(), &SettingsSaveQueue::savingChanged, this, &SettingsEdit::savingChanged);
     connect(m_queue.get(), &SettingsSaveQueue::saved, this, &SettingsEdit::onSaved);
-    connect(m_queue.get(), &SettingsSaveQueue::failed, this, [this](std::exception_ptr error) {
-        keep(error, false);
-        Q_EMIT failed(error);
-    });
+    connect(m_queue.get(), &SettingsSaveQueue::failed, this, &SettingsEdit::onFailed);
     connect(m_queue.get(), &SettingsSaveQueue::requestEnded, this, &SettingsEdit::requestEnded);
     connect(m_queue.get(), &SettingsSaveQueue::idle, this, [this] {
         Q_EMIT stateChanged();
-        Q_EMIT idle();
+        if (!pending())
+            Q_EMIT idle();
     });
     restore();
 }
@@ -89,32 +35,86 @@ SettingsEdit::~SettingsEdit()
 
 std::optional<SettingsEdit::Cause> SettingsEdit::keptFor() const
 {
-    return m_kept ? std::optional<Cause>(m_kept->cause) : std::nullopt;
+    if (m_unsaved && m_unsaved->kept)
+        return m_unsaved->kept->cause;
+    return std::nullopt;
 }
 
 std::optional<Banner> SettingsEdit::banner() const
 {
-    if (!m_kept)
+    if (!m_unsaved || !m_unsaved->kept)
         return std::nullopt;
-    return Banner{tr("Your changes weren't saved: ") + m_kept->reason, Banner::Kind::error, true,
-                  m_kept->cause == Cause::signedOut, Banner::Subject::unsavedChanges};
+    Banner banner{tr("Your changes weren't saved: ") + m_unsaved->kept->reason, Banner::Kind::error, true,
+                  m_unsaved->kept->cause == Cause::signedOut, Banner::Subject::unsavedChanges};
+    banner.discard = true;
+    return banner;
 }
 
-void SettingsEdit::setKnown(const std::optional<HostSettings> &settings)
+namespace {
+// Whether a document that comes now sends the edit, or it waits for the host.
+bool goesOnDocument(const UnsavedEdit &edit, bool restored, bool retryWanted)
+{
+    if (retryWanted || !edit.kept || edit.kept->unsent)
+        return true;
+    switch (edit.kept->cause) {
+    case Failure::Cause::unreachable:
+    case Failure::Cause::signedOut:
+        // What kept it away has ended: the service answered.
+        return true;
+    case Failure::Cause::troubled:
+        // Not sent again behind the host's back in this run; a new start tries once.
+        return restored;
+    case Failure::Cause::refused:
+    case Failure::Cause::unreadable:
+        break;
+    }
+    return false;
+}
+} // namespace
+
+bool SettingsEdit::waitingForService() const
+{
+    return m_unsaved && !m_current && !pending() && goesOnDocument(*m_unsaved, m_restored, m_retryWanted);
+}
+
+void SettingsEdit::setDraft(const std::optional<HostSettings> &draft)
+{
+    if (m_draft == draft)
+        return;
+    m_draft = draft;
+    Q_EMIT draftChanged();
+}
+
+bool SettingsEdit::rebaseOn(const HostSettings &document, const HostSettings &changedFrom)
+{
+    m_unsaved->edited = SettingsMerge::rebase(changedFrom, m_unsaved->edited, document);
+    m_unsaved->base = document;
+    return !(m_unsaved->edited == document);
+}
+
+void SettingsEdit::setKnown(const std::optional<HostSettings> &settings, const Owner &owner)
 {
     if (m_current)
         return;
-    if (m_changed) {
-        // The file's edit, on top of what this start knows.
-        if (settings) {
-            m_draft = m_draft->withEditsOn(*settings);
-            m_base = settings;
+    if (!settings) {
+        if (!m_unsaved) {
+            m_document.reset();
+            setDraft(std::nullopt);
         }
-    } else {
-        m_base = settings;
-        m_draft = settings;
+        return;
     }
-    Q_EMIT draftChanged();
+    // Another account's settings: the edit was not made for them.
+    if (m_unsaved && !m_unsaved->owner.sameAs(owner))
+        forget();
+    m_document = settings;
+    m_owner = owner;
+    if (m_unsaved) {
+        // Shown on what this start knows; only the service's document decides whether it still has to go.
+        rebaseOn(*settings, m_unsaved->base);
+        store();
+    }
+    setDraft(m_unsaved ? std::optional<HostSettings>(m_unsaved->edited) : m_document);
+    Q_EMIT stateChanged();
 }
 
 void SettingsEdit::trustKnown()
@@ -122,34 +122,59 @@ void SettingsEdit::trustKnown()
     if (m_current || !m_draft)
         return;
     m_current = true;
-    if (m_changed && !pending() && (!m_kept || m_kept->unsent)) {
-        m_kept.reset();
-        submit();
+    if (m_unsaved && !pending() && goesOnDocument(*m_unsaved, m_restored, m_retryWanted)) {
+        m_unsaved->kept.reset();
+        m_restored = false;
+        m_retryWanted = false;
+        m_queue->submit(m_unsaved->edited);
+        if (m_quitting)
+            m_queue->flush();
         Q_EMIT stateChanged();
     }
 }
 
-void SettingsEdit::serviceSent(const HostSettings &settings)
+void SettingsEdit::serviceSent(const HostSettings &settings, const Owner &owner)
 {
     m_current = true;
-    m_base = settings;
-    const std::optional<HostSettings> before = m_draft;
-    m_draft = m_draft ? m_draft->withEditsOn(settings) : settings;
-    if (m_changed && *m_draft == settings) {
-        // The service has the host's change already.
-        m_queue->clear();
-        taken();
-    } else if (m_changed) {
-        store();
-        // It had no document to go on; now it has.
-        if (m_kept && m_kept->unsent)
-            m_kept.reset();
-        // A save in its pause leaves with the newer document under it.
-        if (pending() || !m_kept)
-            submit();
+    if (m_unsaved && !m_unsaved->owner.sameAs(owner))
+        forget();
+    m_document = settings;
+    m_owner = owner;
+    if (!m_unsaved) {
+        setDraft(settings);
+        Q_EMIT stateChanged();
+        return;
     }
-    if (m_draft != before)
-        Q_EMIT draftChanged();
+    if (!rebaseOn(settings, m_unsaved->base)) {
+        // The service has the host's changes already.
+        forget();
+        setDraft(settings);
+        Q_EMIT stateChanged();
+        return;
+    }
+    store();
+    setDraft(m_unsaved->edited);
+    const bool restored = std::exchange(m_restored, false);
+    // Last: a save may end before submit() returns.
+    if (m_queue->pending()) {
+        // A save in its pause leaves with the newer document under it.
+        m_queue->submit(m_unsaved->edited);
+        if (m_quitting)
+            m_queue->flush();
+    } else if (!m_reading && goesOnDocument(*m_unsaved, restored, m_retryWanted)) {
+        // Read just now: the edit goes on it.
+        send();
+    }
+    Q_EMIT stateChanged();
+}
+
+void SettingsEdit::serving(const Owner &owner)
+{
+    m_owner = owner;
+    if (!m_unsaved || m_unsaved->owner.sameAs(owner))
+        return;
+    forget();
+    setDraft(m_document);
     Q_EMIT stateChanged();
 }
 
@@ -159,14 +184,20 @@ bool SettingsEdit::edit(const std::function<void(HostSettings &)> &change)
         return false;
     HostSettings edited = *m_draft;
     change(edited);
-    m_draft = std::move(edited);
-    m_changed = true;
-    store();
-    Q_EMIT draftChanged();
-    if (m_current)
-        submit();
+    if (m_unsaved)
+        m_unsaved->edited = edited;
     else
+        m_unsaved = UnsavedEdit{m_owner, *m_document, edited, std::nullopt};
+    // Written before anything is sent: a crash or a power cut in the pause loses nothing.
+    store();
+    setDraft(edited);
+    if (m_current) {
+        m_queue->submit(edited);
+        if (m_quitting)
+            m_queue->flush();
+    } else {
         Q_EMIT wantsService();
+    }
     Q_EMIT stateChanged();
     return true;
 }
@@ -179,109 +210,203 @@ void SettingsEdit::serviceUnavailable(std::exception_ptr error)
 
 void SettingsEdit::serviceReached()
 {
-    if (m_kept && m_current && m_kept->cause != Cause::refused)
-        resend();
+    if (!m_unsaved || !m_unsaved->kept || !m_current || pending())
+        return;
+    const UnsavedEdit::Kept &kept = *m_unsaved->kept;
+    if (kept.unsent || kept.cause == Cause::unreachable || kept.cause == Cause::signedOut) {
+        m_unsaved->kept.reset();
+        Q_EMIT stateChanged();
+        readAndSend();
+    }
+}
+
+void SettingsEdit::signedOut(const QString &reason)
+{
+    if (!m_unsaved || !m_unsaved->kept || m_unsaved->kept->cause == Cause::refused)
+        return;
+    m_unsaved->kept->cause = Cause::signedOut;
+    m_unsaved->kept->reason = reason;
+    store();
+    Q_EMIT stateChanged();
+}
+
+void SettingsEdit::ownerChanging()
+{
+    // A save in its pause, or a read, would go out with the new token.
+    ++m_generation;
+    m_reading = false;
+    m_queue->clear();
+    m_current = false;
+    Q_EMIT stateChanged();
 }
 
 void SettingsEdit::resend()
 {
-    if (!m_changed || pending())
+    if (!m_unsaved || pending())
         return;
-    m_kept.reset();
+    m_retryWanted = true;
+    m_unsaved->kept.reset();
     Q_EMIT stateChanged();
-    if (m_current) {
-        m_queue->submit(*m_draft);
-        m_queue->flush();
-    } else {
+    if (m_current)
+        readAndSend();
+    else
         Q_EMIT wantsService();
-    }
 }
 
 void SettingsEdit::sendNow()
 {
     m_quitting = true;
-    if (pending())
+    if (m_queue->pending()) {
         m_queue->flush();
-    else if (m_kept && m_current)
-        resend();
+        return;
+    }
+    if (m_unsaved && m_unsaved->kept && m_current && !m_reading) {
+        const Cause cause = m_unsaved->kept->cause;
+        if (cause != Cause::refused && cause != Cause::unreadable)
+            readAndSend();
+    }
+}
+
+void SettingsEdit::discard()
+{
+    if (!m_unsaved)
+        return;
+    forget();
+    setDraft(m_document);
+    Q_EMIT stateChanged();
+    Q_EMIT idle();
 }
 
 void SettingsEdit::drop()
 {
-    m_queue->clear();
-    m_kept.reset();
-    m_changed = false;
+    forget();
     m_current = false;
-    m_base.reset();
-    m_draft.reset();
+    m_document.reset();
     m_sent.reset();
-    PrivateFile::remove(m_path);
-    Q_EMIT draftChanged();
+    setDraft(std::nullopt);
     Q_EMIT stateChanged();
 }
 
-void SettingsEdit::submit()
+void SettingsEdit::send()
 {
-    m_queue->submit(*m_draft);
-    if (m_quitting)
-        m_queue->flush();
+    m_unsaved->kept.reset();
+    m_retryWanted = false;
+    const HostSettings edited = m_unsaved->edited;
+    m_queue->submit(edited);
+    m_queue->flush();
+}
+
+QCoro::Task<void> SettingsEdit::readAndSend()
+{
+    QPointer<SettingsEdit> self(this);
+    WorkScope::Run work(m_scope);
+    const quint64 generation = m_generation;
+    m_reading = true;
+    std::optional<HostSettings> document;
+    std::exception_ptr failure;
+    try {
+        HostSettings read = co_await m_service.read(work.token());
+        document = std::move(read);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || !work.current() || generation != m_generation)
+        co_return;
+    m_reading = false;
+    if (!m_unsaved) {
+        Q_EMIT stateChanged();
+        co_return;
+    }
+    if (failure) {
+        keep(failure, false);
+        Q_EMIT failed(failure);
+        Q_EMIT stateChanged();
+        if (!pending())
+            Q_EMIT idle();
+        co_return;
+    }
+    m_document = *document;
+    if (!rebaseOn(*document, m_unsaved->base)) {
+        forget();
+        setDraft(m_document);
+        Q_EMIT stateChanged();
+        Q_EMIT idle();
+        co_return;
+    }
+    store();
+    setDraft(m_unsaved->edited);
+    send();
+    Q_EMIT stateChanged();
 }
 
 void SettingsEdit::keep(std::exception_ptr error, bool unsent)
 {
-    const std::optional<Failure> failure = describe(error);
-    if (!failure)
+    const std::optional<Failure> failure = Failure::of(error);
+    if (!failure || !m_unsaved)
         return;
-    m_kept = Kept{failure->cause, failure->reason, unsent};
+    // A document that could not be had says nothing against the edit itself:
+    // it goes once one can be.
+    const Cause cause = failure->passes() ? failure->cause : Cause::troubled;
+    const bool neverSent = unsent || (m_unsaved->kept && m_unsaved->kept->unsent);
+    m_unsaved->kept = UnsavedEdit::Kept{cause, failure->reason, neverSent};
+    store();
     Q_EMIT stateChanged();
 }
 
-void SettingsEdit::taken()
+void SettingsEdit::onFailed(std::exception_ptr error)
 {
-    m_changed = false;
-    m_kept.reset();
+    const std::optional<Failure> failure = Failure::of(error);
+    if (failure && failure->cause == Cause::unreadable && m_unsaved) {
+        // Taken: the service answered with success, in a form that does not read.
+        forget();
+        Q_EMIT savedUnread();
+        Q_EMIT stateChanged();
+        return;
+    }
+    if (failure && m_unsaved) {
+        m_unsaved->kept = UnsavedEdit::Kept{failure->cause, failure->reason, false};
+        store();
+        Q_EMIT stateChanged();
+    }
+    Q_EMIT failed(error);
+}
+
+void SettingsEdit::forget()
+{
+    ++m_generation;
+    m_reading = false;
+    m_queue->clear();
+    m_unsaved.reset();
+    m_restored = false;
+    m_retryWanted = false;
     PrivateFile::remove(m_path);
 }
 
 void SettingsEdit::onSaved(const HostSettings &answer)
 {
-    m_current = true;
-    m_base = answer;
-    if (m_draft && m_sent && *m_draft == *m_sent) {
-        // As the service has it, a value it normalised included.
-        m_draft = answer;
-        taken();
-    } else {
-        m_kept.reset();
-        m_draft = m_draft ? m_draft->withEditsOn(answer) : answer;
-        store();
-        if (!pending())
-            submit();
+    m_document = answer;
+    if (m_unsaved) {
+        const HostSettings sent = m_sent.value_or(m_unsaved->base);
+        if (m_unsaved->edited == sent || !rebaseOn(answer, sent)) {
+            // As the service has it, a value it normalised included.
+            forget();
+        } else {
+            // Changed while the save was on its way: the rest goes on the answer.
+            m_unsaved->kept.reset();
+            store();
+            if (!m_queue->pending())
+                m_queue->submit(m_unsaved->edited);
+        }
     }
-    Q_EMIT draftChanged();
+    setDraft(m_unsaved ? std::optional<HostSettings>(m_unsaved->edited) : m_document);
     Q_EMIT saved(answer);
     Q_EMIT stateChanged();
 }
 
-QJsonObject SettingsEdit::changedFields() const
-{
-    const QJsonObject mine = m_draft->fieldsToJson();
-    const QJsonObject before = m_base ? m_base->fieldsToJson() : QJsonObject();
-    QJsonObject changed;
-    for (auto it = mine.begin(); it != mine.end(); ++it) {
-        if (before.value(it.key()) != it.value())
-            changed.insert(it.key(), it.value());
-    }
-    return changed;
-}
-
 void SettingsEdit::store()
 {
-    if (!m_draft || !m_base)
-        return;
-    const QJsonObject file{{BaseKey, m_base->toJson()}, {EditsKey, changedFields()}};
-    // Written before anything is sent: a crash or a power cut in the pause loses nothing.
-    PrivateFile::write(m_path, QJsonDocument(file).toJson(QJsonDocument::Compact), true);
+    if (m_unsaved)
+        PrivateFile::write(m_path, m_unsaved->toFile(), true);
 }
 
 void SettingsEdit::restore()
@@ -290,26 +415,12 @@ void SettingsEdit::restore()
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const QJsonObject stored = QJsonDocument::fromJson(file.readAll()).object();
-    const QJsonValue baseValue = stored.value(BaseKey);
-    const QJsonObject edits = stored.value(EditsKey).toObject();
-    if (!baseValue.isObject() || edits.isEmpty())
+    std::optional<UnsavedEdit> edit = UnsavedEdit::fromFile(file.readAll());
+    if (!edit)
         return;
-    try {
-        const HostSettings base = HostSettings::fromJson(baseValue);
-        QJsonObject merged = base.fieldsToJson();
-        for (auto it = edits.begin(); it != edits.end(); ++it)
-            merged.insert(it.key(), it.value());
-        const HostSettings edited = HostSettings::fromJson(merged);
-        // A field that does not read back as written is not the host's edit.
-        const QJsonObject readBack = edited.fieldsToJson();
-        for (auto it = edits.begin(); it != edits.end(); ++it) {
-            if (readBack.value(it.key()) != it.value())
-                return;
-        }
-        m_base = base;
-        m_draft = fieldsOnly(edited).withEditsOn(base);
-        m_changed = true;
-    } catch (const std::exception &) {
-    }
+    m_document = edit->base;
+    m_owner = edit->owner;
+    m_restored = true;
+    m_unsaved = std::move(edit);
+    m_draft = m_unsaved->edited;
 }

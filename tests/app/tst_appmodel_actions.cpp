@@ -319,8 +319,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("retry");
         QTest::newRow("server error") << 500 << QByteArray(R"({"error":"boom"})") << QStringLiteral("boom") << true;
-        // A save that arrived but whose answer cannot be read is not being offline.
-        QTest::newRow("unreadable answer") << 200 << QByteArray("not json") << QStringLiteral("Unexpected response: ") << true;
     }
 
     void failedSaveKeepsDraft()

@@ -121,13 +121,17 @@ private Q_SLOTS:
         model->setBanner(std::nullopt); // nothing but the service's acceptance takes it away
         QVERIFY(keptShown(*model));
 
-        // Back online: the next answer of the service sends it, once.
+        // Back online: the next answer of the service sends it, once, on the
+        // document read just before (changed on the web meanwhile).
         h.transport->respond("GET", QStringLiteral("sync/changes"), 200, h.changesJson({}, h.now()));
+        h.transport->respond("GET", Settings, 200, settingsJson([](HostSettings &s) { s.minNoticeMinutes = 240; }));
         h.transport->respond("PUT", Settings, 200, settingsJson([](HostSettings &s) { s.horizonDays = 30; }));
         run(model->pollChanges(false));
+        QVERIFY(!model->offline()); // any answer of the service says so
         QTRY_VERIFY(!model->hasUnsavedChanges());
         QCOMPARE(h.transport->count("PUT", Settings), 2);
         QCOMPARE(lastPut(*h.transport).value(QStringLiteral("horizonDays")).toInt(), 30);
+        QCOMPARE(lastPut(*h.transport).value(QStringLiteral("minNoticeMinutes")).toInt(), 240);
         QVERIFY(!model->banner());
     }
 
@@ -137,7 +141,17 @@ private Q_SLOTS:
         auto model = withKeptEdit(h, 0);
         QVERIFY(model);
         run(model->refresh(true)); // the minute's refresh: still offline
-        QCOMPARE(model->banner()->kind, Banner::Kind::offline);
+        QVERIFY(model->offline());
+        QVERIFY(keptShown(*model)); // before the offline banner
+
+        // The session ends too: the kept edit still shows, and offers the sign-in.
+        h.transport->respond("GET", QStringLiteral("sync/changes"), 401);
+        run(model->pollChanges(false));
+        QVERIFY(model->needsSignIn());
+        QVERIFY(keptShown(*model));
+        QVERIFY(model->banner()->signIn);
+        QCOMPARE(model->banner()->message,
+                 QStringLiteral("Your changes weren't saved: Your session has expired. Sign in again."));
 
         h.scriptRefresh();
         h.transport->respond("PUT", Settings, 200, settingsJson([](HostSettings &s) { s.horizonDays = 30; }));
@@ -236,6 +250,7 @@ private Q_SLOTS:
         QCOMPARE(model->draftSettings()->horizonDays, 14);
         QVERIFY(keptShown(*model));
 
+        h.transport->respond("GET", Settings, 200, settingsJson(taken));
         h.transport->respond("PUT", Settings, 200, settingsJson([](HostSettings &) {}));
         model->retry();
         QTRY_VERIFY(!model->hasUnsavedChanges());
@@ -286,7 +301,8 @@ private Q_SLOTS:
         h.transport->respond("POST", QStringLiteral("sync/cancel"), status);
         model->cancel(model->upcoming().first());
         QTRY_VERIFY(model->banner());
-        QCOMPARE(*model->banner(), (Banner{message, Banner::Kind::error, true}));
+        QCOMPARE(*model->banner(), (Banner{QStringLiteral("The booking wasn't cancelled: ") + message,
+                                           Banner::Kind::error, true, false, Banner::Subject::action}));
 
         h.transport->respond("POST", QStringLiteral("sync/cancel"), 200, "{}");
         h.scriptRefresh();
@@ -299,14 +315,32 @@ private Q_SLOTS:
 
     // MARK: at quit
 
+    // On a document read first; when that does not fit the time, the edit
+    // stays for the next start.
     void quitSendsAKeptEditOnce()
     {
         ModelHarness h;
         auto model = withKeptEdit(h, 500);
         QVERIFY(model);
+        h.transport->respond("GET", Settings, 200, settingsJson([](HostSettings &s) { s.minNoticeMinutes = 240; }));
         QVERIFY(!model->finishPendingSaves(std::chrono::seconds(3))); // the service refuses again
         QCOMPARE(h.transport->count("PUT", Settings), 2);
+        QCOMPARE(lastPut(*h.transport).value(QStringLiteral("minNoticeMinutes")).toInt(), 240);
         QVERIFY(QFile::exists(h.dataFolder() + QStringLiteral("/settings-edit-v1.json")));
+
+        h.transport->hold("GET", Settings, ScriptedTransport::Reply::json(200, settingsJson([](HostSettings &) {})));
+        QVERIFY(!model->finishPendingSaves(std::chrono::milliseconds(100)));
+        model.reset();
+        QCOMPARE(h.transport->count("PUT", Settings), 2);
+
+        h.scriptRefresh();
+        h.scriptEmptyChanges();
+        h.transport->respond("PUT", Settings, 200, settingsJson([](HostSettings &s) { s.horizonDays = 30; }));
+        auto next = h.make();
+        run(next->refresh(false));
+        QTRY_VERIFY(!next->hasUnsavedChanges());
+        QCOMPARE(h.transport->count("PUT", Settings), 3);
+        QCOMPARE(lastPut(*h.transport).value(QStringLiteral("horizonDays")).toInt(), 30);
     }
 
     void quitWaitsForTheDocumentAnEditWaitsFor()

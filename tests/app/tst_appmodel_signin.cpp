@@ -74,8 +74,10 @@ private Q_SLOTS:
         h.scriptRefresh();
         h.scriptEmptyChanges();
         run(model->refresh(false));
-        QVERIFY2(!model->needsSignIn(), model->banner() ? qPrintable(model->banner()->message) : "");
-        QVERIFY(!model->banner());
+        QVERIFY(!model->needsSignIn());
+        // The cancel that could not go is still said, and Retry runs it.
+        QCOMPARE(model->banner()->message, QStringLiteral("The booking wasn't cancelled: You're not signed in."));
+        QVERIFY(model->banner()->retry);
         QCOMPARE(h.transport->log().first().header("Authorization"), QByteArray("Bearer tok"));
     }
 

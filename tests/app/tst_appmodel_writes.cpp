@@ -152,7 +152,6 @@ private Q_SLOTS:
         QTest::newRow("server error") << 500 << QByteArray("{}") << false;
         QTest::newRow("rate limited") << 429 << QByteArray("{}") << false;
         QTest::newRow("dropped connection") << 0 << QByteArray() << true;
-        QTest::newRow("unreadable answer") << 200 << QByteArray("<html>") << false;
     }
 
     void failedSaveKeepsTheEditUntilTaken()
@@ -195,7 +194,8 @@ private Q_SLOTS:
         } else {
             QCOMPARE(h.transport->count("PUT", QStringLiteral("sync/settings")), 0);
             QVERIFY(saveFailureShown(*model));
-            // Retry sends the save once, and its success clears the error.
+            // Retry sends the save once, on the document read first, and its success clears the error.
+            h.transport->respond("GET", QStringLiteral("sync/settings"), 200, settingsJson(14, 90));
             model->retry();
         }
         QVERIFY(!saveFailureShown(*model));

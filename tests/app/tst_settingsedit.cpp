@@ -57,12 +57,22 @@ QCoro::Task<HostSettings> answer(HostSettings sent, Outcome outcome)
     co_return outcome(sent);
 }
 
-// The edit on a service whose answers the test lines up; every request is kept.
+QCoro::Task<HostSettings> readDocument(HostSettings document)
+{
+    co_return document;
+}
+
+const SettingsEdit::Owner Ann{QStringLiteral("https://cal.example"), 1};
+
+// The edit on a service whose answers the test lines up; every request is
+// kept. Reads answer with `document`.
 struct EditFixture {
     QTemporaryDir dir;
     WorkScope scope;
     QList<HostSettings> sent;
     std::deque<Outcome> outcomes;
+    HostSettings document = ::document(14);
+    int reads = 0;
     std::unique_ptr<SettingsEdit> edit;
 
     explicit EditFixture(std::chrono::milliseconds pause = 20ms) { restart(pause); }
@@ -71,15 +81,20 @@ struct EditFixture {
     void restart(std::chrono::milliseconds pause = 20ms)
     {
         edit.reset();
-        edit = std::make_unique<SettingsEdit>(scope, pause, dir.path(), [this](HostSettings s, CancelToken) {
-            sent.append(s);
-            Outcome outcome = takes();
-            if (!outcomes.empty()) {
-                outcome = outcomes.front();
-                outcomes.pop_front();
-            }
-            return answer(s, outcome);
-        });
+        SettingsEdit::Service service{[this](CancelToken) {
+                                          ++reads;
+                                          return readDocument(document);
+                                      },
+                                      [this](HostSettings s, CancelToken) {
+                                          sent.append(s);
+                                          Outcome outcome = takes();
+                                          if (!outcomes.empty()) {
+                                              outcome = outcomes.front();
+                                              outcomes.pop_front();
+                                          }
+                                          return answer(s, outcome);
+                                      }};
+        edit = std::make_unique<SettingsEdit>(scope, pause, dir.path(), std::move(service));
     }
 
     QString path() const { return edit->filePath(); }
@@ -104,14 +119,14 @@ private Q_SLOTS:
     {
         EditFixture f;
         QSignalSpy wants(f.edit.get(), &SettingsEdit::wantsService);
-        f.edit->setKnown(document(14));
+        f.edit->setKnown(document(14), Ann);
         QVERIFY(f.edit->edit([](HostSettings &s) { s.minNoticeMinutes = 120; }));
         QCOMPARE(wants.size(), 1);
         QVERIFY(f.edit->waitingForService());
         QVERIFY(!f.edit->pending());
         QVERIFY(!f.edit->banner()); // waiting is not failing
 
-        f.edit->serviceSent(document(30));
+        f.edit->serviceSent(document(30), Ann);
         QCOMPARE(f.edit->draft()->horizonDays, 30);
         QCOMPARE(f.edit->draft()->minNoticeMinutes, 120);
         QTRY_COMPARE(f.sent.size(), 1);
@@ -125,7 +140,7 @@ private Q_SLOTS:
     void draftTakesTheSavesAnswer()
     {
         EditFixture f;
-        f.edit->serviceSent(document(14));
+        f.edit->serviceSent(document(14), Ann);
         f.outcomes.push_back([](const HostSettings &) { return document(31); });
         QSignalSpy saved(f.edit.get(), &SettingsEdit::saved);
         f.edit->edit([](HostSettings &s) { s.horizonDays = 30; });
@@ -143,7 +158,7 @@ private Q_SLOTS:
     void anUnsentEditOutlivesTheProcess()
     {
         EditFixture f(10s);
-        f.edit->serviceSent(document(14));
+        f.edit->serviceSent(document(14), Ann);
         QVERIFY(!QFile::exists(f.path()));
         f.edit->edit([](HostSettings &s) { s.horizonDays = 30; });
         QVERIFY(QFile::exists(f.path()));
@@ -154,21 +169,23 @@ private Q_SLOTS:
         f.restart(); // ended inside the pause: nothing was sent
         QVERIFY(f.sent.isEmpty());
         QVERIFY(f.edit->unsaved());
-        f.edit->setKnown(document(14));
+        f.edit->setKnown(document(14), Ann);
         QCOMPARE(f.edit->draft()->horizonDays, 30);
         QVERIFY(f.edit->waitingForService());
 
         f.outcomes.push_back(fails(APIError::server(503, {})));
-        f.edit->serviceSent(document(14, 90));
+        f.edit->serviceSent(document(14, 90), Ann);
         QTRY_VERIFY(f.edit->keptFor());
         QCOMPARE(f.sent.last().horizonDays, 30);
         QCOMPARE(f.sent.last().minNoticeMinutes, 90);
         QVERIFY(QFile::exists(f.path()));
 
+        f.document = document(14, 90);
         f.edit->resend();
         QTRY_VERIFY(!f.edit->unsaved());
         QVERIFY(!QFile::exists(f.path()));
         QCOMPARE(f.sent.size(), 2);
+        QCOMPARE(f.reads, 1);
 
         // Sign-out takes a kept edit and its file with it.
         f.outcomes.push_back(fails(APIError::offline()));
@@ -198,6 +215,7 @@ private Q_SLOTS:
         QTest::newRow("rate limited") << 429
                                       << prefix + "Too many requests. Try again in a moment." << false << false;
         QTest::newRow("server error") << 500 << prefix + "boom" << false << false;
+        QTest::newRow("refused") << 422 << prefix + "boom" << false << false;
     }
     void keptEditGoesAgainWhenItsCauseEnds()
     {
@@ -206,21 +224,131 @@ private Q_SLOTS:
         QFETCH(bool, signIn);
         QFETCH(bool, byItself);
         EditFixture f;
-        f.edit->serviceSent(document(14));
+        f.edit->serviceSent(document(14), Ann);
         f.outcomes.push_back(fails(failure(status)));
         f.edit->edit([](HostSettings &s) { s.horizonDays = 30; });
         QTRY_VERIFY(f.edit->banner());
-        QCOMPARE(*f.edit->banner(), (Banner{message, Banner::Kind::error, true, signIn, Banner::Subject::unsavedChanges}));
+        QCOMPARE(*f.edit->banner(),
+                 (Banner{message, Banner::Kind::error, true, signIn, Banner::Subject::unsavedChanges, true}));
 
+        // Changed on the web meanwhile: whatever sends the edit reads the document first.
+        f.document = document(14, 240);
         f.edit->serviceReached();
-        QCOMPARE(f.sent.size(), byItself ? 2 : 1);
-        if (byItself)
-            QVERIFY(!f.edit->banner()); // on its way again
-        f.edit->serviceReached(); // once: nothing more while it is under way
+        QTRY_COMPARE(f.sent.size(), byItself ? 2 : 1);
+        f.edit->serviceReached(); // once: nothing more
         f.edit->resend();
         QTRY_VERIFY(!f.edit->unsaved());
         QCOMPARE(f.sent.size(), 2);
+        QCOMPARE(f.reads, 1);
         QCOMPARE(f.sent.last().horizonDays, 30);
+        QCOMPARE(f.sent.last().minNoticeMinutes, 240);
+    }
+
+    // Made for one account on one service, an edit never goes to another: the
+    // first document of another drops it, whether it was kept, restored or
+    // still in its pause.
+    void anEditGoesOnlyToItsOwnAccount_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<qint64>("account");
+        QTest::newRow("another service") << QStringLiteral("https://other.example") << qint64(1);
+        QTest::newRow("another account") << QStringLiteral("https://cal.example/") << qint64(2);
+    }
+    void anEditGoesOnlyToItsOwnAccount()
+    {
+        QFETCH(QString, server);
+        QFETCH(qint64, account);
+        const SettingsEdit::Owner other{server, account};
+        QVERIFY((SettingsEdit::Owner{QStringLiteral("https://cal.example/"), 1}.sameAs(Ann)));
+
+        EditFixture f(10s);
+        f.edit->serviceSent(document(14), Ann);
+        f.outcomes.push_back(fails(APIError::offline()));
+        f.edit->edit([](HostSettings &s) { s.horizonDays = 30; });
+        f.edit->sendNow();
+        QTRY_VERIFY(f.edit->keptFor());
+        QCOMPARE(f.file().value(QStringLiteral("server")).toString(), Ann.server);
+        QCOMPARE(f.file().value(QStringLiteral("account")).toInteger(), 1);
+
+        // A start against the other.
+        f.restart();
+        f.edit->setKnown(document(14), Ann);
+        f.edit->serviceSent(document(20), other);
+        QVERIFY(!f.edit->unsaved());
+        QVERIFY(!QFile::exists(f.path()));
+        QCOMPARE(f.edit->draft()->horizonDays, 20);
+
+        // A sign-in as the other while a save waits out its pause.
+        f.edit->serviceSent(document(14), Ann);
+        f.edit->edit([](HostSettings &s) { s.horizonDays = 7; });
+        f.edit->ownerChanging();
+        f.edit->sendNow();
+        QVERIFY(f.edit->waitingForService());
+        f.edit->serviceSent(document(20), other);
+        QVERIFY(!f.edit->unsaved());
+        QCOMPARE(f.sent.size(), 1);
+        QCOMPARE(f.reads, 0);
+    }
+
+    // Refused, the edit waits for the host: no answer of the service, no quit
+    // and no restart sends it. Retry does, on a document read first; Discard
+    // lets it go.
+    void aRefusalWaitsForTheHost()
+    {
+        const auto refused = [] { return fails(APIError::server(422, QStringLiteral("Sunday overlaps a focus block"))); };
+        EditFixture f;
+        f.edit->serviceSent(document(14), Ann);
+        f.outcomes.push_back(refused());
+        f.edit->edit([](HostSettings &s) { s.horizonDays = 30; });
+        QTRY_COMPARE(f.edit->keptFor(), SettingsEdit::Cause::refused);
+        QCOMPARE(f.edit->banner()->message, QStringLiteral("Your changes weren't saved: Sunday overlaps a focus block"));
+        QVERIFY(f.edit->banner()->retry && f.edit->banner()->discard);
+        f.edit->serviceReached();
+        f.edit->sendNow();
+
+        f.restart();
+        f.edit->setKnown(document(14), Ann);
+        QCOMPARE(f.edit->banner()->message, QStringLiteral("Your changes weren't saved: Sunday overlaps a focus block"));
+        QVERIFY(!f.edit->waitingForService());
+        f.edit->serviceSent(document(14, 90), Ann);
+        QCOMPARE(f.edit->draft()->horizonDays, 30);
+        QCOMPARE(f.edit->draft()->minNoticeMinutes, 90);
+        f.edit->serviceReached();
+        f.edit->sendNow();
+        QTest::qWait(30);
+        QCOMPARE(f.sent.size(), 1);
+        QCOMPARE(f.reads, 0);
+
+        f.document = document(14, 120);
+        f.outcomes.push_back(refused());
+        f.edit->resend();
+        QTRY_COMPARE(f.sent.size(), 2);
+        QCOMPARE(f.reads, 1);
+        QCOMPARE(f.sent.last().horizonDays, 30);
+        QCOMPARE(f.sent.last().minNoticeMinutes, 120);
+        QTRY_COMPARE(f.edit->keptFor(), SettingsEdit::Cause::refused);
+
+        f.edit->discard();
+        QVERIFY(!f.edit->unsaved());
+        QVERIFY(!f.edit->banner());
+        QVERIFY(!QFile::exists(f.path()));
+        QCOMPARE(f.edit->draft()->horizonDays, 14);
+        QCOMPARE(f.edit->draft()->minNoticeMinutes, 120);
+    }
+
+    // Taken with an answer that does not read: not a failure of the edit; the
+    // document the service keeps has to be read anew.
+    void anAnswerThatDoesNotReadIsNoFailure()
+    {
+        EditFixture f;
+        f.edit->serviceSent(document(14), Ann);
+        f.outcomes.push_back(fails(APIError::decoding(QStringLiteral("no owner"))));
+        QSignalSpy unread(f.edit.get(), &SettingsEdit::savedUnread);
+        f.edit->edit([](HostSettings &s) { s.horizonDays = 30; });
+        QTRY_COMPARE(unread.size(), 1);
+        QVERIFY(!f.edit->unsaved());
+        QVERIFY(!f.edit->banner());
+        QVERIFY(!QFile::exists(f.path()));
     }
 
     // No document could be had: the waiting edit says so, and the first
@@ -228,13 +356,13 @@ private Q_SLOTS:
     void editWithoutADocumentIsKeptUntilOneComes()
     {
         EditFixture f;
-        f.edit->setKnown(document(14));
+        f.edit->setKnown(document(14), Ann);
         f.edit->edit([](HostSettings &s) { s.horizonDays = 30; });
         f.edit->serviceUnavailable(std::make_exception_ptr(APIError::server(500, QStringLiteral("down"))));
         QCOMPARE(f.edit->banner()->message, QStringLiteral("Your changes weren't saved: down"));
         f.edit->serviceReached(); // no document yet: nothing to build on
         QVERIFY(f.sent.isEmpty());
-        f.edit->serviceSent(document(14, 90));
+        f.edit->serviceSent(document(14, 90), Ann);
         QVERIFY(!f.edit->banner());
         QTRY_COMPARE(f.sent.size(), 1);
         QCOMPARE(f.sent.first().horizonDays, 30);

@@ -253,31 +253,6 @@ QJsonObject HostSettings::toJson() const
     return merged;
 }
 
-HostSettings HostSettings::withEditsOn(const HostSettings &newer) const
-{
-    const QJsonObject mine = fieldsToJson();
-    const QJsonObject before = m_source ? fromJson(*m_source).fieldsToJson() : QJsonObject();
-    HostSettings merged = newer;
-    const auto take = [&](QStringView key, auto member) {
-        if (!m_source || before.value(key) != mine.value(key))
-            merged.*member = this->*member;
-    };
-    take(u"owner", &HostSettings::owner);
-    take(u"handle", &HostSettings::handle);
-    take(u"timezone", &HostSettings::timezone);
-    take(u"eventTypes", &HostSettings::eventTypes);
-    take(u"availability", &HostSettings::availability);
-    take(u"focusBlocks", &HostSettings::focusBlocks);
-    take(u"maxMeetingsPerDay", &HostSettings::maxMeetingsPerDay);
-    take(u"minNoticeMinutes", &HostSettings::minNoticeMinutes);
-    take(u"horizonDays", &HostSettings::horizonDays);
-    take(u"alertMinutesBefore", &HostSettings::alertMinutesBefore);
-    take(u"busyCalendarIDs", &HostSettings::busyCalendarIDs);
-    take(u"bookingCalendarID", &HostSettings::bookingCalendarID);
-    take(u"addMeet", &HostSettings::addMeet);
-    return merged;
-}
-
 QJsonObject HostSettings::fieldsToJson() const
 {
     QJsonObject o;

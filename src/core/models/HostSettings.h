@@ -40,9 +40,6 @@ struct HostSettings {
     // The source document with the edited fields replaced; every key of the
     // fields when the value was not decoded.
     QJsonObject toJson() const;
-    // `newer` with this value's edits made again on it: each field that differs
-    // from the document this value was decoded from (every field, without one).
-    HostSettings withEditsOn(const HostSettings &newer) const;
     // The fields alone, every key written.
     QJsonObject fieldsToJson() const;
     // The document this value was decoded from, if any.

@@ -317,6 +317,9 @@ private Q_SLOTS:
         QVERIFY(!banner->isHidden());
         QCOMPARE(banner->banner().message, QStringLiteral("Your changes weren't saved: Server error (503)."));
 
+        // Retry reads the service's document first, and sends the edit on it.
+        h->transport->respond("GET", QStringLiteral("sync/settings"), 200,
+                              ModelHarness::json(ModelHarness::hostSettings().toJson()));
         h->transport->respond("PUT", QStringLiteral("sync/settings"), 200,
                               ModelHarness::json(model->draftSettings()->toJson()));
         child<QPushButton>(&view, QStringLiteral("bannerRetry"))->click();
