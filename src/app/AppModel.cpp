@@ -90,6 +90,8 @@ AppModel::AppModel(Services services, QObject *parent) : QObject(parent), m_serv
     // Taken, with an answer that did not read: what the service keeps is read anew.
     connect(m_edit.get(), &SettingsEdit::savedUnread, this, [this] {
         reached();
+        if (const QString confirmation = std::exchange(m_saveConfirmation, QString()); !confirmation.isEmpty())
+            toast(confirmation);
         m_followUp = true;
         runFollowUp();
     });

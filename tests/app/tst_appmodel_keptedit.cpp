@@ -4,6 +4,8 @@
 #include "support/ModelHarness.h"
 #include "support/TestEnvironment.h"
 
+#include "core/logic/AvailabilityMath.h"
+
 #include <QJsonArray>
 #include <QTest>
 #include <QTimer>
@@ -97,6 +99,62 @@ std::unique_ptr<AppModel> withKeptEdit(const ModelHarness &h, int status)
     if (!QTest::qWaitFor([&] { return keptShown(*model); }))
         return nullptr;
     return model;
+}
+
+// A refresh for account `id`, with these settings.
+void scriptRefreshAs(const ModelHarness &h, qint64 id, const HostSettings &settings)
+{
+    h.transport->respond("GET", QStringLiteral("sync/me"), 200,
+                         ModelHarness::json(QJsonObject{{QStringLiteral("id"), id},
+                                                        {QStringLiteral("email"), QStringLiteral("bo@example.com")}}));
+    h.transport->respond("GET", Settings, 200, ModelHarness::json(settings.toJson()));
+    h.transport->respond("GET", QStringLiteral("sync/bookings"), 200, ModelHarness::list(QStringLiteral("bookings"), {}));
+    h.transport->respond("GET", QStringLiteral("sync/history"), 200, ModelHarness::list(QStringLiteral("bookings"), {}));
+    h.transport->respond("GET", QStringLiteral("sync/polls"), 200, R"({"polls":[]})");
+    h.transport->respond("GET", QStringLiteral("sync/google"), 200, R"({"connected":true})");
+    h.scriptEmptyChanges();
+}
+
+bool editFileExists(const ModelHarness &h)
+{
+    return QFile::exists(h.dataFolder() + QStringLiteral("/settings-edit-v1.json"));
+}
+
+using Change = std::function<void(HostSettings &)>;
+
+// The host's change made offline, the web's made meanwhile, and what the
+// next start must send.
+struct MeanwhileCase {
+    const char *name;
+    Change host;
+    Change web;
+    std::function<void(const HostSettings &sent)> check;
+};
+
+const QList<MeanwhileCase> &meanwhileCases()
+{
+    static const QList<MeanwhileCase> all{
+        {"Sunday edited, Monday changed on the web",
+         [](HostSettings &s) { s.availability = AvailabilityMath::set(s.availability, 1, {TimeRange(600, 720)}); },
+         [](HostSettings &s) { s.availability = AvailabilityMath::set(s.availability, 2, {TimeRange(600, 720)}); },
+         [](const HostSettings &sent) {
+             QCOMPARE(sent.availability, (QList<DayAvailability>{DayAvailability(1, {TimeRange(600, 720)}),
+                                                                 DayAvailability(2, {TimeRange(600, 720)})}));
+         }},
+        {"a type renamed, another changed and one added on the web",
+         [](HostSettings &s) { s.eventTypes[0].title = QStringLiteral("Hello"); },
+         [](HostSettings &s) {
+             s.eventTypes[1].minutes = 90;
+             s.eventTypes.append(ModelHarness::eventType(QStringLiteral("chat"), QStringLiteral("Chat")));
+         },
+         [](const HostSettings &sent) {
+             QCOMPARE(sent.eventTypes.size(), 3);
+             QCOMPARE(sent.eventTypes[0].title, QStringLiteral("Hello"));
+             QCOMPARE(sent.eventTypes[1].minutes, 90);
+             QCOMPARE(sent.eventTypes[2].slug, QStringLiteral("chat"));
+         }},
+    };
+    return all;
 }
 
 } // namespace
@@ -280,6 +338,133 @@ private Q_SLOTS:
         QTRY_VERIFY(!model->hasUnsavedChanges());
         QCOMPARE(model->draftSettings()->minNoticeMinutes, 125);
         QCOMPARE(model->draftSettings()->horizonDays, 30);
+    }
+
+    // MARK: its own account, the newest document
+
+    // Kept for one account on one address, it never reaches another: a start
+    // against another service, or a sign-in as another account, drops it.
+    void aKeptEditGoesOnlyToItsOwnAccount_data()
+    {
+        QTest::addColumn<bool>("otherService");
+        QTest::newRow("a start against another service") << true;
+        QTest::newRow("a sign-in as another account") << false;
+    }
+    void aKeptEditGoesOnlyToItsOwnAccount()
+    {
+        QFETCH(bool, otherService);
+        ModelHarness h;
+        auto model = withKeptEdit(h, 0);
+        QVERIFY(model);
+        QVERIFY(editFileExists(h));
+        HostSettings theirs = ModelHarness::hostSettings(QStringLiteral("bo"));
+        theirs.eventTypes = {ModelHarness::eventType(QStringLiteral("bo-call"), QStringLiteral("Bo's Call"))};
+        if (otherService) {
+            model.reset();
+            const QString other = QStringLiteral("https://other.example");
+            h.settings->setValue(QStringLiteral("serverURL"), other);
+            h.tokens->store(QStringLiteral("tokB"), QUrl(other));
+            scriptRefreshAs(h, 1, theirs);
+            model = h.make();
+            run(model->refresh(false));
+        } else {
+            h.tokens->store(QStringLiteral("tok2"), model->baseURL());
+            scriptRefreshAs(h, 2, theirs);
+            model->signedIn();
+            QTRY_VERIFY(model->lastRefresh() && !model->loading());
+        }
+        QVERIFY(model->lastRefresh());
+        QTest::qWait(50);
+        QCOMPARE(h.transport->count("PUT", Settings), 1); // the first, failed one
+        QVERIFY(!model->hasUnsavedChanges());
+        QVERIFY(!editFileExists(h));
+        QCOMPARE(model->draftSettings()->eventTypes, theirs.eventTypes);
+        QVERIFY(!keptShown(*model));
+    }
+
+    // Refused, the edit waits for the host: neither quit nor the next start
+    // sends it; Discard lets it go and shows the service's settings.
+    void aRefusalWaitsForTheHost()
+    {
+        ModelHarness h;
+        auto model = loaded(h);
+        QVERIFY(model);
+        h.transport->respond("PUT", Settings, 422, R"({"error":"Sunday hours overlap a focus block"})");
+        model->editSettings([](HostSettings &s) { s.availability = AvailabilityMath::set(s.availability, 1, {TimeRange(540, 600)}); });
+        QTRY_VERIFY(keptShown(*model));
+        const QString message = QStringLiteral("Your changes weren't saved: Sunday hours overlap a focus block");
+        QCOMPARE(model->banner()->message, message);
+        QVERIFY(model->banner()->discard);
+        QVERIFY(!model->finishPendingSaves(std::chrono::seconds(3)));
+        model.reset();
+
+        h.scriptRefresh();
+        h.scriptEmptyChanges();
+        model = h.make();
+        QCOMPARE(model->banner()->message, message); // as it was
+        model->start();
+        QTRY_VERIFY(model->lastRefresh() && !model->loading());
+        run(model->tick());
+        QCOMPARE(h.transport->count("GET", QStringLiteral("sync/changes")), 2);
+        QCOMPARE(h.transport->count("PUT", Settings), 1);
+        QCOMPARE(model->draftSettings()->availability.size(), 1);
+        QVERIFY(keptShown(*model));
+
+        model->discardUnsavedChanges();
+        QVERIFY(!model->hasUnsavedChanges());
+        QVERIFY(!editFileExists(h));
+        QVERIFY(model->draftSettings()->availability.isEmpty());
+        QVERIFY(!keptShown(*model));
+        QCOMPARE(h.transport->count("PUT", Settings), 1);
+    }
+
+    // Sent at the next start, the edit changes only what the host changed:
+    // what the web changed meanwhile stays.
+    void whatTheWebChangedMeanwhileStays_data()
+    {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < meanwhileCases().size(); ++i)
+            QTest::newRow(meanwhileCases()[i].name) << i;
+    }
+    void whatTheWebChangedMeanwhileStays()
+    {
+        QFETCH(int, index);
+        const MeanwhileCase &c = meanwhileCases()[index];
+        ModelHarness h;
+        auto model = loaded(h);
+        QVERIFY(model);
+        h.transport->fail("PUT", Settings);
+        model->editSettings(c.host);
+        QTRY_VERIFY(keptShown(*model));
+        QVERIFY(!model->finishPendingSaves(std::chrono::seconds(3))); // still offline
+        model.reset();
+
+        h.scriptRefresh({}, {}, settingsWith(c.web));
+        h.scriptEmptyChanges();
+        h.transport->echoAlways("PUT", Settings);
+        model = h.make();
+        run(model->refresh(false));
+        QTRY_VERIFY(!model->hasUnsavedChanges());
+        QCOMPARE(h.transport->count("PUT", Settings), 2);
+        c.check(HostSettings::fromJson(lastPut(*h.transport)));
+        c.check(*model->draftSettings());
+    }
+
+    // Taken, with an answer that does not read: no failure to report; what
+    // the service keeps is read anew.
+    void aSaveTakenWithAnAnswerThatDoesNotReadIsNoFailure()
+    {
+        ModelHarness h;
+        auto model = loaded(h);
+        QVERIFY(model);
+        h.transport->respond("PUT", Settings, 200, "<html>");
+        h.scriptRefresh({}, {}, settingsWith([](HostSettings &s) { s.horizonDays = 30; }));
+        model->editSettings([](HostSettings &s) { s.horizonDays = 30; }, QStringLiteral("Saved"));
+        QTRY_COMPARE(h.transport->count("GET", QStringLiteral("sync/me")), 2);
+        QTRY_VERIFY(!model->loading());
+        QVERIFY(!model->hasUnsavedChanges());
+        QCOMPARE(model->banner().value_or(Banner{}).message, QStringLiteral("Saved"));
+        QCOMPARE(model->snapshot().settings->horizonDays, 30);
     }
 
     // MARK: a refused host action

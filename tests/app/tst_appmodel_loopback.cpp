@@ -6,6 +6,8 @@
 #include "support/FakeService.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 using ModelTest::run;
@@ -53,6 +55,43 @@ private Q_SLOTS:
         QCOMPARE(h.notifications->announcements.first().event.kind, ChangeEvent::Kind::cancelled);
         QCOMPARE(h.notifications->announcements.first().event.booking.id, target.id);
         QVERIFY(ChangeTracker::load(h.trackerPath()).seenCancelled.contains(target.id));
+        for (const Booking &b : model.upcoming())
+            QVERIFY(b.id != target.id);
+    }
+
+    // A cancel that does not reach the service says so; Retry sends it once more.
+    void aCancelOverADroppedConnectionSaysSoAndRetryDoesIt()
+    {
+        FakeService service;
+        QVERIFY(service.start());
+        ModelHarness h;
+        h.tokens = std::make_shared<InMemoryTokenStore>(service.token());
+        AppModel::Services services = h.services();
+        services.transports = std::make_shared<FixedTransportFactory>(NetworkTransport::shared());
+        services.clock = Clock::system();
+        services.settings->setValue(QStringLiteral("serverURL"), service.baseUrl().toString());
+        AppModel model(services);
+        run(model.refresh(false));
+        QVERIFY(model.lastRefresh());
+        const Booking target = model.upcoming().first();
+
+        QVERIFY(service.admin(QStringLiteral("faults?drop=1")));
+        model.cancel(target);
+        QTRY_VERIFY(model.banner());
+        QCOMPARE(model.banner()->message, QStringLiteral("The booking wasn't cancelled: you're offline."));
+        QVERIFY(model.banner()->retry);
+        QVERIFY(model.offline());
+        // The minute's refresh answers, and the failed cancel is still said.
+        run(model.refresh(true));
+        QVERIFY(!model.offline());
+        QCOMPARE(model.banner()->message, QStringLiteral("The booking wasn't cancelled: you're offline."));
+
+        model.retry();
+        QTRY_COMPARE(model.banner().value_or(AppModel::Banner{}).message,
+                     QStringLiteral("Booking cancelled. ") + target.name + QStringLiteral(" was notified."));
+        const QJsonObject stats = QJsonDocument::fromJson(*service.adminAnswer(QStringLiteral("stats"))).object();
+        // The dropped one was never read: the service took one cancel.
+        QCOMPARE(stats.value(QStringLiteral("posts")).toObject().value(QStringLiteral("/sync/cancel")).toInt(), 1);
         for (const Booking &b : model.upcoming())
             QVERIFY(b.id != target.id);
     }

@@ -332,6 +332,7 @@ void MainWindow::updateBanner()
         m_bannerView = new BannerView(*banner, m_commands, m_bannerBox);
         boxLayout->addWidget(m_bannerView);
         connect(m_bannerView, &BannerView::retryRequested, m_model, &AppModel::retry);
+        connect(m_bannerView, &BannerView::discardRequested, m_model, &AppModel::discardUnsavedChanges);
         connect(m_bannerView, &BannerView::signInRequested, this, &MainWindow::showSignIn);
         connect(m_bannerView, &BannerView::dismissRequested, this, [this] { m_model->setBanner(std::nullopt); });
         m_detail->insertWidget(0, m_bannerBox);

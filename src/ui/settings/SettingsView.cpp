@@ -76,6 +76,7 @@ SettingsView::SettingsView(AppModel *model, const SettingsServices &services, QW
     layout->addLayout(bannerRow);
     // What shows here is the host's own: its Retry sends the kept edit.
     connect(m_banner, &BannerView::retryRequested, model, &AppModel::retryUnsavedChanges);
+    connect(m_banner, &BannerView::discardRequested, model, &AppModel::discardUnsavedChanges);
     connect(m_banner, &BannerView::dismissRequested, model, [model] { model->setBanner(std::nullopt); });
     // The Account pane holds the sign-in.
     connect(m_banner, &BannerView::signInRequested, this, [this] { select(1); });
@@ -157,8 +158,11 @@ void SettingsView::buildPane(int index)
 
 void SettingsView::showBanner(const std::optional<Banner> &banner, const std::optional<Banner> &unsavedChanges)
 {
-    // The service's state is the main window's concern; a kept edit shows here under it too.
-    const std::optional<Banner> &own = banner && banner->subject != Banner::Subject::service ? banner : unsavedChanges;
+    // The service's state and the booking actions are the main window's
+    // concern; a kept edit shows here whatever shows there.
+    const bool settings = banner
+        && (banner->subject == Banner::Subject::unsavedChanges || banner->subject == Banner::Subject::signOut);
+    const std::optional<Banner> &own = settings ? banner : unsavedChanges;
     if (own)
         m_banner->setBanner(*own);
     m_banner->setVisible(own.has_value());

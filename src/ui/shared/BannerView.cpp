@@ -20,6 +20,7 @@ BannerView::BannerView(const Banner &banner, CommandRegistry *commands, QWidget 
     , m_icon(new QLabel(this))
     , m_message(new QLabel(this))
     , m_retry(new QPushButton(QStringLiteral("Retry"), this))
+    , m_discard(new QPushButton(tr("Discard Changes"), this))
     , m_signIn(new QPushButton(QStringLiteral("Sign In\u2026"), this))
     , m_dismiss(new QToolButton(this))
 {
@@ -53,6 +54,11 @@ BannerView::BannerView(const Banner &banner, CommandRegistry *commands, QWidget 
         commands->claim(Command::retry, m_retry);
         m_retry->setToolTip(CommandRegistry::withShortcut(tr("Retry"), Command::retry));
     }
+
+    m_discard->setObjectName(QStringLiteral("bannerDiscard"));
+    m_discard->setFont(Style::callout());
+    layout->addWidget(m_discard);
+    connect(m_discard, &QPushButton::clicked, this, &BannerView::discardRequested);
 
     m_signIn->setObjectName(QStringLiteral("bannerSignIn"));
     m_signIn->setFont(Style::callout());
@@ -114,6 +120,7 @@ void BannerView::apply()
     Icons::apply(m_icon, icon(m_banner.kind), Style::title3().pointSizeF() + 2, tint(m_banner.kind));
     fitMessage();
     m_retry->setVisible(m_banner.retry);
+    m_discard->setVisible(m_banner.discard);
     m_signIn->setVisible(m_banner.signIn);
     // An edit the service has not taken stays until it does: nothing to dismiss.
     m_dismiss->setVisible(m_banner.subject != Banner::Subject::unsavedChanges);

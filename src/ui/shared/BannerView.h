@@ -26,6 +26,8 @@ public:
 Q_SIGNALS:
     void retryRequested();
     void signInRequested();
+    // The host lets the kept settings edit go.
+    void discardRequested();
     void dismissRequested();
 
 protected:
@@ -42,6 +44,7 @@ private:
     QLabel *m_icon;
     QLabel *m_message;
     QPushButton *m_retry;
+    QPushButton *m_discard;
     QPushButton *m_signIn;
     QToolButton *m_dismiss;
 };

@@ -304,6 +304,7 @@ void TrayPopover::updateBanner()
     m_banner->setObjectName(QStringLiteral("popoverBanner"));
     m_bannerBox->layout()->addWidget(m_banner);
     connect(m_banner, &BannerView::retryRequested, m_model, &AppModel::retry);
+    connect(m_banner, &BannerView::discardRequested, m_model, &AppModel::discardUnsavedChanges);
     connect(m_banner, &BannerView::dismissRequested, this, [this] { m_model->setBanner(std::nullopt); });
     // Signing in again happens in the main window, over the cached pages.
     connect(m_banner, &BannerView::signInRequested, this, [this] {

@@ -296,6 +296,30 @@ private Q_SLOTS:
         QTRY_VERIFY(!toast);
     }
 
+    // An edit the service has not taken shows over the offline banner, and
+    // Discard Changes lets it go.
+    void aKeptEditShowsOverTheOfflineBannerUntilDiscarded()
+    {
+        load();
+        MainWindow window(model.get(), nullptr);
+        window.show();
+        h->transport->fail("PUT", QStringLiteral("sync/settings"));
+        model->editSettings([](HostSettings &s) { s.horizonDays = 30; });
+        QTRY_VERIFY(window.bannerView() && window.bannerView()->banner().subject == Banner::Subject::unsavedChanges);
+        ModelTest::run(model->refresh(true)); // still offline
+        QVERIFY(model->offline());
+        QCOMPARE(window.bannerView()->banner().subject, Banner::Subject::unsavedChanges);
+        QVERIFY(window.bannerView()->findChild<QToolButton *>(QStringLiteral("bannerDismiss"))->isHidden());
+
+        auto *discard = window.bannerView()->findChild<QPushButton *>(QStringLiteral("bannerDiscard"));
+        QTRY_VERIFY(discard->isVisible() && !discard->rect().isEmpty());
+        QCOMPARE(discard->text(), QStringLiteral("Discard Changes"));
+        QTest::mouseClick(discard, Qt::LeftButton);
+        QVERIFY(!model->hasUnsavedChanges());
+        QCOMPARE(model->draftSettings()->horizonDays, 14);
+        QCOMPARE(window.bannerView()->banner().kind, Banner::Kind::offline);
+    }
+
     void quickShareOpensOneShareWindow()
     {
         WindowManager windows(model.get());
