@@ -7,10 +7,11 @@
 #include "app/SnapshotQueries.h"
 #include "app/services/StartupPhases.h"
 #include "core/api/ISODate.h"
+#include "core/api/ServiceSnapshot.h"
 #include "core/logic/ChangeTracker.h"
 #include "core/logic/DateText.h"
 #include "core/logic/Insights.h"
-#include "core/logic/Names.h"
+#include "core/logic/RescheduleMessage.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -24,24 +25,6 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
-
-namespace {
-
-// Awaits `task` and stores its value in `field`, or keeps the first failure.
-template <class T, class Field>
-QCoro::Task<void> collect(QCoro::Task<T> &task, Field &field, std::exception_ptr &failure)
-{
-    try {
-        T value = co_await task;
-        if (!failure)
-            field = std::move(value);
-    } catch (...) {
-        if (!failure)
-            failure = std::current_exception();
-    }
-}
-
-} // namespace
 
 AppModel::AppModel(Services services, QObject *parent) : QObject(parent), m_services(std::move(services))
 {
@@ -82,10 +65,16 @@ AppModel::AppModel(Services services, QObject *parent) : QObject(parent), m_serv
         Q_EMIT draftSettingsChanged();
         Q_EMIT changed();
     });
-    connect(m_edit.get(), &SettingsEdit::stateChanged, this, &AppModel::publishBanner);
+    m_banners = std::make_unique<BannerState>([this] { return m_edit->banner(); });
+    connect(m_banners.get(), &BannerState::changed, this, [this] {
+        Q_EMIT bannerChanged();
+        Q_EMIT changed();
+    });
+    connect(m_edit.get(), &SettingsEdit::stateChanged, m_banners.get(), &BannerState::publish);
+    m_writes = std::make_unique<WriteLog>([this] { return m_edit->saving(); });
     connect(m_edit.get(), &SettingsEdit::saved, this, &AppModel::settingsSaved);
     connect(m_edit.get(), &SettingsEdit::failed, this, &AppModel::saveFailed);
-    connect(m_edit.get(), &SettingsEdit::requestEnded, this, [this] { ++m_writes[size_t(WritePart::settings)].ended; });
+    connect(m_edit.get(), &SettingsEdit::requestEnded, this, [this] { m_writes->settingsEnded(); });
     connect(m_edit.get(), &SettingsEdit::idle, this, &AppModel::runFollowUp);
     // Taken, with an answer that did not read: what the service keeps is read anew.
     connect(m_edit.get(), &SettingsEdit::savedUnread, this, [this] {
@@ -221,39 +210,11 @@ const std::optional<HostSettings> &AppModel::draftSettings() const { return m_ed
 
 bool AppModel::hasUnsavedChanges() const { return m_edit->unsaved(); }
 
-std::optional<Banner> AppModel::banner() const
-{
-    // The kept edit shows whatever the service's state; only the host's own
-    // passing news (a confirmation, an action that did not happen) goes over it.
-    if (m_banner && (m_banner->kind == Banner::Kind::info || m_banner->subject == Banner::Subject::action))
-        return m_banner;
-    if (std::optional<Banner> kept = m_edit->banner())
-        return kept;
-    return m_banner;
-}
+std::optional<Banner> AppModel::banner() const { return m_banners->shown(); }
 
 std::optional<Banner> AppModel::unsavedChangesBanner() const { return m_edit->banner(); }
 
-void AppModel::setBanner(const std::optional<Banner> &banner) { showBanner(banner); }
-
-void AppModel::showBanner(const std::optional<Banner> &banner, std::function<void()> retry)
-{
-    m_bannerRetry = std::move(retry);
-    m_banner = banner;
-    publishBanner();
-}
-
-void AppModel::publishBanner()
-{
-    std::optional<Banner> shown = banner();
-    std::optional<Banner> unsaved = m_edit->banner();
-    if (shown == m_shownBanner && unsaved == m_shownUnsaved)
-        return;
-    m_shownBanner = std::move(shown);
-    m_shownUnsaved = std::move(unsaved);
-    Q_EMIT bannerChanged();
-    Q_EMIT changed();
-}
+void AppModel::setBanner(const std::optional<Banner> &banner) { m_banners->show(banner); }
 
 #define APPMODEL_SETTER(Name, member, type, signal)                                                          \
     void AppModel::Name(type value)                                                                          \
@@ -345,7 +306,7 @@ void AppModel::tokensChanged()
     // A token that came late (a keyring unlocked after the wait) signs the host in.
     if (m_needsSignIn) {
         setNeedsSignIn(false);
-        if (m_banner && m_banner->signIn)
+        if (m_banners->passing() && m_banners->passing()->signIn)
             setBanner(std::nullopt);
     }
     if (m_started)
@@ -368,7 +329,7 @@ void AppModel::serverChanged()
     if (state == TokenState::usable && m_awayFromTokenServer) {
         m_awayFromTokenServer = false;
         setNeedsSignIn(false);
-        if (m_banner && m_banner->message == otherServerText())
+        if (m_banners->passing() && m_banners->passing()->message == otherServerText())
             setBanner(std::nullopt);
         if (m_started)
             refreshInBackground(false);
@@ -456,15 +417,12 @@ void AppModel::start()
         m_services.tokens->beginReading();
     refreshInBackground(false);
 
-    delete m_timer;
-    m_timer = new QTimer(this);
-    m_timer->setSingleShot(true);
-    m_timer->setTimerType(Qt::PreciseTimer);
-    connect(m_timer, &QTimer::timeout, this, [this] {
-        armTick();
-        tick();
-    });
-    armTick();
+    // A later start begins the ticks again from now.
+    if (!m_ticker) {
+        m_ticker = new TickTimer(m_services.clock, m_services.timings.tick, this);
+        connect(m_ticker, &TickTimer::fired, this, [this] { tick(); });
+    }
+    m_ticker->start();
 
     disconnect(m_wakeConnection);
     m_wakeConnection = connect(m_services.wake.get(), &WakeSource::woke, this, [this] { refreshInBackground(false); });
@@ -476,22 +434,9 @@ void AppModel::refreshInBackground(bool silent)
     refresh(silent);
 }
 
-void AppModel::armTick()
-{
-    // On the clock's whole periods: bookings start and end on whole minutes,
-    // so what the clock moves on screen moves in the tick's own wake-up and no
-    // view needs one of its own. Never closer than half a period, so the
-    // ticks stay a period apart on average.
-    const qint64 period = std::max<qint64>(1, m_services.timings.tick.count());
-    qint64 wait = period - m_services.clock->now().toMSecsSinceEpoch() % period;
-    if (wait < period / 2)
-        wait += period;
-    m_timer->start(std::chrono::milliseconds(wait));
-}
-
 bool AppModel::ticking() const
 {
-    return m_timer && m_timer->isActive();
+    return m_ticker && m_ticker->isActive();
 }
 
 std::chrono::milliseconds AppModel::tickPeriod() const
@@ -527,45 +472,20 @@ QCoro::Task<void> AppModel::refresh(bool silent)
     if (m_loading)
         co_return;
     setLoading(true);
-    const WriteBasis basis = writeBasis();
+    const WriteLog::Basis basis = m_writes->basis();
 
     WorkScope::Run work(m_work);
-    const BrindaroAPI client = apiFor(work.token());
-    const QDateTime now = m_services.clock->now();
-
-    // Eager tasks: all six are on their way before the first answer is awaited.
-    QCoro::Task<Account> meTask = client.me();
-    QCoro::Task<HostSettings> settingsTask = client.settings();
-    QCoro::Task<QList<Booking>> upcomingTask = client.upcoming();
     // Calendar days on this computer's clock, so a daylight-saving change in between keeps the time of day.
-    const QDateTime historyFrom = now.toLocalTime().addDays(-m_services.timings.historyDays).toUTC();
-    QCoro::Task<QList<Booking>> historyTask = client.history(historyFrom);
-    QCoro::Task<QList<Poll>> pollsTask = client.polls();
-    QCoro::Task<GoogleStatus> googleTask = client.google();
-
-    // In this fixed order the first failure is the one reported; once there is
-    // one the rest are cancelled and drained.
+    const QDateTime historyFrom =
+        m_services.clock->now().toLocalTime().addDays(-m_services.timings.historyDays).toUTC();
     Snapshot fresh;
     std::exception_ptr failure;
-    co_await collect(meTask, fresh.account, failure);
-    if (failure)
-        work.token().cancel();
-    co_await collect(settingsTask, fresh.settings, failure);
-    if (failure)
-        work.token().cancel();
-    co_await collect(upcomingTask, fresh.upcoming, failure);
-    if (failure)
-        work.token().cancel();
-    co_await collect(historyTask, fresh.history, failure);
-    if (failure)
-        work.token().cancel();
-    co_await collect(pollsTask, fresh.polls, failure);
-    if (failure)
-        work.token().cancel();
-    // The calendar status is optional: its failure only leaves it empty.
-    std::exception_ptr googleFailure;
-    co_await collect(googleTask, fresh.google, googleFailure);
-
+    try {
+        Snapshot read = co_await ServiceSnapshot::read(apiFor(work.token()), historyFrom, work.token());
+        fresh = std::move(read);
+    } catch (...) {
+        failure = std::current_exception();
+    }
     if (!work.current())
         co_return;
 
@@ -597,16 +517,15 @@ QCoro::Task<void> AppModel::refresh(bool silent)
             m_edit->serviceSent(*fresh.settings, serving);
         saveCache();
         setNeedsSignIn(false);
-        setOffline(false);
         setLastRefresh(m_services.clock->now());
         if (m_services.tokens)
             m_services.tokens->writeUnwrittenServer();
-        // An action that did not happen stays said, for its own account.
-        const bool sameAccount = fresh.account && m_actionAccount == fresh.account->id;
-        const bool keep = m_banner
-            && (m_banner->kind == Banner::Kind::info || m_banner->subject == Banner::Subject::signOut
-                || (m_banner->subject == Banner::Subject::action && sameAccount));
-        if (m_banner && !keep)
+        // A confirmation goes by itself; an action that did not happen stays said, for its own account.
+        const std::optional<Banner> &passing = m_banners->passing();
+        const bool keep = passing
+            && (passing->kind == Banner::Kind::info || passing->subject == Banner::Subject::signOut
+                || m_banners->showsActionOf(fresh.account ? std::optional<qint64>(fresh.account->id) : std::nullopt));
+        if (passing && !keep)
             setBanner(std::nullopt);
         reached();
         if (m_tracker->cursor == ISO::distantPast()) {
@@ -621,28 +540,9 @@ QCoro::Task<void> AppModel::refresh(bool silent)
     runFollowUp();
 }
 
-bool AppModel::writing(WritePart part) const
+bool AppModel::answerIsCurrent(const WriteLog::Basis &basis, WritePart part)
 {
-    // A save still in its pause has not left: an answer is older than it only once it has.
-    if (part == WritePart::settings)
-        return m_edit->saving();
-    return m_writes[size_t(part)].inFlight > 0;
-}
-
-AppModel::WriteBasis AppModel::writeBasis() const
-{
-    WriteBasis basis;
-    for (size_t i = 0; i < size_t(WritePart::count); ++i) {
-        basis.busy[i] = writing(WritePart(i));
-        basis.ended[i] = m_writes[i].ended;
-    }
-    return basis;
-}
-
-bool AppModel::answerIsCurrent(const WriteBasis &basis, WritePart part)
-{
-    const size_t i = size_t(part);
-    const bool current = !basis.busy[i] && !writing(part) && basis.ended[i] == m_writes[i].ended;
+    const bool current = m_writes->isCurrent(basis, part);
     if (!current)
         m_followUp = true;
     return current;
@@ -650,20 +550,14 @@ bool AppModel::answerIsCurrent(const WriteBasis &basis, WritePart part)
 
 void AppModel::writeEnded(WritePart part)
 {
-    Writes &writes = m_writes[size_t(part)];
-    --writes.inFlight;
-    ++writes.ended;
+    m_writes->ended(part);
     runFollowUp();
 }
 
 void AppModel::runFollowUp()
 {
-    if (!m_followUp || m_loading)
+    if (!m_followUp || m_loading || m_writes->anyWriting())
         return;
-    for (size_t i = 0; i < size_t(WritePart::count); ++i) {
-        if (writing(WritePart(i)))
-            return;
-    }
     m_followUp = false;
     refreshInBackground(true);
 }
@@ -781,18 +675,14 @@ bool AppModel::sessionEnded(const Failure &failure)
 void AppModel::reached()
 {
     setOffline(false);
-    if (m_banner && m_banner->kind == Banner::Kind::offline)
+    if (m_banners->passing() && m_banners->passing()->kind == Banner::Kind::offline)
         setBanner(std::nullopt);
     m_edit->serviceReached();
 }
 
 void AppModel::toast(const QString &text)
 {
-    setBanner(Banner{text, Banner::Kind::info, false});
-    QTimer::singleShot(m_services.timings.toastDuration, this, [this, text] {
-        if (m_banner && m_banner->message == text)
-            setBanner(std::nullopt);
-    });
+    m_banners->toast(text, m_services.timings.toastDuration);
 }
 
 // MARK: sign-in and sign-out
@@ -803,11 +693,14 @@ void AppModel::signedIn()
     // Perhaps another account: nothing of the edit goes until the service says whose.
     m_edit->ownerChanging();
     setNeedsSignIn(false);
-    if (m_banner && m_banner->subject == Banner::Subject::action && m_bannerRetry) {
+    std::function<void()> again = m_banners->takeRetry();
+    const std::optional<Banner> passing = m_banners->passing();
+    if (passing && passing->subject == Banner::Subject::action && again) {
         // The action that failed signed out is the host's to run again now.
-        Banner action = *m_banner;
+        Banner action = *passing;
         action.signIn = false;
-        showBanner(action, std::move(m_bannerRetry));
+        m_banners->showFailedAction(action, m_snapshot.account ? std::optional<qint64>(m_snapshot.account->id) : std::nullopt,
+                                    std::move(again));
     } else {
         setBanner(std::nullopt);
     }
@@ -821,7 +714,7 @@ void AppModel::signOut()
 {
     m_work.cancelAll();
     m_edit->drop();
-    m_writes = {};
+    m_writes->clear();
     m_followUp = false;
     m_saveConfirmation.clear();
     setLoading(false);
@@ -861,7 +754,7 @@ QCoro::Task<void> AppModel::perform(WritePart part, std::function<QCoro::Task<vo
                                     std::function<QString()> confirmation, QString failureText)
 {
     WorkScope::Run work(m_work);
-    ++m_writes[size_t(part)].inFlight;
+    m_writes->began(part);
     co_await keyringRead();
     const BrindaroAPI client = apiFor(work.token());
     std::exception_ptr failure;
@@ -994,12 +887,7 @@ void AppModel::copyLink(const EventType &type)
 QString AppModel::rescheduleText(const Booking &booking) const
 {
     const std::optional<EventType> bookedType = type(booking.type);
-    const QString pageOrTypeLink = bookedType ? link(*bookedType) : pageLink();
-    const QString title = typeTitle(booking.type).toLower();
-    const QString start = DateText::fromSkeleton(booking.start, QStringLiteral("EEEEMMMdjmm"));
-    return QStringLiteral("Hi ") + Names::firstName(booking.name) + QStringLiteral(", I need to move our ") + title
-        + QStringLiteral(" on ") + start + QStringLiteral(". Could you pick a new time here? ") + pageOrTypeLink
-        + QLatin1Char('\n') + QStringLiteral("I'll cancel the original once you've rebooked. Thanks!");
+    return RescheduleMessage::text(booking, typeTitle(booking.type), bookedType ? link(*bookedType) : pageLink());
 }
 
 void AppModel::rescheduleMessage(const Booking &booking)
@@ -1068,10 +956,10 @@ void AppModel::actionFailed(std::exception_ptr error, const QString &what, std::
     // A write is never tried again by itself: the banner says what did not
     // happen, and its Retry does it once, when that may help.
     const bool retry = failure->passes();
-    m_actionAccount = m_snapshot.account ? std::optional<qint64>(m_snapshot.account->id) : std::nullopt;
-    showBanner(Banner{what + QStringLiteral(": ") + failure->reason, Banner::Kind::error, retry, signIn,
-                      Banner::Subject::action},
-               retry ? std::move(again) : std::function<void()>());
+    m_banners->showFailedAction(
+        Banner{what + QStringLiteral(": ") + failure->reason, Banner::Kind::error, retry, signIn, Banner::Subject::action},
+        m_snapshot.account ? std::optional<qint64>(m_snapshot.account->id) : std::nullopt,
+        retry ? std::move(again) : std::function<void()>());
 }
 
 void AppModel::retry()
@@ -1081,8 +969,8 @@ void AppModel::retry()
         m_edit->resend();
         return;
     }
-    if (m_banner) {
-        if (std::function<void()> again = std::exchange(m_bannerRetry, {})) {
+    if (m_banners->passing()) {
+        if (std::function<void()> again = m_banners->takeRetry()) {
             // One click, one request: the banner is gone until the answer.
             setBanner(std::nullopt);
             again();

@@ -2,10 +2,13 @@
 
 #include "app/AppSection.h"
 #include "app/Banner.h"
+#include "app/BannerState.h"
 #include "app/BookingSelection.h"
 #include "app/SettingsEdit.h"
 #include "app/SnapshotStore.h"
+#include "app/TickTimer.h"
 #include "app/WorkScope.h"
+#include "app/WriteLog.h"
 #include "app/services/Clock.h"
 #include "app/services/DesktopServices.h"
 #include "app/services/NotificationCenter.h"
@@ -41,7 +44,6 @@ struct ChangeTracker;
 struct Failure;
 class SnapshotIndex;
 struct Insights;
-class QTimer;
 
 // The one application model: the synced snapshot, the draft settings, the
 // flags the windows show, the banner, navigation and stored preferences.
@@ -275,23 +277,11 @@ Q_SIGNALS:
 
 private:
     enum class TokenState { none, otherServer, usable };
-    // The parts of the snapshot the host's writes change.
-    enum class WritePart { settings, bookings, polls, count };
-    struct Writes {
-        int inFlight = 0;
-        quint64 ended = 0;
-    };
-    // What the writes were when a refresh's requests left.
-    struct WriteBasis {
-        std::array<bool, size_t(WritePart::count)> busy{};
-        std::array<quint64, size_t(WritePart::count)> ended{};
-    };
+    using WritePart = WriteLog::Part;
 
     void setSnapshot(Snapshot snapshot);
     void takeCached(std::optional<Snapshot> cached);
     void historyRead(const QList<Booking> &history);
-    // The next minute tick, on the clock's whole minute.
-    void armTick();
     // Writes the snapshot, or holds the write while its history is still being read.
     void saveCache();
     SnapshotIndex &index() const;
@@ -313,9 +303,6 @@ private:
     QString offlineText() const;
     void settingsSaved(const HostSettings &answer);
     void saveFailed(std::exception_ptr error);
-    // Sets the passing banner, with what its Retry does when it is not a refresh.
-    void showBanner(const std::optional<Banner> &banner, std::function<void()> retry = {});
-    void publishBanner();
     // A host action failed: the banner says `what` did not happen and why;
     // Retry on it runs `again`, when running it again may help.
     void actionFailed(std::exception_ptr error, const QString &what, std::function<void()> again);
@@ -327,11 +314,9 @@ private:
     // The account on the address in use.
     SettingsEdit::Owner owner(const std::optional<Account> &account) const;
 
-    bool writing(WritePart part) const;
-    WriteBasis writeBasis() const;
     // No write of `part` was under way when the requests left, nor ended since.
     // Marks a follow-up refresh when not.
-    bool answerIsCurrent(const WriteBasis &basis, WritePart part);
+    bool answerIsCurrent(const WriteLog::Basis &basis, WritePart part);
     void writeEnded(WritePart part);
     // The refresh that makes up for answers dropped, once nothing is written.
     void runFollowUp();
@@ -360,14 +345,7 @@ private:
     mutable std::unique_ptr<SnapshotIndex> m_index;
     bool m_loading = false;
     bool m_firstLoadDone = false;
-    // The passing banner; the kept edit's is the edit's own.
-    std::optional<Banner> m_banner;
-    std::function<void()> m_bannerRetry;
-    // Whose the failed action on the banner was.
-    std::optional<qint64> m_actionAccount;
-    // What bannerChanged last told, so it tells only changes.
-    std::optional<Banner> m_shownBanner;
-    std::optional<Banner> m_shownUnsaved;
+    std::unique_ptr<BannerState> m_banners;
     bool m_offline = false;
     bool m_needsSignIn = true;
     bool m_saving = false;
@@ -377,7 +355,7 @@ private:
     bool m_showPalette = false;
     bool m_showNewPoll = false;
 
-    QTimer *m_timer = nullptr;
+    TickTimer *m_ticker = nullptr;
     // The last poll only moved the tracker's cursor; written at the end.
     bool m_trackerUnsaved = false;
     QMetaObject::Connection m_wakeConnection;
@@ -389,7 +367,7 @@ private:
     // Sign-out cancels it all: work begun before must not write into the new state.
     WorkScope m_work;
     std::unique_ptr<SettingsEdit> m_edit;
-    std::array<Writes, size_t(WritePart::count)> m_writes{};
+    std::unique_ptr<WriteLog> m_writes;
     bool m_followUp = false;
     QString m_saveConfirmation;
 };
