@@ -1,6 +1,7 @@
 #include "app/AppModel.h"
 
 #include "app/Failure.h"
+#include "app/HostActions.h"
 #include "app/ServiceAddresses.h"
 #include "app/SettingsEdit.h"
 #include "app/SnapshotIndex.h"
@@ -91,6 +92,18 @@ AppModel::AppModel(Services services, QObject *parent) : QObject(parent), m_serv
             refreshInBackground(true);
     });
     m_trackerPath = QDir(m_dataFolder).filePath(QStringLiteral("changes-v2.json"));
+    m_actions = std::make_unique<HostActions>(HostActions::Context{
+        m_work, [this](CancelToken cancel) { return client(std::move(cancel)); },
+        [this](WritePart part) { m_writes->began(part); },
+        [this](std::optional<WritePart> part) { return actionTaken(part); },
+        [this](std::optional<WritePart> part, std::exception_ptr error, QString what, std::function<void()> again) {
+            if (part)
+                writeEnded(*part);
+            actionFailed(error, what, std::move(again));
+        },
+        [this](const QString &confirmation) { toast(confirmation); },
+        [this](const QString &text) { m_services.desktop->copy(text); },
+        [this](const QUrl &url) { m_services.desktop->open(url); }});
 
     if (!m_services.cached.valid())
         takeCached(m_cache->load());
@@ -744,97 +757,32 @@ void AppModel::signOut()
 
 // MARK: host actions
 
-QCoro::Task<void> AppModel::perform(WritePart part, std::function<QCoro::Task<void>(const BrindaroAPI &)> operation,
-                                    QString confirmation, QString failure)
-{
-    return perform(part, std::move(operation), [confirmation] { return confirmation; }, std::move(failure));
-}
+void AppModel::cancel(const Booking &booking) { m_actions->cancel(booking); }
+void AppModel::setNoShow(const Booking &booking, bool value) { m_actions->setNoShow(booking, value); }
+void AppModel::deletePoll(const Poll &poll) { m_actions->deletePoll(poll); }
+void AppModel::createPoll(const QString &title, const QString &type) { m_actions->createPoll(title, type); }
+void AppModel::connectGoogle() { m_actions->connectGoogle(); }
 
-QCoro::Task<void> AppModel::perform(WritePart part, std::function<QCoro::Task<void>(const BrindaroAPI &)> operation,
-                                    std::function<QString()> confirmation, QString failureText)
+QCoro::Task<void> AppModel::actionTaken(std::optional<WritePart> part)
 {
-    WorkScope::Run work(m_work);
-    m_writes->began(part);
-    co_await keyringRead();
-    const BrindaroAPI client = apiFor(work.token());
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<void> call = operation(client);
-        co_await call;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!work.current())
-        co_return;
+    QPointer<AppModel> self(this);
     // A refresh under way may have asked before this write: another one follows it.
     const bool refreshRunning = m_loading;
-    writeEnded(part);
-    if (failure) {
-        actionFailed(failure, failureText,
-                     [this, part, operation, confirmation, failureText] { perform(part, operation, confirmation, failureText); });
-        co_return;
-    }
+    if (part)
+        writeEnded(*part);
     reached();
-    if (refreshRunning) {
+    if (!part)
+        co_return;
+    if (refreshRunning)
         m_followUp = true;
-    } else if (!m_loading) {
+    else if (!m_loading)
         co_await refresh(true);
-        if (!work.current())
-            co_return;
-    }
-    toast(confirmation());
 }
 
-void AppModel::cancel(const Booking &booking)
+QCoro::Task<BrindaroAPI> AppModel::client(CancelToken cancel)
 {
-    const QString confirmation = QStringLiteral("Booking cancelled. ") + booking.name + QStringLiteral(" was notified.");
-    const QString id = booking.id;
-    perform(WritePart::bookings, [id](const BrindaroAPI &client) { return client.cancel(id); }, confirmation,
-            tr("The booking wasn't cancelled"));
-}
-
-void AppModel::setNoShow(const Booking &booking, bool value)
-{
-    const QString id = booking.id;
-    perform(WritePart::bookings, [id, value](const BrindaroAPI &client) { return client.setNoShow(id, value); },
-            value ? QStringLiteral("Marked as no-show") : QStringLiteral("No-show cleared"),
-            value ? tr("The booking wasn't marked as a no-show") : tr("The no-show wasn't cleared"));
-}
-
-void AppModel::deletePoll(const Poll &poll)
-{
-    const QString id = poll.id;
-    perform(WritePart::polls, [id](const BrindaroAPI &client) { return client.deletePoll(id); },
-            QStringLiteral("Poll deleted"), tr("The poll wasn't deleted"));
-}
-
-namespace {
-QCoro::Task<void> createPollAndCopy(BrindaroAPI client, QString title, QString type, QPointer<AppModel> model,
-                                   std::shared_ptr<bool> copied)
-{
-    const std::optional<QString> url = co_await client.createPoll(std::move(title), std::move(type));
-    if (url && model) {
-        model->desktop().copy(*url);
-        *copied = true;
-    }
-}
-} // namespace
-
-void AppModel::createPoll(const QString &title, const QString &type)
-{
-    auto copied = std::make_shared<bool>(false);
-    perform(
-        WritePart::polls,
-        [title, type, model = QPointer<AppModel>(this), copied](const BrindaroAPI &client) {
-            return createPollAndCopy(client, title, type, model, copied);
-        },
-        [copied] { return *copied ? QStringLiteral("Poll created. Link copied.") : QStringLiteral("Poll created"); },
-        tr("The poll wasn't created"));
-}
-
-void AppModel::connectGoogle()
-{
-    runConnectGoogle();
+    co_await keyringRead();
+    co_return apiFor(cancel);
 }
 
 QCoro::Task<void> AppModel::keyringRead()
@@ -853,30 +801,6 @@ QCoro::Task<HostSettings> AppModel::sendSettings(HostSettings settings, CancelTo
 {
     co_await keyringRead();
     co_return co_await apiFor(cancel).saveSettings(std::move(settings));
-}
-
-QCoro::Task<void> AppModel::runConnectGoogle()
-{
-    WorkScope::Run work(m_work);
-    co_await keyringRead();
-    const BrindaroAPI client = apiFor(work.token());
-    std::optional<QUrl> url;
-    std::exception_ptr failure;
-    try {
-        std::optional<QUrl> answer = co_await client.connectLink();
-        url = std::move(answer);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!work.current())
-        co_return;
-    if (failure) {
-        actionFailed(failure, tr("The calendar connection didn't open"), [this] { connectGoogle(); });
-        co_return;
-    }
-    reached();
-    if (url)
-        m_services.desktop->open(*url);
 }
 
 void AppModel::copyLink(const EventType &type)

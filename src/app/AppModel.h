@@ -41,6 +41,7 @@
 #include <optional>
 
 struct ChangeTracker;
+class HostActions;
 struct Failure;
 class SnapshotIndex;
 struct Insights;
@@ -321,13 +322,10 @@ private:
     // The refresh that makes up for answers dropped, once nothing is written.
     void runFollowUp();
 
-    // `failure` names what did not happen when the operation fails.
-    QCoro::Task<void> perform(WritePart part, std::function<QCoro::Task<void>(const BrindaroAPI &)> operation,
-                              QString confirmation, QString failure);
-    // The confirmation is chosen once the operation has run.
-    QCoro::Task<void> perform(WritePart part, std::function<QCoro::Task<void>(const BrindaroAPI &)> operation,
-                              std::function<QString()> confirmation, QString failure);
-    QCoro::Task<void> runConnectGoogle();
+    // A host action the service took: the snapshot catches up with a write of `part`.
+    QCoro::Task<void> actionTaken(std::optional<WritePart> part);
+    // A client for the token in use, once the keyring has answered.
+    QCoro::Task<BrindaroAPI> client(CancelToken cancel);
     // Writes made while the keyring is still being read wait for it, so they
     // leave with the token instead of failing as signed out.
     QCoro::Task<void> keyringRead();
@@ -368,6 +366,7 @@ private:
     WorkScope m_work;
     std::unique_ptr<SettingsEdit> m_edit;
     std::unique_ptr<WriteLog> m_writes;
+    std::unique_ptr<HostActions> m_actions;
     bool m_followUp = false;
     QString m_saveConfirmation;
 };
