@@ -2,6 +2,7 @@
 
 #include "app/Failure.h"
 #include "app/HostActions.h"
+#include "app/TokenGate.h"
 #include "app/ServiceAddresses.h"
 #include "app/SettingsEdit.h"
 #include "app/SnapshotIndex.h"
@@ -16,12 +17,10 @@
 
 #include <QDir>
 #include <QEventLoop>
-#include <QFile>
 #include <QCoro/QCoroSignal>
 #include <QStandardPaths>
 #include <QTimer>
 
-#include <algorithm>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -39,6 +38,7 @@ AppModel::AppModel(Services services, QObject *parent) : QObject(parent), m_serv
         m_services.clock = Clock::system();
 
     m_stored = std::make_unique<StoredSettings>(m_services.settings);
+    m_tokens = std::make_unique<TokenGate>(m_services.tokens, *m_stored, [this] { return baseURL(); });
     const auto forward = [this](auto storedSignal, auto ownSignal) {
         connect(m_stored.get(), storedSignal, this, [this, ownSignal] {
             Q_EMIT(this->*ownSignal)();
@@ -270,15 +270,6 @@ QString AppModel::otherServerText()
     return tr("Signed in to a different server. Sign in again to use this one.");
 }
 
-AppModel::TokenState AppModel::tokenState() const
-{
-    // A token the keyring would not delete at sign-out is not the host's any more.
-    if (!m_services.tokens || m_signingOut || m_stored->signOutPending() || !m_services.tokens->token())
-        return TokenState::none;
-    const std::optional<QString> server = m_services.tokens->tokenServer();
-    return server && ServiceAddresses::sameService(baseURL(), *server) ? TokenState::usable : TokenState::otherServer;
-}
-
 void AppModel::requireSignIn(TokenState state)
 {
     setNeedsSignIn(true);
@@ -291,28 +282,14 @@ void AppModel::requireSignIn(TokenState state)
 
 void AppModel::tokensChanged()
 {
-    TokenStore *tokens = m_services.tokens.get();
-    if (!tokens || !tokens->ready())
+    if (!m_services.tokens || !m_tokens->ready())
         return;
     Q_EMIT keyringAnswered();
-    // Whatever the keyring says now, the sign-out under way ends signed out.
-    if (m_signingOut)
+    const std::optional<TokenState> state = m_tokens->answered();
+    if (!state)
         return;
-    if (m_stored->signOutPending()) {
-        if (tokens->signOut())
-            m_stored->setSignOutPending(false);
-        requireSignIn(TokenState::none);
-        return;
-    }
-    // A token kept from before addresses were recorded belongs to the address in use now.
-    if (tokens->token() && !tokens->tokenServer())
-        tokens->adoptServer(baseURL());
-    else
-        tokens->writeUnwrittenServer();
-
-    const TokenState state = tokenState();
-    if (state != TokenState::usable) {
-        requireSignIn(state);
+    if (*state != TokenState::usable) {
+        requireSignIn(*state);
         return;
     }
     m_awayFromTokenServer = false;
@@ -331,9 +308,9 @@ void AppModel::serverChanged()
     // Nothing of the edit goes until the service there says whose account it serves.
     if (const auto &edit = m_edit->unsavedEdit(); edit && !ServiceAddresses::sameService(baseURL(), edit->owner.server))
         m_edit->ownerChanging();
-    if (!m_services.tokens || !m_services.tokens->ready())
+    if (!m_services.tokens || !m_tokens->ready())
         return;
-    const TokenState state = tokenState();
+    const TokenState state = m_tokens->state();
     if (state == TokenState::otherServer) {
         requireSignIn(state);
         return;
@@ -365,19 +342,9 @@ BrindaroAPI AppModel::apiFor(const CancelToken &cancel) const
 
 BrindaroAPI AppModel::api() const
 {
-    std::weak_ptr<TokenStore> tokens = m_services.tokens;
     const QUrl base = baseURL();
     BrindaroAPI client(
-        base,
-        [tokens, base]() -> std::optional<QString> {
-            const auto store = tokens.lock();
-            if (!store)
-                return std::nullopt;
-            const std::optional<QString> server = store->tokenServer();
-            if (!server || !ServiceAddresses::sameService(base, *server))
-                return std::nullopt;
-            return store->token();
-        },
+        base, TokenGate::provider(m_services.tokens, base),
         m_services.transports->transport());
     client.setRetryPause(m_services.timings.retryPause);
     return client;
@@ -476,9 +443,9 @@ QCoro::Task<void> AppModel::tick()
 QCoro::Task<void> AppModel::refresh(bool silent)
 {
     // The keyring is still being read; its answer starts the refresh.
-    if (m_services.tokens && !m_services.tokens->ready())
+    if (!m_tokens->ready())
         co_return;
-    if (const TokenState state = tokenState(); state != TokenState::usable) {
+    if (const TokenState state = m_tokens->state(); state != TokenState::usable) {
         requireSignIn(state);
         co_return;
     }
@@ -531,8 +498,7 @@ QCoro::Task<void> AppModel::refresh(bool silent)
         saveCache();
         setNeedsSignIn(false);
         setLastRefresh(m_services.clock->now());
-        if (m_services.tokens)
-            m_services.tokens->writeUnwrittenServer();
+        m_tokens->confirmed();
         // A confirmation goes by itself; an action that did not happen stays said, for its own account.
         const std::optional<Banner> &passing = m_banners->passing();
         const bool keep = passing
@@ -652,36 +618,30 @@ QString AppModel::offlineText() const
 void AppModel::handle(std::exception_ptr error, bool silent)
 {
     const std::optional<Failure> failure = Failure::of(error);
-    if (!failure)
+    if (!failure || !noteFailure(*failure))
         return;
-    switch (failure->cause) {
-    case Failure::Cause::signedOut:
+    if (failure->cause == Failure::Cause::signedOut) {
         // With cached data on screen, the banner is the way back in.
-        if (sessionEnded(*failure))
-            setBanner(Banner{failure->description, Banner::Kind::error, false, m_snapshot.account.has_value()});
-        return;
-    case Failure::Cause::unreachable:
-        setOffline(true);
+        setBanner(Banner{failure->description, Banner::Kind::error, false, m_snapshot.account.has_value()});
+    } else if (failure->cause == Failure::Cause::unreachable) {
         setBanner(Banner{offlineText(), Banner::Kind::offline, true});
-        return;
-    case Failure::Cause::troubled:
-    case Failure::Cause::refused:
-    case Failure::Cause::unreadable:
-        break;
+    } else if (!silent || !banner()) {
+        setBanner(Banner{failure->description, Banner::Kind::error, failure->retryable});
     }
-    if (silent && banner())
-        return;
-    setBanner(Banner{failure->description, Banner::Kind::error, failure->retryable});
 }
 
-bool AppModel::sessionEnded(const Failure &failure)
+bool AppModel::noteFailure(const Failure &failure)
 {
-    if (const TokenState state = tokenState(); state == TokenState::otherServer) {
-        requireSignIn(state);
-        return false;
+    if (failure.cause == Failure::Cause::unreachable) {
+        setOffline(true);
+    } else if (failure.cause == Failure::Cause::signedOut) {
+        if (const TokenState state = m_tokens->state(); state == TokenState::otherServer) {
+            requireSignIn(state);
+            return false;
+        }
+        setNeedsSignIn(true);
+        m_edit->signedOut(failure.reason);
     }
-    setNeedsSignIn(true);
-    m_edit->signedOut(failure.reason);
     return true;
 }
 
@@ -735,12 +695,8 @@ void AppModel::signOut()
     // The keyring's delete may wait in an event loop: a tick, a wake or a late
     // keyring answer that comes meanwhile starts no work of this account, and
     // anything begun all the same is fenced off after it.
-    m_signingOut = true;
-    const bool removed = !m_services.tokens || m_services.tokens->signOut();
-    m_signingOut = false;
+    const bool removed = m_tokens->signOut();
     m_work.cancelAll();
-    // A keyring that keeps the token must not sign the host in again at the next start.
-    m_stored->setSignOutPending(!removed);
     m_cache->clear();
     m_trackerUnsaved = false;
     ChangeTracker::remove(m_trackerPath);
@@ -787,7 +743,7 @@ QCoro::Task<BrindaroAPI> AppModel::client(CancelToken cancel)
 
 QCoro::Task<void> AppModel::keyringRead()
 {
-    while (m_services.tokens && !m_services.tokens->ready())
+    while (!m_tokens->ready())
         co_await qCoro(this, &AppModel::keyringAnswered);
 }
 
@@ -855,16 +811,11 @@ void AppModel::settingsSaved(const HostSettings &answer)
 void AppModel::saveFailed(std::exception_ptr error)
 {
     m_saveConfirmation.clear();
-    // The edit shows its own banner; the flags follow its cause.
+    // The edit shows its own banner; the flags follow its cause, and the
+    // failure, the newest news, shows over whatever passing banner there was.
     const std::optional<Failure> failure = Failure::of(error);
-    if (!failure)
-        return;
-    if (failure->cause == Failure::Cause::unreachable)
-        setOffline(true);
-    else if (failure->cause == Failure::Cause::signedOut && !sessionEnded(*failure))
-        return;
-    // The newest news: the failure shows over whatever passing banner there was.
-    setBanner(std::nullopt);
+    if (failure && noteFailure(*failure))
+        setBanner(std::nullopt);
 }
 
 void AppModel::actionFailed(std::exception_ptr error, const QString &what, std::function<void()> again)
@@ -873,10 +824,7 @@ void AppModel::actionFailed(std::exception_ptr error, const QString &what, std::
     if (!failure)
         return;
     const bool signIn = failure->cause == Failure::Cause::signedOut;
-    if (failure->cause == Failure::Cause::unreachable)
-        setOffline(true);
-    else if (signIn)
-        sessionEnded(*failure);
+    noteFailure(*failure);
     // A write is never tried again by itself: the banner says what did not
     // happen, and its Retry does it once, when that may help.
     const bool retry = failure->passes();

@@ -7,6 +7,7 @@
 #include "app/SettingsEdit.h"
 #include "app/SnapshotStore.h"
 #include "app/TickTimer.h"
+#include "app/TokenGate.h"
 #include "app/WorkScope.h"
 #include "app/WriteLog.h"
 #include "app/services/Clock.h"
@@ -32,7 +33,6 @@
 
 #include <QCoro/QCoroTask>
 
-#include <array>
 #include <chrono>
 #include <exception>
 #include <functional>
@@ -277,7 +277,7 @@ Q_SIGNALS:
     void keyringAnswered();
 
 private:
-    enum class TokenState { none, otherServer, usable };
+    using TokenState = TokenGate::State;
     using WritePart = WriteLog::Part;
 
     void setSnapshot(Snapshot snapshot);
@@ -293,8 +293,7 @@ private:
     void setSaving(bool value);
     void setLastRefresh(std::optional<QDateTime> value);
 
-    TokenState tokenState() const;
-    bool hasToken() const { return tokenState() == TokenState::usable; }
+    bool hasToken() const { return m_tokens->state() == TokenState::usable; }
     // Sets the sign-in state when the token is missing or belongs elsewhere.
     void requireSignIn(TokenState state);
     void tokensChanged();
@@ -307,9 +306,9 @@ private:
     // A host action failed: the banner says `what` did not happen and why;
     // Retry on it runs `again`, when running it again may help.
     void actionFailed(std::exception_ptr error, const QString &what, std::function<void()> again);
-    // The service no longer takes the token. False when the token belongs to
+    // Sets the flags a failure calls for. False when the token belongs to
     // another address, whose own banner then shows.
-    bool sessionEnded(const Failure &failure);
+    bool noteFailure(const Failure &failure);
     // The service answered: whatever waited for that goes on.
     void reached();
     // The account on the address in use.
@@ -334,6 +333,7 @@ private:
 
     Services m_services;
     std::unique_ptr<StoredSettings> m_stored;
+    std::unique_ptr<TokenGate> m_tokens;
     QString m_dataFolder;
     QString m_trackerPath;
     std::unique_ptr<SnapshotStore> m_cache;
@@ -358,8 +358,6 @@ private:
     bool m_trackerUnsaved = false;
     QMetaObject::Connection m_wakeConnection;
     bool m_started = false;
-    // The keyring is deleting the token: no work of the account begins.
-    bool m_signingOut = false;
     // Signed out because the address in use is not the token's.
     bool m_awayFromTokenServer = false;
     // Sign-out cancels it all: work begun before must not write into the new state.

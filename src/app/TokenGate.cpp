@@ -1,0 +1,65 @@
+#include "app/TokenGate.h"
+
+#include "app/ServiceAddresses.h"
+
+TokenGate::TokenGate(std::shared_ptr<TokenStore> tokens, StoredSettings &stored, std::function<QUrl()> base)
+    : m_tokens(std::move(tokens)), m_stored(stored), m_base(std::move(base))
+{
+}
+
+TokenGate::State TokenGate::state() const
+{
+    // A token the keyring would not delete at sign-out is not the host's any more.
+    if (!m_tokens || m_signingOut || m_stored.signOutPending() || !m_tokens->token())
+        return State::none;
+    const std::optional<QString> server = m_tokens->tokenServer();
+    return server && ServiceAddresses::sameService(m_base(), *server) ? State::usable : State::otherServer;
+}
+
+std::optional<TokenGate::State> TokenGate::answered()
+{
+    // Whatever the keyring says now, the sign-out under way ends signed out.
+    if (m_signingOut)
+        return std::nullopt;
+    if (m_stored.signOutPending()) {
+        if (m_tokens->signOut())
+            m_stored.setSignOutPending(false);
+        return State::none;
+    }
+    if (m_tokens->token() && !m_tokens->tokenServer())
+        m_tokens->adoptServer(m_base());
+    else
+        m_tokens->writeUnwrittenServer();
+    return state();
+}
+
+bool TokenGate::signOut()
+{
+    // The keyring's delete may wait in an event loop: what comes meanwhile
+    // finds no token.
+    m_signingOut = true;
+    const bool removed = !m_tokens || m_tokens->signOut();
+    m_signingOut = false;
+    // A keyring that keeps the token must not sign the host in again at the next start.
+    m_stored.setSignOutPending(!removed);
+    return removed;
+}
+
+void TokenGate::confirmed()
+{
+    if (m_tokens)
+        m_tokens->writeUnwrittenServer();
+}
+
+std::function<std::optional<QString>()> TokenGate::provider(std::weak_ptr<TokenStore> tokens, QUrl base)
+{
+    return [tokens, base]() -> std::optional<QString> {
+        const auto store = tokens.lock();
+        if (!store)
+            return std::nullopt;
+        const std::optional<QString> server = store->tokenServer();
+        if (!server || !ServiceAddresses::sameService(base, *server))
+            return std::nullopt;
+        return store->token();
+    };
+}
