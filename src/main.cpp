@@ -63,9 +63,6 @@ int main(int argc, char **argv)
         }
     }
 
-    // The cache decodes on a thread of its own while the application is set up;
-    // the model takes it just before the main window is built.
-    AppModel::CacheLoad cached = AppModel::loadCacheInBackground(AppModel::defaultDataFolder());
     QApplication app(argc, argv);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Brindaro"));
     QGuiApplication::setDesktopFileName(QStringLiteral("brindaro"));
@@ -80,12 +77,39 @@ int main(int argc, char **argv)
     if (instance.claim(parser.isSet(share), SingleInstance::tokenFromEnvironment()) == SingleInstance::Role::forwarded)
         return 0;
     // A running one that did not answer still holds the data folder: never run
-    // beside it, and leave without having changed anything on disk. Taking the
-    // lock waits for a write to reach the disk, so it runs beside the set-up
-    // below, up to the model, whose stored settings may be written from then on.
-    InstanceLock lock(AppModel::defaultDataFolder());
-    std::future<InstanceLock::Outcome> locking = std::async(std::launch::async, [&lock] { return lock.tryLock(); });
+    // beside it, and leave at once, without having changed anything on disk or
+    // begun anything for a run this start will not have. Taking the lock waits
+    // for a write to reach the disk, so it runs beside the set-up below, up to
+    // the model, whose stored settings may be written from then on. The cache
+    // decodes on a thread of its own from the moment the folder is held, beside
+    // the set-up up to the main window; the model takes it just before it shows.
+    struct Held {
+        InstanceLock::Outcome outcome;
+        AppModel::CacheLoad cache;
+    };
+    const QString dataFolder = AppModel::defaultDataFolder();
+    InstanceLock lock(dataFolder);
+    std::future<Held> locking = std::async(std::launch::async, [&lock, dataFolder] {
+        const InstanceLock::Outcome outcome = lock.tryLock();
+        if (outcome == InstanceLock::Outcome::heldByAnother)
+            return Held{outcome, {}};
+        return Held{outcome, AppModel::loadCacheInBackground(dataFolder)};
+    });
     StartupPhases::mark("single instance");
+
+    auto notifier = std::make_shared<Notifier>();
+    auto wake = WakeSource::system();
+    // Reminders that came due while the computer slept go out on wake.
+    QObject::connect(wake.get(), &WakeSource::woke, notifier.get(), &Notifier::rearm);
+
+    // Declared after the application object, so it goes first: the decode
+    // thread may wait in Qt's thread pool, which the application takes down.
+    const Held held = locking.get();
+    if (held.outcome == InstanceLock::Outcome::heldByAnother) {
+        std::fputs("Brindaro is already running but is not responding.\n", stderr);
+        return 1;
+    }
+    StartupPhases::mark("data folder locked");
 
     auto tokens = std::make_shared<KeyringTokenStore>(
         std::make_unique<QtKeychainBackend>(parser.value(keyringService)));
@@ -95,25 +119,14 @@ int main(int argc, char **argv)
     // comes later still signs the host in.
     tokens->loadLater(std::chrono::seconds(5));
 
-    auto notifier = std::make_shared<Notifier>();
-    auto wake = WakeSource::system();
-    // Reminders that came due while the computer slept go out on wake.
-    QObject::connect(wake.get(), &WakeSource::woke, notifier.get(), &Notifier::rearm);
-
-    if (locking.get() == InstanceLock::Outcome::heldByAnother) {
-        std::fputs("Brindaro is already running but is not responding.\n", stderr);
-        return 1;
-    }
-    StartupPhases::mark("data folder locked");
-
     AppModel::Services services;
     services.tokens = tokens;
     services.notifications = notifier;
     services.desktop = DesktopServices::system();
     services.wake = wake;
     services.transports = TransportFactory::system();
-    services.cached = cached.snapshot;
-    services.cachedHistory = cached.history;
+    services.cached = held.cache.snapshot;
+    services.cachedHistory = held.cache.history;
     AppModel model(std::move(services));
     if (parser.isSet(server))
         model.setServerURL(parser.value(server));

@@ -30,8 +30,7 @@ SnapshotStore::Load SnapshotStore::loadInBackground(const QString &folder)
     // Most sessions never look at past bookings before a refresh brings them
     // anew: until then they stay in the file rather than in memory.
     load.history.suspend();
-    // A thread of its own: the decode starts before the application object
-    // exists, and the global pool does not outlive an earlier one.
+    // A thread of its own, which the load's last copy waits for alone.
     std::future<void> thread = std::async(std::launch::async, [folder, snapshot, history] {
         std::optional<FastDecode::SnapshotParts> parts = SnapshotCache(folder).loadWithoutHistory();
         if (!parts || parts->historyText.isEmpty()) {

@@ -38,7 +38,8 @@ public:
         // Suspended: the history stays in the file until it is wanted.
         HistoryFuture history;
         // The decoding thread; the last copy to go lets go of a history
-        // nobody asked for, then waits for the thread.
+        // nobody asked for, then waits for the thread. It must go before the
+        // application object: a suspended history waits in Qt's thread pool.
         std::shared_ptr<void> worker;
     };
     // Starts reading the cache of `folder` on a thread of its own.

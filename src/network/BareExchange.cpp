@@ -1,6 +1,7 @@
 #include "network/BareExchange.h"
 
 #include "core/api/APIError.h"
+#include "network/AnswerReader.h"
 
 #include <QHostAddress>
 #include <QPointer>
@@ -13,11 +14,6 @@
 namespace BareExchange {
 
 namespace {
-
-QString unreadable()
-{
-    return QObject::tr("The server sent an answer that could not be read.");
-}
 
 QByteArray hostHeader(const QUrl &url)
 {
@@ -42,10 +38,10 @@ public:
             m_socket = new QTcpSocket(this);
         m_request = serialise(request);
 
-        // Inactivity, as the manager's transfer time-out counts it.
-        m_idle.setSingleShot(true);
-        m_idle.setInterval(std::max(request.timeoutMs, 1));
-        connect(&m_idle, &QTimer::timeout, this, [this] { fail(tr("Operation timed out")); });
+        // The whole exchange: an answer that trickles in does not extend it.
+        m_timeLimit.setSingleShot(true);
+        m_timeLimit.setInterval(std::max(request.timeoutMs, 1));
+        connect(&m_timeLimit, &QTimer::timeout, this, [this] { fail(tr("Operation timed out")); });
         connect(cancel.notifier(), &CancelNotifier::cancelled, this, [this] {
             m_cancelled = true;
             end();
@@ -61,7 +57,8 @@ public:
         });
         connect(m_socket, &QAbstractSocket::readyRead, this, [this] { read(false); });
         connect(m_socket, &QAbstractSocket::disconnected, this, [this] { read(true); });
-        connect(m_socket, &QIODevice::bytesWritten, &m_idle, qOverload<>(&QTimer::start));
+        // Never more in memory than the reader would take.
+        m_socket->setReadBufferSize(AnswerReader::limit + 1);
 
         const quint16 port = quint16(request.url.port(tls ? 443 : 80));
         if (auto *ssl = qobject_cast<QSslSocket *>(m_socket)) {
@@ -71,7 +68,7 @@ public:
             connect(m_socket, &QAbstractSocket::connected, this, &Connection::write);
             m_socket->connectToHost(request.url.host(), port);
         }
-        m_idle.start();
+        m_timeLimit.start();
     }
 
     bool hasEnded() const { return m_ended; }
@@ -93,18 +90,19 @@ private:
     {
         if (m_ended)
             return;
-        m_received += m_socket->readAll();
-        m_idle.start();
+        bool complete = false;
         try {
-            m_response = parse(m_received, closed);
+            complete = m_reader.feed(m_socket->readAll()) || (closed && m_reader.close());
         } catch (const TransportError &error) {
             fail(error.reason());
             return;
         }
-        if (m_response)
+        if (complete) {
+            m_response = m_reader.response();
             end();
-        else if (closed)
+        } else if (closed) {
             fail(tr("The connection closed before the answer arrived."));
+        }
     }
 
     void fail(const QString &reason)
@@ -120,92 +118,21 @@ private:
         if (m_ended)
             return;
         m_ended = true;
-        m_idle.stop();
+        m_timeLimit.stop();
         m_socket->abort();
         Q_EMIT ended();
     }
 
     QAbstractSocket *m_socket = nullptr;
     QByteArray m_request;
-    QByteArray m_received;
-    QTimer m_idle;
+    AnswerReader m_reader;
+    QTimer m_timeLimit;
     bool m_sent = false;
     bool m_ended = false;
     bool m_cancelled = false;
     std::optional<HTTPResponse> m_response;
     QString m_failure;
 };
-
-struct Head {
-    int status = 0;
-    QList<QPair<QByteArray, QByteArray>> headers;
-    qsizetype bodyStart = 0;
-
-    QByteArray header(const QByteArray &name) const
-    {
-        for (const auto &[key, value] : headers) {
-            if (key.compare(name, Qt::CaseInsensitive) == 0)
-                return value;
-        }
-        return {};
-    }
-};
-
-std::optional<Head> readHead(const QByteArray &data, qsizetype from)
-{
-    const qsizetype end = data.indexOf("\r\n\r\n", from);
-    if (end < 0)
-        return std::nullopt;
-    const QList<QByteArray> lines = data.mid(from, end - from).split('\n');
-    const QByteArray statusLine = lines.first().trimmed();
-    // "HTTP/1.1 200 OK"
-    if (!statusLine.startsWith("HTTP/1.") || statusLine.size() < 12 || statusLine.at(8) != ' ')
-        throw TransportError(unreadable());
-    bool ok = false;
-    Head head;
-    head.status = statusLine.mid(9, 3).toInt(&ok);
-    if (!ok || head.status < 100)
-        throw TransportError(unreadable());
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QByteArray line = lines.at(i).trimmed();
-        const qsizetype colon = line.indexOf(':');
-        if (colon <= 0)
-            throw TransportError(unreadable());
-        head.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
-    }
-    head.bodyStart = end + 4;
-    return head;
-}
-
-// The body of a chunked answer, once its last chunk arrived.
-std::optional<QByteArray> unchunk(const QByteArray &data, qsizetype at)
-{
-    QByteArray body;
-    for (;;) {
-        const qsizetype lineEnd = data.indexOf("\r\n", at);
-        if (lineEnd < 0)
-            return std::nullopt;
-        QByteArray sizeText = data.mid(at, lineEnd - at);
-        if (const qsizetype extension = sizeText.indexOf(';'); extension >= 0)
-            sizeText.truncate(extension);
-        bool ok = false;
-        const qlonglong size = sizeText.trimmed().toLongLong(&ok, 16);
-        if (!ok || size < 0)
-            throw TransportError(unreadable());
-        at = lineEnd + 2;
-        if (size == 0) {
-            // Trailer fields, if any, end with an empty line.
-            if (data.mid(at, 2) == "\r\n")
-                return body;
-            return data.indexOf("\r\n\r\n", at) < 0 ? std::nullopt : std::optional<QByteArray>(body);
-        }
-        // Compared without adding to `size`, which the server chose.
-        if (size > data.size() - at || data.size() - at - size < 2)
-            return std::nullopt;
-        body += data.mid(at, size);
-        at += size + 2;
-    }
-}
 
 } // namespace
 
@@ -231,49 +158,6 @@ QByteArray serialise(const HTTPRequest &request)
     if (request.body)
         wire += *request.body;
     return wire;
-}
-
-std::optional<HTTPResponse> parse(const QByteArray &received, bool closed)
-{
-    qsizetype at = 0;
-    std::optional<Head> head;
-    for (;;) {
-        head = readHead(received, at);
-        if (!head)
-            return std::nullopt;
-        // An interim answer (100 Continue) precedes the real one.
-        if (head->status >= 200 || head->status == 101)
-            break;
-        at = head->bodyStart;
-    }
-    HTTPResponse response;
-    response.status = head->status;
-    response.headers = head->headers;
-    if (head->status == 204 || head->status == 304)
-        return response;
-
-    if (head->header("Transfer-Encoding").toLower().contains("chunked")) {
-        const std::optional<QByteArray> body = unchunk(received, head->bodyStart);
-        if (!body)
-            return std::nullopt;
-        response.body = *body;
-        return response;
-    }
-    const QByteArray length = head->header("Content-Length");
-    if (!length.isEmpty()) {
-        bool ok = false;
-        const qlonglong size = length.toLongLong(&ok);
-        if (!ok || size < 0)
-            throw TransportError(unreadable());
-        if (received.size() - head->bodyStart < size)
-            return std::nullopt;
-        response.body = received.mid(head->bodyStart, size);
-        return response;
-    }
-    if (!closed)
-        return std::nullopt;
-    response.body = received.mid(head->bodyStart);
-    return response;
 }
 
 QCoro::Task<HTTPResponse> send(HTTPRequest request, CancelToken cancel)

@@ -13,9 +13,4 @@ QCoro::Task<HTTPResponse> send(HTTPRequest request, CancelToken cancel);
 // The bytes that go on the wire for `request`.
 QByteArray serialise(const HTTPRequest &request);
 
-// Reads an answer from what arrived so far: none while it is incomplete.
-// `closed` says the peer ended the connection (an answer without a length
-// ends there). Throws TransportError for an answer that cannot be read.
-std::optional<HTTPResponse> parse(const QByteArray &received, bool closed);
-
 } // namespace BareExchange

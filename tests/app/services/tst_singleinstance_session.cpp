@@ -1,9 +1,10 @@
 // One running Brindaro per configuration: a second start of the real program
 // hands its wish to the running instance over the session bus and ends with 0;
-// beside one that does not answer, it ends with 1.
+// beside one that does not answer, it ends with 1 within seconds.
 #include "app/AppModel.h"
 #include "app/services/InstanceLock.h"
 #include "app/services/SingleInstance.h"
+#include "core/logic/SnapshotCache.h"
 
 #include <QCryptographicHash>
 #include <QDBusConnection>
@@ -16,6 +17,9 @@
 #include <QtTest>
 
 #include <csignal>
+#include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 const QString Keyring = QStringLiteral("Brindaro Single Instance Test");
@@ -44,6 +48,25 @@ QMap<QString, QString> filesUnder(const QString &folder)
                                           .arg(int(info.permissions()), 0, 16));
     }
     return files;
+}
+// A cache with past bookings, whose history a start reads only once it is wanted.
+Snapshot cacheWithHistory()
+{
+    Snapshot snapshot;
+    snapshot.settings = HostSettings();
+    for (int i = 0; i < 50; ++i) {
+        Booking past;
+        past.id = QStringLiteral("past-%1").arg(i);
+        past.type = QStringLiteral("intro");
+        past.start = QDateTime::currentDateTimeUtc().addDays(-i - 1);
+        past.end = past.start.addSecs(1800);
+        past.name = QStringLiteral("Ann Lee");
+        past.email = QStringLiteral("ann@example.com");
+        past.tz = QStringLiteral("UTC");
+        snapshot.history.append(past);
+    }
+    snapshot.savedAt = QDateTime::currentDateTimeUtc();
+    return snapshot;
 }
 } // namespace
 
@@ -96,11 +119,22 @@ private Q_SLOTS:
         QCOMPARE((share ? activated : shared).size(), 0);
     }
 
-    // A first instance that is stopped cannot answer: the second start must not
-    // run beside it, and leaves the settings and the data folder as they were,
-    // though it was given an address and finds one under the older key.
+    // A first instance that is stopped cannot answer: a second start must not
+    // run beside it, and ends within seconds with an error however many start
+    // at once on a busy machine. It leaves the settings and the data folder as
+    // they were, though it was given an address, finds one under the older
+    // key, and finds a cache whose history a start would read later.
+    void secondStartBesideAHungOneEndsWithAnError_data()
+    {
+        QTest::addColumn<int>("starts");
+        QTest::addColumn<bool>("busy");
+        QTest::newRow("one") << 1 << false;
+        QTest::newRow("many at once, every core busy") << 20 << true;
+    }
     void secondStartBesideAHungOneEndsWithAnError()
     {
+        QFETCH(int, starts);
+        QFETCH(bool, busy);
         QDBusConnection bus = QDBusConnection::sessionBus();
         QVERIFY(bus.isConnected());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -127,28 +161,58 @@ private Q_SLOTS:
             settings.setValue(QStringLiteral("publicBaseURL"), QStringLiteral("https://legacy.example.com"));
             settings.setValue(QStringLiteral("serverURL"), QStringLiteral("http://127.0.0.1:9"));
         }
+        QVERIFY(SnapshotCache(AppModel::defaultDataFolder()).save(cacheWithHistory()));
         const QStringList folders{programSettingsFolder(), AppModel::defaultDataFolder()};
         QMap<QString, QString> before;
         for (const QString &folder : folders)
             before.insert(filesUnder(folder));
         QVERIFY(before.contains(QDir(AppModel::defaultDataFolder()).filePath(InstanceLock::fileName)));
 
-        QProcess second;
+        std::vector<std::jthread> load;
+        if (busy) {
+            for (int core = 0; core < QThread::idealThreadCount(); ++core)
+                load.emplace_back([](std::stop_token stop) {
+                    while (!stop.stop_requested()) {
+                    }
+                });
+        }
         QProcessEnvironment secondEnv = env;
         // Its start's steps, for the message below should it not end.
         secondEnv.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("brindaro.startup=true"));
-        second.setProcessEnvironment(secondEnv);
-        second.start(QStringLiteral(BRINDARO_APP), args + QStringList{QStringLiteral("--server"), QStringLiteral("http://127.0.0.1:1")});
-        QVERIFY(second.waitForStarted());
-        if (!second.waitForFinished(20000)) {
-            second.kill();
-            second.waitForFinished();
-            QFAIL(qPrintable(QStringLiteral("The second start did not end; the last step it wrote is where it waits:\n")
-                             + QString::fromLocal8Bit(second.readAllStandardError())));
+        std::vector<std::unique_ptr<QProcess>> seconds;
+        QList<qint64> took(starts, -1);
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < starts; ++i) {
+            auto &second = seconds.emplace_back(std::make_unique<QProcess>());
+            second->setProcessEnvironment(secondEnv);
+            const qint64 began = clock.elapsed();
+            connect(second.get(), &QProcess::finished, this, [&took, &clock, i, began] { took[i] = clock.elapsed() - began; });
+            second->start(QStringLiteral(BRINDARO_APP),
+                          args + QStringList{QStringLiteral("--server"), QStringLiteral("http://127.0.0.1:1")});
         }
-        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(second.exitCode(), 1);
-        QVERIFY(second.readAllStandardError().split('\n').contains("Brindaro is already running but is not responding."));
+        const auto stopSeconds = qScopeGuard([&seconds] {
+            for (auto &second : seconds) {
+                second->kill();
+                second->waitForFinished();
+            }
+        });
+        // Each has 10 s; a little more for all to be seen.
+        if (!QTest::qWaitFor([&took] { return !took.contains(-1); }, 15000)) {
+            const qsizetype hung = took.indexOf(-1);
+            QFAIL(qPrintable(QStringLiteral("Start %1 of %2 did not end; the last step it wrote is where it waits:\n%3")
+                                 .arg(hung + 1)
+                                 .arg(starts)
+                                 .arg(QString::fromLocal8Bit(seconds[hung]->readAllStandardError()))));
+        }
+        load.clear();
+        for (int i = 0; i < starts; ++i) {
+            QProcess &second = *seconds[i];
+            QVERIFY2(took[i] <= 10000, qPrintable(QStringLiteral("Start %1 took %2 ms").arg(i + 1).arg(took[i])));
+            QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(second.exitCode(), 1);
+            QVERIFY(second.readAllStandardError().split('\n').contains("Brindaro is already running but is not responding."));
+        }
         QCOMPARE(first.state(), QProcess::Running);
         QMap<QString, QString> after;
         for (const QString &folder : folders)
