@@ -66,8 +66,10 @@ void shootDialog(QWidget *dialog, const QString &name)
     save(dialog, name);
 }
 
-bool shootTheme(const QUrl &server, const QString &token)
+bool shootTheme(FakeService &service)
 {
+    const QUrl server = service.baseUrl();
+    const QString token = service.token();
     ModelHarness h;
     h.tokens = std::make_shared<InMemoryTokenStore>(token);
     AppModel::Services services = h.services();
@@ -87,6 +89,15 @@ bool shootTheme(const QUrl &server, const QString &token)
         model.setSection(section);
         QTest::qWait(100);
         shootWindow(main, QStringLiteral("main-") + section.rawValue());
+    }
+
+    // An edit the service refused: its banner offers Retry and Discard Changes.
+    model.setSection(AppSection::availability);
+    if (service.admin(QStringLiteral("faults?status=422&count=1"))) {
+        model.editSettings([](HostSettings &s) { s.minNoticeMinutes += 15; });
+        if (QTest::qWaitFor([&model] { return model.unsavedChangesBanner().has_value(); }, 5000))
+            shootWindow(main, QStringLiteral("main-availability-unsaved"));
+        model.discardUnsavedChanges();
     }
 
     // A booking picked, then its cancel confirmation.
@@ -183,7 +194,7 @@ int main(int argc, char **argv)
     for (const QString &theme : {QStringLiteral("light"), QStringLiteral("dark")}) {
         g_theme = theme;
         QApplication::setPalette(theme == QLatin1String("dark") ? darkPalette() : light);
-        if (!shootTheme(service.baseUrl(), service.token())) {
+        if (!shootTheme(service)) {
             QTextStream(stderr) << "No data came from the fake service.\n";
             return 1;
         }
