@@ -12,6 +12,19 @@
 
 using ModelTest::run;
 
+namespace {
+// The model's services with the fake service's address and token, over real HTTP.
+AppModel::Services overLoopback(ModelHarness &h, const FakeService &service)
+{
+    h.tokens = std::make_shared<InMemoryTokenStore>(service.token());
+    AppModel::Services services = h.services();
+    services.transports = std::make_shared<FixedTransportFactory>(NetworkTransport::shared());
+    services.clock = Clock::system();
+    services.settings->setValue(QStringLiteral("serverURL"), service.baseUrl().toString());
+    return services;
+}
+} // namespace
+
 // The model against the fake service over real loopback HTTP.
 class TestAppModelLoopback : public QObject {
     Q_OBJECT
@@ -22,11 +35,7 @@ private Q_SLOTS:
         FakeService service;
         QVERIFY(service.start());
         ModelHarness h;
-        h.tokens = std::make_shared<InMemoryTokenStore>(service.token());
-        AppModel::Services services = h.services();
-        services.transports = std::make_shared<FixedTransportFactory>(NetworkTransport::shared());
-        services.clock = Clock::system();
-        services.settings->setValue(QStringLiteral("serverURL"), service.baseUrl().toString());
+        const AppModel::Services services = overLoopback(h, service);
         AppModel model(services);
         QCOMPARE(model.baseURL(), service.baseUrl());
 
@@ -65,11 +74,7 @@ private Q_SLOTS:
         FakeService service;
         QVERIFY(service.start());
         ModelHarness h;
-        h.tokens = std::make_shared<InMemoryTokenStore>(service.token());
-        AppModel::Services services = h.services();
-        services.transports = std::make_shared<FixedTransportFactory>(NetworkTransport::shared());
-        services.clock = Clock::system();
-        services.settings->setValue(QStringLiteral("serverURL"), service.baseUrl().toString());
+        const AppModel::Services services = overLoopback(h, service);
         AppModel model(services);
         run(model.refresh(false));
         QVERIFY(model.lastRefresh());
