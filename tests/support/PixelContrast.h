@@ -79,4 +79,28 @@ inline qreal strongest(const QImage &image, const QRect &area, const QColor &bac
     return best;
 }
 
+// How well a focus mark shows around `control` (in the images' coordinates),
+// from pictures of its window before and after focus came to it: over each
+// of the control's four sides, the pixel within a few of the edge that
+// changed most, compared with what was there before; the weakest side's.
+inline qreal focusMark(const QImage &before, const QImage &after, const QRect &control)
+{
+    const int reach = 4;
+    const QList<QRect> sides{
+        QRect(control.left() - reach, control.top() + control.height() / 4, reach + 2, control.height() / 2),
+        QRect(control.right() - 1, control.top() + control.height() / 4, reach + 2, control.height() / 2),
+        QRect(control.left() + control.width() / 4, control.top() - reach, control.width() / 2, reach + 2),
+        QRect(control.left() + control.width() / 4, control.bottom() - 1, control.width() / 2, reach + 2)};
+    qreal weakest = 21;
+    for (const QRect &side : sides) {
+        qreal best = 1;
+        const QRect inside = side.intersected(after.rect()).intersected(before.rect());
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                best = std::max(best, Style::contrast(after.pixelColor(x, y), before.pixelColor(x, y)));
+        weakest = std::min(weakest, best);
+    }
+    return weakest;
+}
+
 } // namespace PixelContrast

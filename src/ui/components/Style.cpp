@@ -255,7 +255,7 @@ namespace {
 
 // `tint`, or the nearest shade of it that reads on every surface text of the
 // window sits on: the window itself, its cards and its buttons.
-QColor readableOnSurfaces(const QColor &tint, const QWidget *widget)
+QColor readableOnSurfaces(const QColor &tint, const QWidget *widget, qreal ratio = 4.5)
 {
     const QPalette palette = widget ? widget->palette() : QApplication::palette();
     // Styles shade a button's face up to some 40 % lighter than the palette's button colour.
@@ -267,7 +267,7 @@ QColor readableOnSurfaces(const QColor &tint, const QWidget *widget)
         if (contrast(tint, surface) < contrast(tint, hardest))
             hardest = surface;
     }
-    return readableOn(tint, hardest);
+    return readableOn(tint, hardest, ratio);
 }
 
 } // namespace
@@ -297,13 +297,20 @@ void makeDestructive(QAbstractButton *button)
     makeFilled(button, red());
 }
 
+QColor focusRingColor(const QWidget *widget)
+{
+    const QPalette palette = widget ? widget->palette() : QApplication::palette();
+    // In whole steps of 8 bits, as it is drawn.
+    return QColor(readableOnSurfaces(palette.color(QPalette::Highlight), widget, 3.0).rgb());
+}
+
 void paintFocusRing(QPainter &painter, const QRectF &rect, qreal radius, const QWidget *widget)
 {
     const QPalette palette = widget ? widget->palette() : QApplication::palette();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(palette.color(QPalette::Highlight), 2));
+    painter.setPen(QPen(focusRingColor(widget), 2));
     painter.drawRoundedRect(rect.adjusted(1, 1, -1, -1), std::max<qreal>(0, radius - 1), std::max<qreal>(0, radius - 1));
     // A line of the window's colour inside it keeps the ring apart from a
     // control filled with the highlight colour (a block, the selected row).

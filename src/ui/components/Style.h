@@ -74,6 +74,9 @@ void makeFilled(QAbstractButton *button, const QColor &tint);
 void makeProminent(QAbstractButton *button);
 // The filled red style of a button that destroys something.
 void makeDestructive(QAbstractButton *button);
+// The colour of the keyboard focus ring: the widget's highlight, deepened
+// where it would not stand out at 3:1 from the window or the cards around it.
+QColor focusRingColor(const QWidget *widget);
 // The ring that shows keyboard focus on a painted control, just inside `rect`.
 void paintFocusRing(QPainter &painter, const QRectF &rect, qreal radius, const QWidget *widget);
 

@@ -3,20 +3,26 @@
 // bookings list and the palette (focused or not), red texts and links.
 #include "support/DarkPalette.h"
 #include "support/ModelHarness.h"
+#include "support/PixelContrast.h"
+#include "ui/availability/AvailabilityView.h"
 #include "ui/availability/Block.h"
 #include "ui/availability/DayColumn.h"
 #include "ui/availability/WeekGrid.h"
 #include "ui/components/Decorative.h"
+#include "ui/components/FocusRing.h"
+#include "ui/components/Motion.h"
 #include "ui/components/Pill.h"
 #include "ui/components/Style.h"
 #include "ui/bookings/BookingDetail.h"
 #include "ui/bookings/BookingListModel.h"
 #include "ui/bookings/BookingsView.h"
 #include "ui/commands/CommandRegistry.h"
+#include "ui/eventtypes/EventTypesView.h"
 #include "ui/mainwindow/Sidebar.h"
 #include "ui/palette/CommandPalette.h"
 #include "ui/palette/PaletteRow.h"
 #include "ui/mainwindow/MainWindow.h"
+#include "ui/onboarding/OnboardingView.h"
 #include "ui/shell/WindowManager.h"
 
 #include <QApplication>
@@ -25,6 +31,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -397,6 +404,89 @@ private Q_SLOTS:
             ++checked;
         }
         QVERIFY(checked > 3);
+    }
+
+    void focusMarksShow_data()
+    {
+        QTest::addColumn<QString>("control");
+        for (const char *palette : {"light", "dark"}) {
+            for (const char *control :
+                 {"bookings filter", "mode switch", "description", "onboarding continue", "onboarding back"})
+                QTest::addRow("%s, %s", palette, control) << QString::fromLatin1(control);
+        }
+    }
+    // Where keyboard focus goes, a mark shows on every side of the control at
+    // 3:1 against what was there: on a chosen segment (whose fill is near the
+    // ring's colour), on a multi-line field however it got focus, on the
+    // welcome guide's filled first button and its plain one.
+    void focusMarksShow()
+    {
+        QFETCH(QString, control);
+        usePalette(QTest::currentDataTag());
+        FocusRing::install();
+        ModelHarness h;
+        h.settings->setValue(QStringLiteral("onboarded.v2"), false);
+        auto model = h.make();
+        h.scriptRefresh({}, {}, ModelHarness::hostSettings());
+        h.scriptEmptyChanges();
+        ModelTest::run(model->refresh(false));
+        QTRY_VERIFY(model->draftSettings().has_value() && model->account());
+        CommandRegistry commands(model.get(), nullptr);
+        SettingsServices services;
+        services.defaults = h.settings;
+        services.loginItem = {[] { return false; }, [] { return false; },
+                              [](bool) { return std::optional<QString>(); }};
+
+        // The window, where focus is before, the control it goes to, and how.
+        std::unique_ptr<QWidget> window;
+        QString from;
+        QString to;
+        std::function<void(QWidget *)> move = [](QWidget *from) { QTest::keyClick(from, Qt::Key_Tab); };
+        if (control == QLatin1String("bookings filter")) {
+            window = std::make_unique<BookingsView>(model.get());
+            from = QStringLiteral("bookingSearch");
+            to = QStringLiteral("filterUpcoming");
+        } else if (control == QLatin1String("mode switch")) {
+            window = std::make_unique<AvailabilityView>(model.get(), nullptr);
+            from = QStringLiteral("sentenceField");
+            to = QStringLiteral("modeHours");
+        } else if (control == QLatin1String("description")) {
+            window = std::make_unique<EventTypesView>(model.get(), nullptr);
+            from = QStringLiteral("titleField");
+            to = QStringLiteral("descriptionField");
+            move = [&window, &to](QWidget *) {
+                QTest::mouseClick(window->findChild<QPlainTextEdit *>(to)->viewport(), Qt::LeftButton);
+            };
+        } else {
+            auto *guide = new OnboardingView(model.get(), services, &commands);
+            window.reset(guide);
+            window->setFixedSize(OnboardingView::windowSize);
+            // As the guide opens, focus is on its first button; Tab finds no other.
+            from = QStringLiteral("continue");
+            to = QStringLiteral("continue");
+            if (control == QLatin1String("onboarding back")) {
+                guide->advance();
+                to = QStringLiteral("back");
+                move = [](QWidget *from) { QTest::keyClick(from, Qt::Key_Backtab); };
+            }
+        }
+        window->resize(window->minimumSize().expandedTo(QSize(1000, 800)));
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        auto *before = window->findChild<QWidget *>(from);
+        auto *target = window->findChild<QWidget *>(to);
+        QVERIFY(before && target);
+        if (QApplication::focusWidget() != before)
+            before->setFocus(Qt::OtherFocusReason);
+        QTest::qWait(Motion::quickMillis * 2);
+        const QImage still = PixelContrast::grab(window.get());
+        move(before);
+        QCOMPARE(QApplication::focusWidget(), target);
+        QTest::qWait(20);
+        const QImage focused = PixelContrast::grab(window.get());
+        const qreal ratio = PixelContrast::focusMark(still, focused, QRect(target->mapTo(window.get(), QPoint()), target->size()));
+        QVERIFY2(ratio >= 3, qPrintable(QString::number(ratio)));
     }
 };
 
