@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QToolButton>
 
 namespace AccessibleRole {
 
@@ -21,7 +22,7 @@ constexpr const char *RoleProperty = "brindaroAccessibleRole";
 constexpr const char *PickerProperty = "brindaroNamedPicker";
 // What kind of interface the role property asks for.
 constexpr const char *KindProperty = "brindaroAccessibleKind";
-enum class Kind { plain = 0, choice, link, combined };
+enum class Kind { plain = 0, choice, link, menu, combined };
 
 QString withoutMnemonic(QString text)
 {
@@ -194,6 +195,7 @@ QAccessibleInterface *factory(const QString &, QObject *object)
     switch (Kind(widget->property(KindProperty).toInt())) {
     case Kind::choice:
     case Kind::link:
+    case Kind::menu:
         if (auto *button = qobject_cast<QAbstractButton *>(widget))
             return new ClickAccessible(button, accessibleRole);
         return nullptr;
@@ -236,6 +238,7 @@ void setRole(QWidget *widget, QAccessible::Role role, Kind kind = Kind::plain)
         break;
     case Kind::choice:
     case Kind::link:
+    case Kind::menu:
         forgetEarlier(widget,
                       [](QAccessibleInterface *iface) { return dynamic_cast<ClickAccessible *>(iface) != nullptr; });
         break;
@@ -287,6 +290,11 @@ void makeGroup(QWidget *panel, const QString &name)
 void makeLink(QAbstractButton *link)
 {
     setRole(link, QAccessible::Link, Kind::link);
+}
+
+void makeMenuButton(QToolButton *button)
+{
+    setRole(button, QAccessible::ButtonMenu, Kind::menu);
 }
 
 void combine(QWidget *element, QAccessible::Role role)
