@@ -282,6 +282,11 @@ QColor destructiveText(const QWidget *widget)
     return readableOnSurfaces(red(), widget);
 }
 
+QColor successText(const QWidget *widget)
+{
+    return readableOnSurfaces(green(), widget);
+}
+
 void makeFilled(QAbstractButton *button, const QColor &tint)
 {
     applyFilled(button, filled(tint));

@@ -67,6 +67,10 @@ QColor linkText(const QWidget *widget);
 // light and dark palettes.
 QColor destructiveText(const QWidget *widget);
 
+// The green of text and symbols that say something went well ("Signed in"),
+// readable at 4.5:1 on the widget's window, its cards and its buttons.
+QColor successText(const QWidget *widget);
+
 // A button filled with `tint`, deepened until its white title reads, in the
 // shape and size of the plain buttons beside it.
 void makeFilled(QAbstractButton *button, const QColor &tint);

@@ -1,6 +1,8 @@
 // Contrast measured from rendered pixels, in a light and a dark palette: block
-// labels on their fills, status pills, the selected rows of the sidebar, the
-// bookings list and the palette (focused or not), red texts and links.
+// labels on their fills, status pills, the selected rows of the sidebar (and
+// their counts), the bookings list and the palette (focused or not), red texts
+// and links, the welcome guide's texts, and the marks keyboard focus leaves.
+#include "support/AnimationClock.h"
 #include "support/DarkPalette.h"
 #include "support/ModelHarness.h"
 #include "support/PixelContrast.h"
@@ -240,6 +242,39 @@ private Q_SLOTS:
         }
     }
 
+    void selectedRowBadge_data() { bothPalettes(); }
+    // The count on the selected row reads on its capsule, and so does the one
+    // on a row beside it.
+    void selectedRowBadge()
+    {
+        usePalette(QTest::currentDataTag());
+        ModelHarness h;
+        auto model = h.make();
+        QVERIFY(ModelTest::load(h, *model,
+                                {h.booking(QStringLiteral("a"), QStringLiteral("intro"), 60),
+                                 h.booking(QStringLiteral("b"), QStringLiteral("intro"), 24 * 60)}));
+        model->setSection(AppSection::bookings);
+        Sidebar sidebar(model.get());
+        sidebar.resize(210, 600);
+        sidebar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sidebar));
+        auto *list = sidebar.findChild<QListWidget *>(QStringLiteral("sectionList"));
+        QTRY_VERIFY(!list->selectedItems().isEmpty());
+        const QImage image = grab(&sidebar);
+        // Today (one booking) above Bookings (two), the selected one.
+        for (int row : {0, 1}) {
+            QListWidgetItem *item = list->item(row);
+            QCOMPARE(item->isSelected(), row == 1);
+            const QRect rect = list->visualItemRect(item).translated(list->mapTo(&sidebar, QPoint()));
+            // The capsule at the row's end: its ground is what lies right of the number.
+            const QRect badge(rect.right() - 48, rect.top() + 3, 30, rect.height() - 6);
+            const QColor ground = image.pixelColor(rect.right() - 48, rect.center().y());
+            const QColor capsule = image.pixelColor(badge.right(), rect.center().y());
+            QVERIFY2(capsule != ground, "no capsule");
+            checkText(image, badge, capsule, item->text().toUtf8() + " count");
+        }
+    }
+
     void selectedBookingRow_data()
     {
         QTest::addColumn<bool>("focused");
@@ -404,6 +439,47 @@ private Q_SLOTS:
             ++checked;
         }
         QVERIFY(checked > 3);
+    }
+
+    void everyTextOfTheGuide_data() { bothPalettes(); }
+    // Every line of text on each step of the welcome guide, signed in: the
+    // green "Signed in as …" too.
+    void everyTextOfTheGuide()
+    {
+        usePalette(QTest::currentDataTag());
+        ModelHarness h;
+        auto model = h.make();
+        QVERIFY(ModelTest::load(h, *model, {}));
+        QVERIFY(model->account());
+        CommandRegistry commands(model.get(), nullptr);
+        SettingsServices services;
+        services.defaults = h.settings;
+        services.loginItem = {[] { return false; }, [] { return false; },
+                              [](bool) { return std::optional<QString>(); }};
+        AnimationClock clock;
+        OnboardingView guide(model.get(), services, &commands);
+        guide.setFixedSize(OnboardingView::windowSize);
+        guide.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&guide));
+        QStringList seen;
+        for (int step = 0; step < OnboardingView::steps; ++step) {
+            QCOMPARE(guide.step(), step);
+            // The step slides in: measured once it has settled.
+            clock.step(Motion::springMillis * 2);
+            const QImage image = grab(&guide);
+            for (QLabel *label : guide.findChildren<QLabel *>()) {
+                if (!label->isVisible() || label->text().trimmed().isEmpty() || !label->pixmap().isNull()
+                    || Decorative::is(label) || label->visibleRegion().isEmpty())
+                    continue;
+                const QRect area(label->mapTo(&guide, label->contentsRect().topLeft()), label->contentsRect().size());
+                checkText(image, area, commonest(image, area),
+                          label->objectName().toUtf8() + " \"" + label->text().left(30).toUtf8() + "\"");
+                seen.append(label->objectName());
+            }
+            if (step < OnboardingView::steps - 1)
+                guide.advance();
+        }
+        QVERIFY(seen.contains(QStringLiteral("signedInText")));
     }
 
     void focusMarksShow_data()
