@@ -1,6 +1,7 @@
 #include "ui/components/AccessibleRole.h"
 
 #include "ui/components/ClickAccessible.h"
+#include "ui/components/FocusRing.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -157,8 +158,11 @@ public:
     void doAction(const QString &action) override
     {
         auto *button = qobject_cast<QAbstractButton *>(widget());
-        if (button && button->isEnabled() && action == pressAction())
-            button->click();
+        if (!button || !button->isEnabled() || action != pressAction())
+            return;
+        // As the keyboard would press it: focus first.
+        FocusRing::focusByKeyboard(button);
+        button->click();
     }
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 

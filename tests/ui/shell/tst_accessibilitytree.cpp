@@ -300,6 +300,14 @@ private Q_SLOTS:
         QTRY_VERIFY(opened);
         QCOMPARE(page->typeFilter(), std::optional<QString>(QStringLiteral("intro")));
 
+        // A share link's row, one element for screen readers, copies as a
+        // click does and takes the keyboard there.
+        auto *shareRow = main->findChild<QWidget *>(QStringLiteral("shareLink"));
+        QAccessible::queryAccessibleInterface(shareRow)->actionInterface()->doAction(
+            QAccessibleActionInterface::pressAction());
+        QCOMPARE(h->desktop->clipboard(), model->link(model->activeTypes().first()));
+        QCOMPARE(main->focusWidget(), shareRow);
+
         QAccessibleInterface *link = QAccessible::queryAccessibleInterface(
             main->findChild<QWidget *>(QStringLiteral("factMeet")));
         link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
