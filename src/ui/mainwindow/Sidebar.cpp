@@ -45,8 +45,8 @@ QColor badgeFill(const QColor &ink, const QColor &ground)
 {
     if (Style::contrast(Style::composite(Style::withAlpha(ink, 0.14), ground), ink) >= 4.5)
         return Style::withAlpha(ink, 0.14);
-    const QColor away = Style::contrast(ink, Qt::black) > Style::contrast(ink, Qt::white) ? Qt::black : Qt::white;
-    return Style::withAlpha(away, 0.18);
+    const bool lightInk = Style::contrast(ink, Qt::black) > Style::contrast(ink, Qt::white);
+    return Style::withAlpha(lightInk ? Qt::black : Qt::white, 0.18);
 }
 
 // The whole row: one rounded highlight inset from the edges when selected,

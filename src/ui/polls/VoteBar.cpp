@@ -42,8 +42,8 @@ void VoteBar::paintEvent(QPaintEvent *)
     // 3:1, the leader's green and the others' paler accent deepened as far as
     // that takes. The gradient lightens its top only where that still holds.
     const QColor card = Style::secondaryBackground(this);
-    QColor base = isLeading() ? Style::green() : Style::composite(Style::withAlpha(palette().color(QPalette::Highlight), 0.5), card);
-    base = Style::readableOn(base, card, 3.0);
+    const QColor paleAccent = Style::composite(Style::withAlpha(palette().color(QPalette::Highlight), 0.5), card);
+    const QColor base = Style::readableOn(isLeading() ? Style::green() : paleAccent, card, 3.0);
     QLinearGradient fill(bar.topLeft(), bar.bottomLeft());
     fill.setColorAt(0, Style::readableOn(base.lighter(112), card, 3.0));
     fill.setColorAt(1, base);

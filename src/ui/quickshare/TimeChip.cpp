@@ -122,7 +122,8 @@ QColor TimeChip::starColor() const
     // Yellow where it stands out from the chip at 3:1, else a deeper gold:
     // the star alone marks the day's best time. Measured under the pointer,
     // where the chip's fill comes nearest the star.
-    const QColor hovered = Style::composite(hoverShade(), Style::composite(plainFill(), palette().color(QPalette::Window)));
+    const QColor plain = Style::composite(plainFill(), palette().color(QPalette::Window));
+    const QColor hovered = Style::composite(hoverShade(), plain);
     return Style::readableOn(QColor(0xFF, 0xCC, 0x00), hovered, 3.0);
 }
 

@@ -321,8 +321,9 @@ private Q_SLOTS:
         QVERIFY(a && a->actionInterface());
         QCOMPARE(a->role(), QAccessible::Button);
         const QStringList actions = a->actionInterface()->actionNames();
-        QCOMPARE(actions, (QStringList{QAccessibleActionInterface::setFocusAction(), QStringLiteral("Extend 30 minutes"),
-                                       QStringLiteral("Shorten 30 minutes"), QStringLiteral("Delete")}));
+        QCOMPARE(actions, (QStringList{QAccessibleActionInterface::setFocusAction(),
+                                       QStringLiteral("Extend 30 minutes"), QStringLiteral("Shorten 30 minutes"),
+                                       QStringLiteral("Delete")}));
         const HostSettings before = *model->draftSettings();
         a->actionInterface()->doAction(actions.first());
         QTRY_VERIFY(hours->hasFocus());

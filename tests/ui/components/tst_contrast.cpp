@@ -471,7 +471,8 @@ private Q_SLOTS:
                 if (!label->isVisible() || label->text().trimmed().isEmpty() || !label->pixmap().isNull()
                     || Decorative::is(label) || label->visibleRegion().isEmpty())
                     continue;
-                const QRect area(label->mapTo(&guide, label->contentsRect().topLeft()), label->contentsRect().size());
+                const QRect area(label->mapTo(&guide, label->contentsRect().topLeft()),
+                                 label->contentsRect().size());
                 checkText(image, area, commonest(image, area),
                           label->objectName().toUtf8() + " \"" + label->text().left(30).toUtf8() + "\"");
                 seen.append(label->objectName());
@@ -561,7 +562,8 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), target);
         QTest::qWait(20);
         const QImage focused = PixelContrast::grab(window.get());
-        const qreal ratio = PixelContrast::focusMark(still, focused, QRect(target->mapTo(window.get(), QPoint()), target->size()));
+        const QRect at(target->mapTo(window.get(), QPoint()), target->size());
+        const qreal ratio = PixelContrast::focusMark(still, focused, at);
         QVERIFY2(ratio >= 3, qPrintable(QString::number(ratio)));
     }
 };

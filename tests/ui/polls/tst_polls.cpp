@@ -162,7 +162,8 @@ private Q_SLOTS:
             const QRect drawn(at.left() + 4, at.top() + 2, int(bar->barWidth()) - 8, at.height() - 4);
             for (int y = drawn.top(); y <= drawn.bottom(); ++y) {
                 const qreal ratio = Style::contrast(image.pixelColor(drawn.center().x(), y), ground);
-                QVERIFY2(ratio >= 3, qPrintable(QStringLiteral("%1 votes: %2").arg(row.count->text()).arg(ratio)));
+                QVERIFY2(ratio >= 3,
+                         qPrintable(QStringLiteral("%1 votes: %2").arg(row.count->text()).arg(ratio)));
             }
         }
     }
