@@ -76,6 +76,10 @@ public:
     {
         if (hint == SH_FocusFrame_AboveWidget)
             return 1;
+        // Unmasked: the styles' mask is as thin as their own frame and would
+        // cut off the ring's inner line. The ring paints only its lines.
+        if (hint == SH_FocusFrame_Mask)
+            return 0;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 };
