@@ -79,4 +79,50 @@ inline qreal strongest(const QImage &image, const QRect &area, const QColor &bac
     return best;
 }
 
+// How well a focus mark shows around `control` (in the images' coordinates),
+// from pictures of its window before and after focus came to it. On each of
+// the control's four sides, near the edge, the mark (what changed) must
+// stand out from what was there and apart from the control's own face just
+// inside that edge (a ring of a filled control's colour only makes it look
+// larger).
+// The weakest side's ratio.
+inline qreal focusMark(const QImage &before, const QImage &after, const QRect &control)
+{
+    const int reach = 4;
+    const int middleX = control.center().x();
+    const int middleY = control.center().y();
+    struct Side {
+        QRect strip;
+        QPoint face;
+    };
+    const QList<Side> sides{
+        {QRect(control.left() - reach, control.top() + control.height() / 4, reach + 2, control.height() / 2),
+         QPoint(control.left() + 2, middleY)},
+        {QRect(control.right() - 1, control.top() + control.height() / 4, reach + 2, control.height() / 2),
+         QPoint(control.right() - 2, middleY)},
+        {QRect(control.left() + control.width() / 4, control.top() - reach, control.width() / 2, reach + 2),
+         QPoint(middleX, control.top() + 2)},
+        {QRect(control.left() + control.width() / 4, control.bottom() - 1, control.width() / 2, reach + 2),
+         QPoint(middleX, control.bottom() - 2)}};
+    qreal weakest = 21;
+    for (const Side &side : sides) {
+        const QColor face = before.pixelColor(side.face);
+        qreal changed = 1;
+        qreal apart = 1;
+        const QRect inside = side.strip.intersected(after.rect()).intersected(before.rect());
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                const QColor now = after.pixelColor(x, y);
+                const QColor was = before.pixelColor(x, y);
+                if (now == was)
+                    continue;
+                changed = std::max(changed, Style::contrast(now, was));
+                apart = std::max(apart, Style::contrast(now, face));
+            }
+        }
+        weakest = std::min({weakest, changed, apart});
+    }
+    return weakest;
+}
+
 } // namespace PixelContrast

@@ -1,6 +1,7 @@
 #include "ui/availability/BlockAccessible.h"
 
 #include "ui/availability/Block.h"
+#include "ui/components/FocusRing.h"
 
 #include <QKeySequence>
 
@@ -38,12 +39,18 @@ Block *BlockAccessible::block() const
 
 QStringList BlockAccessible::actionNames() const
 {
-    return {deleteAction(), extendAction(), shortenAction()};
+    // A screen reader's default action is the first: never the one that destroys.
+    QStringList names{extendAction(), shortenAction(), deleteAction()};
+    if (block()->focusPolicy() & Qt::TabFocus)
+        names.prepend(setFocusAction());
+    return names;
 }
 
 void BlockAccessible::doAction(const QString &actionName)
 {
-    if (actionName == deleteAction())
+    if (actionName == setFocusAction())
+        FocusRing::focusByKeyboard(block());
+    else if (actionName == deleteAction())
         block()->requestDelete();
     else if (actionName == extendAction())
         block()->extend();

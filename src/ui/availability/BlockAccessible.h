@@ -4,8 +4,10 @@
 
 class Block;
 
-// What assistive technology sees of a block: a button with the actions
-// Delete, Extend 30 minutes and Shorten 30 minutes.
+// What assistive technology sees of a block: a button whose first (default)
+// action focuses it, as a click does, followed by Extend 30 minutes, Shorten
+// 30 minutes and, last, Delete. A block of the other mode, which takes no
+// focus, keeps the edits, so they work whichever mode shows.
 class BlockAccessible : public QAccessibleWidget {
 public:
     explicit BlockAccessible(Block *block);

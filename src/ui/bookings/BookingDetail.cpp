@@ -70,6 +70,9 @@ QWidget *factLabel(const QString &title, const QString &symbol, QWidget *parent)
     return box;
 }
 
+// Between the action buttons when the pane is too narrow for the usual gap.
+constexpr int closeSpacing = 8;
+
 QPushButton *actionButton(const QString &title, const QString &symbol, const QString &name, QWidget *parent)
 {
     auto *button = new QPushButton(Icons::icon(symbol), title, parent);
@@ -357,7 +360,8 @@ void BookingDetail::tuneSwitch()
 
 void BookingDetail::fitActions()
 {
-    const auto needed = [this] {
+    // The style's gap between the buttons, or the close one.
+    const auto needed = [this](int spacing) {
         int width = 0;
         int shown = 0;
         for (QWidget *w : {static_cast<QWidget *>(m_join), static_cast<QWidget *>(m_reschedule),
@@ -367,17 +371,29 @@ void BookingDetail::fitActions()
             width += w->sizeHint().width();
             ++shown;
         }
-        return width + std::max(0, shown - 1) * std::max(6, m_actions->spacing());
+        return width + std::max(0, shown - 1) * spacing;
     };
     const QMargins margins = m_scroll->widget()->layout()->contentsMargins();
     const int room = m_scroll->viewport()->width() - margins.left() - margins.right();
-    // Short of room the symbols go first; the titles and the one row stay.
+    // The layout's own gap, read before it is ever changed.
+    if (m_usualSpacing < 0)
+        m_usualSpacing = std::max(closeSpacing, m_actions->spacing());
+    const int usual = m_usualSpacing;
+    // Short of room the buttons close up first, then the symbols go; the
+    // titles and the one row stay.
     showActionIcons(true);
-    bool fits = needed() <= room;
+    int spacing = usual;
+    bool fits = needed(spacing) <= room;
+    if (!fits) {
+        spacing = closeSpacing;
+        fits = needed(spacing) <= room;
+    }
     if (!fits) {
         showActionIcons(false);
-        fits = needed() <= room;
+        fits = needed(spacing) <= room;
     }
+    if (m_actions->spacing() != spacing)
+        m_actions->setSpacing(spacing);
     const auto direction = fits ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
     if (m_actions->direction() != direction)
         m_actions->setDirection(direction);

@@ -105,4 +105,5 @@ private:
     QPushButton *m_cancel = nullptr;
     QCheckBox *m_noShow = nullptr;
     bool m_actionIcons = true;
+    int m_usualSpacing = -1;
 };

@@ -119,6 +119,7 @@ BookingsView::BookingsView(AppModel *model, CommandRegistry *commands, QWidget *
     m_typeMenu->setObjectName(QStringLiteral("typeMenu"));
     connect(m_typeMenu, &QMenu::aboutToShow, this, &BookingsView::fillTypeMenu);
     m_typeButton->setMenu(m_typeMenu);
+    AccessibleRole::makeMenuButton(m_typeButton);
     filterBar->addWidget(m_typeButton);
     listColumn->addLayout(filterBar);
     fillTypeMenu();

@@ -1,6 +1,7 @@
 #include "ui/components/AccessibleRole.h"
 
 #include "ui/components/ClickAccessible.h"
+#include "ui/components/FocusRing.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QToolButton>
 
 namespace AccessibleRole {
 
@@ -21,7 +23,7 @@ constexpr const char *RoleProperty = "brindaroAccessibleRole";
 constexpr const char *PickerProperty = "brindaroNamedPicker";
 // What kind of interface the role property asks for.
 constexpr const char *KindProperty = "brindaroAccessibleKind";
-enum class Kind { plain = 0, choice, link, combined };
+enum class Kind { plain = 0, choice, link, menu, combined };
 
 QString withoutMnemonic(QString text)
 {
@@ -156,8 +158,11 @@ public:
     void doAction(const QString &action) override
     {
         auto *button = qobject_cast<QAbstractButton *>(widget());
-        if (button && button->isEnabled() && action == pressAction())
-            button->click();
+        if (!button || !button->isEnabled() || action != pressAction())
+            return;
+        // As the keyboard would press it: focus first.
+        FocusRing::focusByKeyboard(button);
+        button->click();
     }
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
@@ -194,6 +199,7 @@ QAccessibleInterface *factory(const QString &, QObject *object)
     switch (Kind(widget->property(KindProperty).toInt())) {
     case Kind::choice:
     case Kind::link:
+    case Kind::menu:
         if (auto *button = qobject_cast<QAbstractButton *>(widget))
             return new ClickAccessible(button, accessibleRole);
         return nullptr;
@@ -236,6 +242,7 @@ void setRole(QWidget *widget, QAccessible::Role role, Kind kind = Kind::plain)
         break;
     case Kind::choice:
     case Kind::link:
+    case Kind::menu:
         forgetEarlier(widget,
                       [](QAccessibleInterface *iface) { return dynamic_cast<ClickAccessible *>(iface) != nullptr; });
         break;
@@ -287,6 +294,11 @@ void makeGroup(QWidget *panel, const QString &name)
 void makeLink(QAbstractButton *link)
 {
     setRole(link, QAccessible::Link, Kind::link);
+}
+
+void makeMenuButton(QToolButton *button)
+{
+    setRole(button, QAccessible::ButtonMenu, Kind::menu);
 }
 
 void combine(QWidget *element, QAccessible::Role role)

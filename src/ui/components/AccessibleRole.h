@@ -6,6 +6,7 @@ class QAbstractButton;
 class QComboBox;
 class QLabel;
 class QString;
+class QToolButton;
 class QWidget;
 
 // Tells screen readers what a control is where Qt's own guess says otherwise.
@@ -24,6 +25,10 @@ void makeGroup(QWidget *panel, const QString &name);
 
 // A button that opens an address: a link, read by its full text, whose action is a click.
 void makeLink(QAbstractButton *link);
+
+// A button that pops up a menu: its action opens the menu, as a click does
+// (Qt's own reports success and opens nothing).
+void makeMenuButton(QToolButton *button);
 
 // One element for screen readers: read by `element`'s own accessible name
 // alone, its texts left out so nothing is read twice; the controls inside

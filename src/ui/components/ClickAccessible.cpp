@@ -1,6 +1,10 @@
 #include "ui/components/ClickAccessible.h"
 
+#include "ui/components/FocusRing.h"
+
 #include <QAbstractButton>
+#include <QMenu>
+#include <QToolButton>
 
 ClickAccessible::ClickAccessible(QAbstractButton *button, QAccessible::Role role)
     : QAccessibleWidget(button, role)
@@ -10,6 +14,12 @@ ClickAccessible::ClickAccessible(QAbstractButton *button, QAccessible::Role role
 QAbstractButton *ClickAccessible::button() const
 {
     return static_cast<QAbstractButton *>(widget());
+}
+
+QToolButton *ClickAccessible::menuButton() const
+{
+    auto *tool = qobject_cast<QToolButton *>(widget());
+    return tool && tool->menu() ? tool : nullptr;
 }
 
 QString ClickAccessible::text(QAccessible::Text kind) const
@@ -32,6 +42,12 @@ QAccessible::State ClickAccessible::state() const
     }
     if (button()->isDown())
         s.pressed = true;
+    if (QToolButton *tool = menuButton()) {
+        s.hasPopup = true;
+        s.expandable = true;
+        s.expanded = tool->menu()->isVisible();
+        s.collapsed = !s.expanded;
+    }
     return s;
 }
 
@@ -39,13 +55,33 @@ QStringList ClickAccessible::actionNames() const
 {
     if (!button()->isEnabled())
         return {};
-    return button()->isCheckable() ? QStringList{toggleAction(), pressAction()} : QStringList{pressAction()};
+    QToolButton *tool = menuButton();
+    // A press on a button whose menu pops up at once does nothing else.
+    if (tool && tool->popupMode() == QToolButton::InstantPopup)
+        return {showMenuAction()};
+    QStringList names;
+    if (button()->isCheckable())
+        names.append(toggleAction());
+    names.append(pressAction());
+    if (tool)
+        names.append(showMenuAction());
+    return names;
 }
 
 void ClickAccessible::doAction(const QString &action)
 {
-    if (button()->isEnabled() && (action == pressAction() || action == toggleAction()))
+    if (!actionNames().contains(action))
+        return;
+    // Where the keyboard would be after pressing it: the button, before
+    // whatever its click opens takes focus on.
+    FocusRing::focusByKeyboard(button());
+    if (action == showMenuAction()) {
+        // The menu runs a loop of its own until it closes: the screen reader
+        // has its answer first, as a key press would.
+        QMetaObject::invokeMethod(menuButton(), &QToolButton::showMenu, Qt::QueuedConnection);
+    } else {
         button()->click();
+    }
 }
 
 QStringList ClickAccessible::keyBindingsForAction(const QString &) const

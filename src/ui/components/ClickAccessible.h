@@ -3,11 +3,14 @@
 #include <QAccessibleWidget>
 
 class QAbstractButton;
+class QToolButton;
 
 // A button as screen readers meet it, under a role of its own, whose actions
-// ("press", and "toggle" on a checkable one) do at once what a click does:
-// Qt's own clicks a moment later, and only toggles a checkable button without
-// a click, so a picker would not follow it.
+// ("press", "toggle" on a checkable one, "show menu" on one with a menu) do
+// what a click does, keyboard focus moving to the button as it would by
+// keyboard; a click at once, a menu on the next turn of the event loop. Qt's
+// own clicks a moment later, only toggles a checkable button without a click,
+// so a picker would not follow it, and opens no menu that a press pops up.
 class ClickAccessible : public QAccessibleWidget {
 public:
     ClickAccessible(QAbstractButton *button, QAccessible::Role role);
@@ -21,4 +24,8 @@ public:
 
 protected:
     QAbstractButton *button() const;
+
+private:
+    // The button's tool button when it has a menu, else null.
+    QToolButton *menuButton() const;
 };

@@ -255,7 +255,7 @@ namespace {
 
 // `tint`, or the nearest shade of it that reads on every surface text of the
 // window sits on: the window itself, its cards and its buttons.
-QColor readableOnSurfaces(const QColor &tint, const QWidget *widget)
+QColor readableOnSurfaces(const QColor &tint, const QWidget *widget, qreal ratio = 4.5)
 {
     const QPalette palette = widget ? widget->palette() : QApplication::palette();
     // Styles shade a button's face up to some 40 % lighter than the palette's button colour.
@@ -267,7 +267,7 @@ QColor readableOnSurfaces(const QColor &tint, const QWidget *widget)
         if (contrast(tint, surface) < contrast(tint, hardest))
             hardest = surface;
     }
-    return readableOn(tint, hardest);
+    return readableOn(tint, hardest, ratio);
 }
 
 } // namespace
@@ -280,6 +280,11 @@ QColor linkText(const QWidget *widget)
 QColor destructiveText(const QWidget *widget)
 {
     return readableOnSurfaces(red(), widget);
+}
+
+QColor successText(const QWidget *widget)
+{
+    return readableOnSurfaces(green(), widget);
 }
 
 void makeFilled(QAbstractButton *button, const QColor &tint)
@@ -297,17 +302,33 @@ void makeDestructive(QAbstractButton *button)
     makeFilled(button, red());
 }
 
-void paintFocusRing(QPainter &painter, const QRectF &rect, qreal radius, const QWidget *widget)
+QColor focusRingColor(const QWidget *widget)
 {
     const QPalette palette = widget ? widget->palette() : QApplication::palette();
+    // Against the window's own surfaces: a control styled with a fill of its
+    // own carries that fill in its palette, and the ring stands around it.
+    const QWidget *window = widget ? widget->window() : nullptr;
+    // In whole steps of 8 bits, as it is drawn.
+    return QColor(readableOnSurfaces(palette.color(QPalette::Highlight), window, 3.0).rgb());
+}
+
+void paintFocusRing(QPainter &painter, const QRectF &rect, qreal radius, const QWidget *widget)
+{
+    const QPalette window = widget ? widget->window()->palette() : QApplication::palette();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(palette.color(QPalette::Highlight), 2));
+    painter.setPen(QPen(focusRingColor(widget), 2));
     painter.drawRoundedRect(rect.adjusted(1, 1, -1, -1), std::max<qreal>(0, radius - 1), std::max<qreal>(0, radius - 1));
-    // A line of the window's colour inside it keeps the ring apart from a
-    // control filled with the highlight colour (a block, the selected row).
-    painter.setPen(QPen(palette.color(QPalette::Window), 1));
+    // A line inside it keeps the ring apart from a control filled with the
+    // accent (the selected row, a chosen segment, a prominent button): the
+    // window's colour, or where that comes near the accent's fill (a dark
+    // window), black or white, whichever stands further from it.
+    const QColor accent = selectionFill(widget ? widget->window() : nullptr);
+    QColor gap = window.color(QPalette::Window);
+    if (contrast(gap, accent) < 3.0)
+        gap = contrast(Qt::black, accent) >= contrast(Qt::white, accent) ? Qt::black : Qt::white;
+    painter.setPen(QPen(gap, 1));
     painter.drawRoundedRect(rect.adjusted(2.5, 2.5, -2.5, -2.5), std::max<qreal>(0, radius - 2.5),
                             std::max<qreal>(0, radius - 2.5));
     painter.restore();

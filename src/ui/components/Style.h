@@ -67,6 +67,10 @@ QColor linkText(const QWidget *widget);
 // light and dark palettes.
 QColor destructiveText(const QWidget *widget);
 
+// The green of text and symbols that say something went well ("Signed in"),
+// readable at 4.5:1 on the widget's window, its cards and its buttons.
+QColor successText(const QWidget *widget);
+
 // A button filled with `tint`, deepened until its white title reads, in the
 // shape and size of the plain buttons beside it.
 void makeFilled(QAbstractButton *button, const QColor &tint);
@@ -74,6 +78,9 @@ void makeFilled(QAbstractButton *button, const QColor &tint);
 void makeProminent(QAbstractButton *button);
 // The filled red style of a button that destroys something.
 void makeDestructive(QAbstractButton *button);
+// The colour of the keyboard focus ring: the widget's highlight, deepened
+// where it would not stand out at 3:1 from the window or the cards around it.
+QColor focusRingColor(const QWidget *widget);
 // The ring that shows keyboard focus on a painted control, just inside `rect`.
 void paintFocusRing(QPainter &painter, const QRectF &rect, qreal radius, const QWidget *widget);
 

@@ -38,6 +38,17 @@ constexpr int rowMargin = 10;
 constexpr int rowPadding = 8;
 constexpr int iconSize = 18;
 
+// The count's capsule: a faint shade of the number's own colour on the
+// window; on the selection, which its number reads on only just, a shade
+// away from the number, so that it reads the better for it.
+QColor badgeFill(const QColor &ink, const QColor &ground)
+{
+    if (Style::contrast(Style::composite(Style::withAlpha(ink, 0.14), ground), ink) >= 4.5)
+        return Style::withAlpha(ink, 0.14);
+    const bool lightInk = Style::contrast(ink, Qt::black) > Style::contrast(ink, Qt::white);
+    return Style::withAlpha(lightInk ? Qt::black : Qt::white, 0.18);
+}
+
 // The whole row: one rounded highlight inset from the edges when selected,
 // icon and title in the highlight's text colour, the count badge at the end.
 class BadgeDelegate : public QStyledItemDelegate {
@@ -95,10 +106,10 @@ public:
         const QRect badge(option.rect.right() - rowMargin - rowPadding - w + 4, option.rect.center().y() - h / 2 + 1, w, h);
         QPainterPath capsule;
         capsule.addRoundedRect(QRectF(badge), h / 2.0, h / 2.0);
-        QColor fill = option.palette.color(selected ? QPalette::HighlightedText : QPalette::WindowText);
-        fill.setAlphaF(0.14);
-        painter->fillPath(capsule, fill);
-        painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::WindowText));
+        const QColor ink = option.palette.color(selected ? QPalette::HighlightedText : QPalette::WindowText);
+        painter->fillPath(capsule, badgeFill(ink, selected ? Style::selectionFill(option.widget)
+                                                            : option.palette.color(QPalette::Window)));
+        painter->setPen(ink);
         painter->drawText(badge, Qt::AlignCenter, number);
         painter->restore();
     }

@@ -153,8 +153,8 @@ QWidget *OnboardingView::makeSignIn()
     m_signInPage->setObjectName(QStringLiteral("signInStep"));
     QVBoxLayout *layout = pageLayout(m_signInPage);
     layout->addWidget(title(QStringLiteral("Sign in"), Style::title(), m_signInPage));
-    m_signedIn = symbolLine(QStringLiteral("checkmark.circle.fill"), QString(), Style::green(),
-                            QStringLiteral("signedInText"), m_signInPage);
+    m_signedIn = symbolLine(QStringLiteral("checkmark.circle.fill"), QString(),
+                            Style::successText(m_signInPage), QStringLiteral("signedInText"), m_signInPage);
     m_signedInText = m_signedIn->findChild<QLabel *>(QStringLiteral("signedInText"));
     // One line, centred: a wrapping label would be squeezed to its narrowest.
     m_signedInText->setWordWrap(false);

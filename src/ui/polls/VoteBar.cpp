@@ -38,12 +38,14 @@ void VoteBar::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bar(0, 0, barWidth(), height);
-    QColor base = isLeading() ? Style::green() : palette().color(QPalette::Highlight);
-    if (!isLeading())
-        base = Style::withAlpha(base, 0.5);
-    // A gentle top-to-bottom gradient of the one colour.
+    // The bar alone shows how the votes stand: it stands out from the card at
+    // 3:1, the leader's green and the others' paler accent deepened as far as
+    // that takes. The gradient lightens its top only where that still holds.
+    const QColor card = Style::secondaryBackground(this);
+    const QColor paleAccent = Style::composite(Style::withAlpha(palette().color(QPalette::Highlight), 0.5), card);
+    const QColor base = Style::readableOn(isLeading() ? Style::green() : paleAccent, card, 3.0);
     QLinearGradient fill(bar.topLeft(), bar.bottomLeft());
-    fill.setColorAt(0, base.lighter(112));
+    fill.setColorAt(0, Style::readableOn(base.lighter(112), card, 3.0));
     fill.setColorAt(1, base);
     QPainterPath path;
     path.addRoundedRect(bar, 4, 4);

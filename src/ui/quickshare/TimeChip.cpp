@@ -107,6 +107,26 @@ QSize TimeChip::minimumSizeHint() const
     return {minimumWidth, sizeHint().height()};
 }
 
+QColor TimeChip::plainFill() const
+{
+    return Style::withAlpha(Style::quaternaryFill(this), 0.6 * Style::quaternaryFill(this).alphaF());
+}
+
+QColor TimeChip::hoverShade() const
+{
+    return Style::withAlpha(palette().color(QPalette::WindowText), 0.06);
+}
+
+QColor TimeChip::starColor() const
+{
+    // Yellow where it stands out from the chip at 3:1, else a deeper gold:
+    // the star alone marks the day's best time. Measured under the pointer,
+    // where the chip's fill comes nearest the star.
+    const QColor plain = Style::composite(plainFill(), palette().color(QPalette::Window));
+    const QColor hovered = Style::composite(hoverShade(), plain);
+    return Style::readableOn(QColor(0xFF, 0xCC, 0x00), hovered, 3.0);
+}
+
 void TimeChip::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -116,7 +136,7 @@ void TimeChip::paintEvent(QPaintEvent *)
     // The accent fill fades in over the plain one as the chip is picked.
     const qreal level = pickedLevel();
     if (level < 1.0)
-        painter.fillPath(shape, Style::withAlpha(Style::quaternaryFill(this), 0.6 * Style::quaternaryFill(this).alphaF()));
+        painter.fillPath(shape, plainFill());
     if (level > 0.0) {
         // The app's selection colour, deepening downwards: lighter would pale it under the text.
         const QColor accent = Style::selectionFill(this);
@@ -128,7 +148,7 @@ void TimeChip::paintEvent(QPaintEvent *)
         painter.setOpacity(1.0);
     }
     if (isDown() || underMouse())
-        painter.fillPath(shape, Style::withAlpha(palette().color(QPalette::WindowText), 0.06));
+        painter.fillPath(shape, hoverShade());
 
     QColor onPicked = palette().color(QPalette::HighlightedText);
     onPicked.setAlphaF(float(level));
@@ -141,7 +161,7 @@ void TimeChip::paintEvent(QPaintEvent *)
     int x = (width() - textWidth - starWidth) / 2;
     if (m_best) {
         painter.setFont(starFont);
-        painter.setPen(Style::composite(onPicked, QColor(0xFF, 0xCC, 0x00)));
+        painter.setPen(Style::composite(onPicked, starColor()));
         const int w = starWidth - spacing;
         painter.drawText(QRect(x, 0, w, height()), Qt::AlignCenter, star);
         x += starWidth;

@@ -33,6 +33,11 @@ protected:
 
 private:
     void updateAccessibleName();
+    // The faint fill of an unpicked chip, and the shade the pointer adds over any fill.
+    QColor plainFill() const;
+    QColor hoverShade() const;
+    // The star of an unpicked best time (a picked one's is white).
+    QColor starColor() const;
 
     Slot m_slot;
     bool m_picked = false;

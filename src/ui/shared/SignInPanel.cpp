@@ -249,8 +249,8 @@ void SignInPanel::showBrowserOpened(bool opened)
 
 QWidget *SignInPanel::makeDoneFace()
 {
-    QWidget *face = symbolLine(QStringLiteral("checkmark.circle.fill"), QStringLiteral("Signed in"), Style::green(),
-                               QStringLiteral("signInDoneText"), this);
+    QWidget *face = symbolLine(QStringLiteral("checkmark.circle.fill"), QStringLiteral("Signed in"),
+                               Style::successText(this), QStringLiteral("signInDoneText"), this);
     face->setObjectName(QStringLiteral("signInDoneFace"));
     face->setAccessibleName(QStringLiteral("Signed in"));
     return face;

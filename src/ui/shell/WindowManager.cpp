@@ -128,7 +128,9 @@ WindowManager::WindowManager(AppModel *model, QObject *parent)
     });
     setFactory(QStringLiteral("settings"), [](WindowManager &manager) -> QWidget * {
         auto *window = new SettingsView(manager.model(), manager.settingsServices());
-        window->setWindowTitle(QStringLiteral("Brindaro Settings"));
+        // The desktop's title bar adds the application's name after a title
+        // that does not end with it: "Settings — Brindaro".
+        window->setWindowTitle(QStringLiteral("Settings"));
         return window;
     });
 }

@@ -183,7 +183,7 @@ QWidget *TrayPopover::makeContent()
     m_caption->setTextFormat(Qt::PlainText);
     m_caption->setWordWrap(true);
     m_caption->setFont(Style::caption());
-    Style::setForeground(m_caption, Style::green());
+    Style::setForeground(m_caption, Style::successText(m_content));
     layout->addWidget(m_caption);
     m_captionShown = new Presence(m_caption, Presence::Slide::height);
     // The popover's height follows both while they come and go.

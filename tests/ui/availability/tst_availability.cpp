@@ -301,28 +301,49 @@ private Q_SLOTS:
         QCOMPARE(ranges(3), QList<TimeRange>{});
     }
 
+    // A screen reader's default action is the first: on a block it focuses it,
+    // as a click does, and edits nothing; Delete is there, but last. A block
+    // of the other mode takes no focus and keeps its edits.
     void accessibilityActions()
     {
+        FocusRing::install();
         load();
         open();
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
         DayColumn *tue = column(3);
         QTRY_VERIFY(tue->blocks().size() == 2);
         QCOMPARE(tue->accessibleName(), QStringLiteral("Tuesday"));
-        Block *focus = tue->blocks().last();
-        QCOMPARE(focus->accessibleName(), QStringLiteral("Tue focus block Focus 1 PM to 2 PM"));
-        QVERIFY(!focus->isEditable());
-        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(focus);
-        QVERIFY(a && a->actionInterface());
-        QCOMPARE(a->role(), QAccessible::Button);
-        QCOMPARE(a->actionInterface()->actionNames(),
-                 (QStringList{QStringLiteral("Delete"), QStringLiteral("Extend 30 minutes"),
-                              QStringLiteral("Shorten 30 minutes")}));
-        // Present even on a block that is not editable.
-        a->actionInterface()->doAction(BlockAccessible::extendAction());
-        QTRY_COMPARE(model->draftSettings()->focusBlocks.first().range, TimeRange(780, 870));
 
         Block *hours = tue->blocks().first();
         QCOMPARE(hours->accessibleName(), QStringLiteral("Tue available 9 AM to 5 PM"));
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(hours);
+        QVERIFY(a && a->actionInterface());
+        QCOMPARE(a->role(), QAccessible::Button);
+        const QStringList actions = a->actionInterface()->actionNames();
+        QCOMPARE(actions, (QStringList{QAccessibleActionInterface::setFocusAction(),
+                                       QStringLiteral("Extend 30 minutes"), QStringLiteral("Shorten 30 minutes"),
+                                       QStringLiteral("Delete")}));
+        const HostSettings before = *model->draftSettings();
+        a->actionInterface()->doAction(actions.first());
+        QTRY_VERIFY(hours->hasFocus());
+        QCOMPARE(FocusRing::ringed(), hours);
+        QTest::qWait(int(2 * h->timings.saveDelay.count()));
+        QVERIFY(*model->draftSettings() == before);
+        QCOMPARE(h->transport->count("PUT", QStringLiteral("sync/settings")), 0);
+
+        Block *focus = tue->blocks().last();
+        QCOMPARE(focus->accessibleName(), QStringLiteral("Tue focus block Focus 1 PM to 2 PM"));
+        QVERIFY(!focus->isEditable());
+        a = QAccessible::queryAccessibleInterface(focus);
+        QCOMPARE(a->actionInterface()->actionNames(),
+                 (QStringList{QStringLiteral("Extend 30 minutes"), QStringLiteral("Shorten 30 minutes"),
+                              QStringLiteral("Delete")}));
+        a->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+        QVERIFY(!focus->hasFocus());
+        a->actionInterface()->doAction(BlockAccessible::extendAction());
+        QTRY_COMPARE(model->draftSettings()->focusBlocks.first().range, TimeRange(780, 870));
+
         QAccessible::queryAccessibleInterface(hours)->actionInterface()->doAction(BlockAccessible::deleteAction());
         // Tuesday's only range: the day goes, and so does its block.
         QTRY_VERIFY(std::none_of(model->draftSettings()->availability.cbegin(),

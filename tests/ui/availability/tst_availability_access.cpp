@@ -122,8 +122,9 @@ private Q_SLOTS:
         QVERIFY(block);
         QCOMPARE(block->isStriped(), focusMode);
         QTRY_COMPARE(FocusRing::ringed(), block);
-        const QImage image = PixelContrast::grab(block->parentWidget());
-        const QRect r = block->geometry();
+        // The ring lies over the grid, so the window shows it whole.
+        const QImage image = PixelContrast::grab(block->window());
+        const QRect r(block->mapTo(block->window(), QPoint()), block->size());
         const QColor fill = image.pixelColor(r.center().x(), r.bottom() - 12);
         // Along the block's left and bottom edges, where the ring runs.
         const QRect left(r.left() - 3, r.center().y() - 20, 5, 40);

@@ -179,7 +179,7 @@ private Q_SLOTS:
     }
 
     // At the least window size, and with the detail pane as narrow as it goes,
-    // the actions keep to one row with Cancel in sight, and the guest's zone
+    // the actions keep to one row and their symbols with Cancel in sight, and the guest's zone
     // wraps as a whole rather than at its slash.
     void detailActionsAndZoneAtTheLeastSize_data()
     {
@@ -213,6 +213,7 @@ private Q_SLOTS:
         for (const char *name : {"joinButton", "rescheduleButton", "cancelButton"}) {
             auto *button = detail->findChild<QPushButton *>(QLatin1String(name));
             QVERIFY2(button && button->isVisible(), name);
+            QVERIFY2(!button->icon().isNull(), name);
             buttons.append(QRect(button->mapTo(viewport, QPoint()), button->size()));
             QVERIFY2(viewport->rect().contains(buttons.last()), name);
         }

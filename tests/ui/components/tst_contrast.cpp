@@ -1,22 +1,30 @@
 // Contrast measured from rendered pixels, in a light and a dark palette: block
-// labels on their fills, status pills, the selected rows of the sidebar, the
-// bookings list and the palette (focused or not), red texts and links.
+// labels on their fills, status pills, the selected rows of the sidebar (and
+// their counts), the bookings list and the palette (focused or not), red texts
+// and links, the welcome guide's texts, and the marks keyboard focus leaves.
+#include "support/AnimationClock.h"
 #include "support/DarkPalette.h"
 #include "support/ModelHarness.h"
+#include "support/PixelContrast.h"
+#include "ui/availability/AvailabilityView.h"
 #include "ui/availability/Block.h"
 #include "ui/availability/DayColumn.h"
 #include "ui/availability/WeekGrid.h"
 #include "ui/components/Decorative.h"
+#include "ui/components/FocusRing.h"
+#include "ui/components/Motion.h"
 #include "ui/components/Pill.h"
 #include "ui/components/Style.h"
 #include "ui/bookings/BookingDetail.h"
 #include "ui/bookings/BookingListModel.h"
 #include "ui/bookings/BookingsView.h"
 #include "ui/commands/CommandRegistry.h"
+#include "ui/eventtypes/EventTypesView.h"
 #include "ui/mainwindow/Sidebar.h"
 #include "ui/palette/CommandPalette.h"
 #include "ui/palette/PaletteRow.h"
 #include "ui/mainwindow/MainWindow.h"
+#include "ui/onboarding/OnboardingView.h"
 #include "ui/shell/WindowManager.h"
 
 #include <QApplication>
@@ -25,6 +33,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -233,6 +242,39 @@ private Q_SLOTS:
         }
     }
 
+    void selectedRowBadge_data() { bothPalettes(); }
+    // The count on the selected row reads on its capsule, and so does the one
+    // on a row beside it.
+    void selectedRowBadge()
+    {
+        usePalette(QTest::currentDataTag());
+        ModelHarness h;
+        auto model = h.make();
+        QVERIFY(ModelTest::load(h, *model,
+                                {h.booking(QStringLiteral("a"), QStringLiteral("intro"), 60),
+                                 h.booking(QStringLiteral("b"), QStringLiteral("intro"), 24 * 60)}));
+        model->setSection(AppSection::bookings);
+        Sidebar sidebar(model.get());
+        sidebar.resize(210, 600);
+        sidebar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sidebar));
+        auto *list = sidebar.findChild<QListWidget *>(QStringLiteral("sectionList"));
+        QTRY_VERIFY(!list->selectedItems().isEmpty());
+        const QImage image = grab(&sidebar);
+        // Today (one booking) above Bookings (two), the selected one.
+        for (int row : {0, 1}) {
+            QListWidgetItem *item = list->item(row);
+            QCOMPARE(item->isSelected(), row == 1);
+            const QRect rect = list->visualItemRect(item).translated(list->mapTo(&sidebar, QPoint()));
+            // The capsule at the row's end: its ground is what lies right of the number.
+            const QRect badge(rect.right() - 48, rect.top() + 3, 30, rect.height() - 6);
+            const QColor ground = image.pixelColor(rect.right() - 48, rect.center().y());
+            const QColor capsule = image.pixelColor(badge.right(), rect.center().y());
+            QVERIFY2(capsule != ground, "no capsule");
+            checkText(image, badge, capsule, item->text().toUtf8() + " count");
+        }
+    }
+
     void selectedBookingRow_data()
     {
         QTest::addColumn<bool>("focused");
@@ -397,6 +439,132 @@ private Q_SLOTS:
             ++checked;
         }
         QVERIFY(checked > 3);
+    }
+
+    void everyTextOfTheGuide_data() { bothPalettes(); }
+    // Every line of text on each step of the welcome guide, signed in: the
+    // green "Signed in as …" too.
+    void everyTextOfTheGuide()
+    {
+        usePalette(QTest::currentDataTag());
+        ModelHarness h;
+        auto model = h.make();
+        QVERIFY(ModelTest::load(h, *model, {}));
+        QVERIFY(model->account());
+        CommandRegistry commands(model.get(), nullptr);
+        SettingsServices services;
+        services.defaults = h.settings;
+        services.loginItem = {[] { return false; }, [] { return false; },
+                              [](bool) { return std::optional<QString>(); }};
+        AnimationClock clock;
+        OnboardingView guide(model.get(), services, &commands);
+        guide.setFixedSize(OnboardingView::windowSize);
+        guide.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&guide));
+        QStringList seen;
+        for (int step = 0; step < OnboardingView::steps; ++step) {
+            QCOMPARE(guide.step(), step);
+            // The step slides in: measured once it has settled.
+            clock.step(Motion::springMillis * 2);
+            const QImage image = grab(&guide);
+            for (QLabel *label : guide.findChildren<QLabel *>()) {
+                if (!label->isVisible() || label->text().trimmed().isEmpty() || !label->pixmap().isNull()
+                    || Decorative::is(label) || label->visibleRegion().isEmpty())
+                    continue;
+                const QRect area(label->mapTo(&guide, label->contentsRect().topLeft()),
+                                 label->contentsRect().size());
+                checkText(image, area, commonest(image, area),
+                          label->objectName().toUtf8() + " \"" + label->text().left(30).toUtf8() + "\"");
+                seen.append(label->objectName());
+            }
+            if (step < OnboardingView::steps - 1)
+                guide.advance();
+        }
+        QVERIFY(seen.contains(QStringLiteral("signedInText")));
+    }
+
+    void focusMarksShow_data()
+    {
+        QTest::addColumn<QString>("control");
+        for (const char *palette : {"light", "dark"}) {
+            for (const char *control :
+                 {"bookings filter", "mode switch", "description", "onboarding continue", "onboarding back"})
+                QTest::addRow("%s, %s", palette, control) << QString::fromLatin1(control);
+        }
+    }
+    // Where keyboard focus goes, a mark shows on every side of the control at
+    // 3:1 against what was there: on a chosen segment (whose fill is near the
+    // ring's colour), on a multi-line field however it got focus, on the
+    // welcome guide's filled first button and its plain one.
+    void focusMarksShow()
+    {
+        QFETCH(QString, control);
+        usePalette(QTest::currentDataTag());
+        FocusRing::install();
+        ModelHarness h;
+        h.settings->setValue(QStringLiteral("onboarded.v2"), false);
+        auto model = h.make();
+        h.scriptRefresh({}, {}, ModelHarness::hostSettings());
+        h.scriptEmptyChanges();
+        ModelTest::run(model->refresh(false));
+        QTRY_VERIFY(model->draftSettings().has_value() && model->account());
+        CommandRegistry commands(model.get(), nullptr);
+        SettingsServices services;
+        services.defaults = h.settings;
+        services.loginItem = {[] { return false; }, [] { return false; },
+                              [](bool) { return std::optional<QString>(); }};
+
+        // The window, where focus is before, the control it goes to, and how.
+        std::unique_ptr<QWidget> window;
+        QString from;
+        QString to;
+        std::function<void(QWidget *)> move = [](QWidget *from) { QTest::keyClick(from, Qt::Key_Tab); };
+        if (control == QLatin1String("bookings filter")) {
+            window = std::make_unique<BookingsView>(model.get());
+            from = QStringLiteral("bookingSearch");
+            to = QStringLiteral("filterUpcoming");
+        } else if (control == QLatin1String("mode switch")) {
+            window = std::make_unique<AvailabilityView>(model.get(), nullptr);
+            from = QStringLiteral("sentenceField");
+            to = QStringLiteral("modeHours");
+        } else if (control == QLatin1String("description")) {
+            window = std::make_unique<EventTypesView>(model.get(), nullptr);
+            from = QStringLiteral("titleField");
+            to = QStringLiteral("descriptionField");
+            move = [&window, &to](QWidget *) {
+                QTest::mouseClick(window->findChild<QPlainTextEdit *>(to)->viewport(), Qt::LeftButton);
+            };
+        } else {
+            auto *guide = new OnboardingView(model.get(), services, &commands);
+            window.reset(guide);
+            window->setFixedSize(OnboardingView::windowSize);
+            // As the guide opens, focus is on its first button; Tab finds no other.
+            from = QStringLiteral("continue");
+            to = QStringLiteral("continue");
+            if (control == QLatin1String("onboarding back")) {
+                guide->advance();
+                to = QStringLiteral("back");
+                move = [](QWidget *from) { QTest::keyClick(from, Qt::Key_Backtab); };
+            }
+        }
+        window->resize(window->minimumSize().expandedTo(QSize(1000, 800)));
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        auto *before = window->findChild<QWidget *>(from);
+        auto *target = window->findChild<QWidget *>(to);
+        QVERIFY(before && target);
+        if (QApplication::focusWidget() != before)
+            before->setFocus(Qt::OtherFocusReason);
+        QTest::qWait(Motion::quickMillis * 2);
+        const QImage still = PixelContrast::grab(window.get());
+        move(before);
+        QCOMPARE(QApplication::focusWidget(), target);
+        QTest::qWait(20);
+        const QImage focused = PixelContrast::grab(window.get());
+        const QRect at(target->mapTo(window.get(), QPoint()), target->size());
+        const qreal ratio = PixelContrast::focusMark(still, focused, at);
+        QVERIFY2(ratio >= 3, qPrintable(QString::number(ratio)));
     }
 };
 

@@ -113,7 +113,7 @@ private Q_SLOTS:
         const QRect first = view->visualRect(view->model()->index(0, 0));
         const auto ringShown = [view, &first] {
             const QImage image = PixelContrast::grab(view->viewport());
-            const QColor ring = view->palette().color(QPalette::Highlight);
+            const QColor ring = Style::focusRingColor(view);
             int hits = 0;
             for (int y = first.top(); y <= first.bottom(); ++y)
                 hits += image.pixelColor(first.left() + 9, y) == ring;

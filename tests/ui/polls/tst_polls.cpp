@@ -4,8 +4,10 @@
 #include "core/logic/DefaultType.h"
 #include "support/FakeService.h"
 #include "support/ModelTestCase.h"
+#include "support/PixelContrast.h"
 #include "ui/commands/CommandRegistry.h"
 #include "ui/components/AdaptiveGrid.h"
+#include "ui/components/Card.h"
 #include "ui/components/SkeletonList.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/polls/NewPollSheet.h"
@@ -137,6 +139,32 @@ private Q_SLOTS:
             QCOMPARE(bar->isLeading(), green[i]);
             QCOMPARE(bar->barWidth(), PollsLogic::barWidth(bar->width(), votes[i], top));
             QCOMPARE(card.optionRows()[i].count->text(), QString::number(votes[i]));
+        }
+    }
+
+    // The bars alone show how the votes stand: the leader's and the others'
+    // stand out from their card at 3:1, in both palettes.
+    void voteBarsStandOut_data() { PixelContrast::palettes(); }
+    void voteBarsStandOut()
+    {
+        QFETCH(bool, dark);
+        const PixelContrast::Measuring measuring(dark);
+        PollCard card(model.get(), poll(QStringLiteral("p"), QStringLiteral("Sync"), {3, 1}));
+        card.resize(420, card.sizeHint().height());
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        const QImage image = PixelContrast::grab(&card);
+        for (const PollCard::OptionRow &row : card.optionRows()) {
+            const VoteBar *bar = row.bar;
+            const QRect at(bar->mapTo(&card, QPoint()), bar->size());
+            // The card itself, in its padding beside the row.
+            const QColor ground = image.pixelColor(Card::padding / 2, at.center().y());
+            const QRect drawn(at.left() + 4, at.top() + 2, int(bar->barWidth()) - 8, at.height() - 4);
+            for (int y = drawn.top(); y <= drawn.bottom(); ++y) {
+                const qreal ratio = Style::contrast(image.pixelColor(drawn.center().x(), y), ground);
+                QVERIFY2(ratio >= 3,
+                         qPrintable(QStringLiteral("%1 votes: %2").arg(row.count->text()).arg(ratio)));
+            }
         }
     }
 

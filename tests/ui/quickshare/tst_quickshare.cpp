@@ -508,6 +508,38 @@ private Q_SLOTS:
         }
     }
 
+    // The star alone marks the day's best time: it stands out from its chip
+    // at 3:1, with the pointer over the chip or not, in both palettes.
+    void bestStarStandsOut_data() { PixelContrast::palettesAnd("hovered"); }
+    void bestStarStandsOut()
+    {
+        QFETCH(bool, dark);
+        QFETCH(bool, hovered);
+        const PixelContrast::Measuring measuring(dark);
+        QWidget host;
+        host.setAutoFillBackground(true);
+        auto *chip = new TimeChip(at(4, 9, 0, 1), &host);
+        chip->setBest(true);
+        // No focus ring in the picture.
+        chip->setFocusPolicy(Qt::NoFocus);
+        chip->setGeometry(0, 0, 200, chip->sizeHint().height());
+        host.resize(200, 40);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        if (hovered) {
+            QTest::mouseMove(chip, chip->rect().center());
+            QTRY_VERIFY(chip->underMouse());
+        }
+        const QImage image = PixelContrast::grab(&host);
+        const QColor fill = image.pixelColor(4, chip->height() / 2);
+        // The star comes before the time, the pair centred: it reaches to
+        // the middle less half the time's width.
+        const int textWidth = chip->fontMetrics().horizontalAdvance(chip->text());
+        const QRect star(4, 2, (chip->width() - textWidth) / 2 - 4, chip->height() - 4);
+        const qreal ratio = PixelContrast::strongest(image, star, fill);
+        QVERIFY2(ratio >= 3, qPrintable(QString::number(ratio)));
+    }
+
     void overRealHttpAPickAndCtrlCCopyAndClose()
     {
         FakeService service;

@@ -2,6 +2,7 @@
 // walked from each window down, offscreen.
 #include "support/ModelTestCase.h"
 #include "ui/bookings/BookingsView.h"
+#include "ui/components/FocusRing.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/shell/WindowManager.h"
 
@@ -9,6 +10,9 @@
 #include <QAccessibleActionInterface>
 #include <QAccessible>
 #include <QDialog>
+#include <QMenu>
+#include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -134,6 +138,8 @@ private Q_SLOTS:
         QTest::newRow("bookings search") << "bookings" << "bookingSearch" << QAccessible::EditableText
                                          << "Search bookings" << "" << "";
 
+        QTest::newRow("type filter") << "bookings" << "typeFilterMenu" << QAccessible::ButtonMenu
+                                     << "Filter by event type" << none << "";
         QTest::newRow("bookings list") << "bookings" << "bookingsList" << QAccessible::List << "Bookings" << none << "";
         QTest::newRow("sidebar list") << "bookings" << "sectionList" << QAccessible::List << "Sections" << none << "";
         QTest::newRow("meet link") << "bookings" << "factMeet" << QAccessible::Link
@@ -224,15 +230,25 @@ private Q_SLOTS:
                      ->state()
                      .checked);
 
+        // A tab's action shows its pane and takes the keyboard there, ring and
+        // all: no other tab keeps looking chosen.
         QWidget *settings = screen(windows, QStringLiteral("settings"));
+        settings->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(settings));
+        auto *general = settings->findChild<QAbstractButton *>(QStringLiteral("tab:General"));
+        settings->findChild<QWidget *>(QStringLiteral("tab:About"))->setFocus(Qt::TabFocusReason);
+        general->setFocus(Qt::BacktabFocusReason);
+        QTRY_COMPARE(FocusRing::ringed(), general);
         auto *account = settings->findChild<QAbstractButton *>(QStringLiteral("tab:Account"));
         QAccessibleInterface *tab = QAccessible::queryAccessibleInterface(account);
         QVERIFY(!tab->state().selected);
-        tab->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        tab->actionInterface()->doAction(tab->actionInterface()->actionNames().first());
         QVERIFY(tab->state().selected);
-        QVERIFY(!QAccessible::queryAccessibleInterface(settings->findChild<QWidget *>(QStringLiteral("tab:General")))
-                     ->state()
-                     .selected);
+        QVERIFY(settings->findChild<QWidget *>(QStringLiteral("accountSettings"))->isVisible());
+        QVERIFY(!QAccessible::queryAccessibleInterface(general)->state().selected);
+        QCOMPARE(QApplication::focusWidget(), account);
+        QVERIFY(tab->state().focused);
+        QCOMPARE(FocusRing::ringed(), account);
     }
 
     // A screen reader's action does what a click does: the filter follows the
@@ -256,6 +272,41 @@ private Q_SLOTS:
             main->findChild<QWidget *>(QStringLiteral("filterAll")));
         all->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(page->filter(), BookingFilters::Filter::all);
+
+        // The type filter's action opens its menu, as Space does; a type chosen there filters.
+        auto *typeButton = main->findChild<QToolButton *>(QStringLiteral("typeFilterMenu"));
+        QAccessibleInterface *type = QAccessible::queryAccessibleInterface(typeButton);
+        const QStringList typeActions = type->actionInterface()->actionNames();
+        QCOMPARE(typeActions.first(), QAccessibleActionInterface::showMenuAction());
+        bool opened = false;
+        QTimer chooser;
+        chooser.setInterval(10);
+        // The menu runs its own loop while open: this picks from inside it.
+        connect(&chooser, &QTimer::timeout, typeButton, [&] {
+            QMenu *menu = typeButton->menu();
+            if (!menu->isVisible())
+                return;
+            opened = true;
+            QVERIFY(type->state().expanded);
+            chooser.stop();
+            for (QAction *item : menu->actions()) {
+                if (item->data() == QStringLiteral("intro"))
+                    item->trigger();
+            }
+            menu->close();
+        });
+        chooser.start();
+        type->actionInterface()->doAction(typeActions.first());
+        QTRY_VERIFY(opened);
+        QCOMPARE(page->typeFilter(), std::optional<QString>(QStringLiteral("intro")));
+
+        // A share link's row, one element for screen readers, copies as a
+        // click does and takes the keyboard there.
+        auto *shareRow = main->findChild<QWidget *>(QStringLiteral("shareLink"));
+        QAccessible::queryAccessibleInterface(shareRow)->actionInterface()->doAction(
+            QAccessibleActionInterface::pressAction());
+        QCOMPARE(h->desktop->clipboard(), model->link(model->activeTypes().first()));
+        QCOMPARE(main->focusWidget(), shareRow);
 
         QAccessibleInterface *link = QAccessible::queryAccessibleInterface(
             main->findChild<QWidget *>(QStringLiteral("factMeet")));

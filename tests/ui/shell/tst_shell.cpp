@@ -90,7 +90,7 @@ private Q_SLOTS:
         QTest::newRow("share") << "share" << "Share Times" << QSize(560, 560) << QSize(520, 480) << false;
         QTest::newRow("onboarding") << "onboarding" << "Welcome to Brindaro" << QSize(540, 470) << QSize(540, 470) << true;
         QTest::newRow("about") << "about" << "About Brindaro" << QSize() << QSize() << true;
-        QTest::newRow("settings") << "settings" << "Brindaro Settings" << QSize() << QSize() << false;
+        QTest::newRow("settings") << "settings" << "Settings" << QSize() << QSize() << false;
     }
     void windowsOpenOnceWithTheirSizes()
     {
