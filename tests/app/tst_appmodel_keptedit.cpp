@@ -498,6 +498,38 @@ private Q_SLOTS:
         QCOMPARE(cancels.last().body, cancels.first().body);
     }
 
+    // An action refused for an expired session stays said through the
+    // sign-in, and Retry then runs it with the new token.
+    void anActionRefusedSignedOutRunsAgainOnceSignedIn()
+    {
+        ModelHarness h;
+        auto model = loaded(h);
+        QVERIFY(model);
+        h.transport->respond("POST", QStringLiteral("sync/cancel"), 401);
+        model->cancel(model->upcoming().first());
+        QTRY_VERIFY(model->banner());
+        QCOMPARE(*model->banner(),
+                 (Banner{QStringLiteral("The booking wasn't cancelled: Your session has expired. Sign in again."),
+                         Banner::Kind::error, true, true, Banner::Subject::action}));
+        QVERIFY(model->needsSignIn());
+
+        h.tokens->store(QStringLiteral("tok2"), model->baseURL());
+        h.scriptRefresh({h.booking(QStringLiteral("b1"), QStringLiteral("intro"), 60)});
+        h.scriptEmptyChanges();
+        model->signedIn();
+        QTRY_VERIFY(model->lastRefresh() && !model->loading() && !model->needsSignIn());
+        QCOMPARE(model->banner()->message, QStringLiteral("The booking wasn't cancelled: Your session has expired. Sign in again."));
+        QVERIFY(!model->banner()->signIn);
+
+        h.transport->respond("POST", QStringLiteral("sync/cancel"), 200, "{}");
+        h.scriptRefresh();
+        model->retry();
+        QTRY_COMPARE(model->banner().value_or(Banner{}).message, QStringLiteral("Booking cancelled. Ann Lee was notified."));
+        const auto cancels = h.transport->requests("POST", QStringLiteral("sync/cancel"));
+        QCOMPARE(cancels.size(), 2);
+        QCOMPARE(cancels.last().header("Authorization"), QByteArray("Bearer tok2"));
+    }
+
     // MARK: at quit
 
     // On a document read first; when that does not fit the time, the edit
