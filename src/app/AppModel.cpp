@@ -26,6 +26,13 @@
 #include <malloc.h>
 #endif
 
+namespace {
+std::optional<qint64> accountID(const std::optional<Account> &account)
+{
+    return account ? std::optional<qint64>(account->id) : std::nullopt;
+}
+} // namespace
+
 AppModel::AppModel(Services services, QObject *parent) : QObject(parent), m_services(std::move(services))
 {
     if (!m_services.desktop)
@@ -330,7 +337,7 @@ void AppModel::serverChanged()
 
 SettingsEdit::Owner AppModel::owner(const std::optional<Account> &account) const
 {
-    return {baseURL().toString(QUrl::FullyEncoded), account ? std::optional<qint64>(account->id) : std::nullopt};
+    return {baseURL().toString(QUrl::FullyEncoded), accountID(account)};
 }
 
 BrindaroAPI AppModel::apiFor(const CancelToken &cancel) const
@@ -503,7 +510,7 @@ QCoro::Task<void> AppModel::refresh(bool silent)
         const std::optional<Banner> &passing = m_banners->passing();
         const bool keep = passing
             && (passing->kind == Banner::Kind::info || passing->subject == Banner::Subject::signOut
-                || m_banners->showsActionOf(fresh.account ? std::optional<qint64>(fresh.account->id) : std::nullopt));
+                || m_banners->showsActionOf(accountID(fresh.account)));
         if (passing && !keep)
             setBanner(std::nullopt);
         reached();
@@ -672,8 +679,7 @@ void AppModel::signedIn()
         // The action that failed signed out is the host's to run again now.
         Banner action = *passing;
         action.signIn = false;
-        m_banners->showFailedAction(action, m_snapshot.account ? std::optional<qint64>(m_snapshot.account->id) : std::nullopt,
-                                    std::move(again));
+        m_banners->showFailedAction(action, accountID(m_snapshot.account), std::move(again));
     } else {
         setBanner(std::nullopt);
     }
@@ -721,7 +727,6 @@ void AppModel::connectGoogle() { m_actions->connectGoogle(); }
 
 QCoro::Task<void> AppModel::actionTaken(std::optional<WritePart> part)
 {
-    QPointer<AppModel> self(this);
     // A refresh under way may have asked before this write: another one follows it.
     const bool refreshRunning = m_loading;
     if (part)
@@ -830,8 +835,7 @@ void AppModel::actionFailed(std::exception_ptr error, const QString &what, std::
     const bool retry = failure->passes();
     m_banners->showFailedAction(
         Banner{what + QStringLiteral(": ") + failure->reason, Banner::Kind::error, retry, signIn, Banner::Subject::action},
-        m_snapshot.account ? std::optional<qint64>(m_snapshot.account->id) : std::nullopt,
-        retry ? std::move(again) : std::function<void()>());
+        accountID(m_snapshot.account), retry ? std::move(again) : std::function<void()>());
 }
 
 void AppModel::retry()
@@ -855,16 +859,9 @@ void AppModel::retry()
     refreshInBackground(false);
 }
 
-void AppModel::retryUnsavedChanges()
-{
-    // One click, one request: nothing more while the edit is on its way.
-    m_edit->resend();
-}
-
-void AppModel::discardUnsavedChanges()
-{
-    m_edit->discard();
-}
+// One click, one request: nothing more while the edit is on its way.
+void AppModel::retryUnsavedChanges() { m_edit->resend(); }
+void AppModel::discardUnsavedChanges() { m_edit->discard(); }
 
 bool AppModel::finishPendingSaves(std::chrono::milliseconds limit)
 {

@@ -126,9 +126,7 @@ void SettingsEdit::trustKnown()
         m_unsaved->kept.reset();
         m_restored = false;
         m_retryWanted = false;
-        m_queue->submit(m_unsaved->edited);
-        if (m_quitting)
-            m_queue->flush();
+        submit();
         Q_EMIT stateChanged();
     }
 }
@@ -158,9 +156,7 @@ void SettingsEdit::serviceSent(const HostSettings &settings, const Owner &owner)
     // Last: a save may end before submit() returns.
     if (m_queue->pending()) {
         // A save in its pause leaves with the newer document under it.
-        m_queue->submit(m_unsaved->edited);
-        if (m_quitting)
-            m_queue->flush();
+        submit();
     } else if (!m_reading && goesOnDocument(*m_unsaved, restored, m_retryWanted)) {
         // Read just now: the edit goes on it.
         send();
@@ -191,13 +187,10 @@ bool SettingsEdit::edit(const std::function<void(HostSettings &)> &change)
     // Written before anything is sent: a crash or a power cut in the pause loses nothing.
     store();
     setDraft(edited);
-    if (m_current) {
-        m_queue->submit(edited);
-        if (m_quitting)
-            m_queue->flush();
-    } else {
+    if (m_current)
+        submit();
+    else
         Q_EMIT wantsService();
-    }
     Q_EMIT stateChanged();
     return true;
 }
@@ -287,12 +280,18 @@ void SettingsEdit::drop()
     Q_EMIT stateChanged();
 }
 
+void SettingsEdit::submit()
+{
+    m_queue->submit(m_unsaved->edited);
+    if (m_quitting)
+        m_queue->flush();
+}
+
 void SettingsEdit::send()
 {
     m_unsaved->kept.reset();
     m_retryWanted = false;
-    const HostSettings edited = m_unsaved->edited;
-    m_queue->submit(edited);
+    m_queue->submit(m_unsaved->edited);
     m_queue->flush();
 }
 

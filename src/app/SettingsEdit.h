@@ -122,6 +122,9 @@ private:
     void setDraft(const std::optional<HostSettings> &draft);
     // Takes the host's changes onto `document`; false when it already has them all.
     bool rebaseOn(const HostSettings &document, const HostSettings &changedFrom);
+    // After the pause; at once while quitting.
+    void submit();
+    // At once.
     void send();
     QCoro::Task<void> readAndSend();
     void keep(std::exception_ptr error, bool unsent);

@@ -2,9 +2,10 @@
 
 namespace {
 
-// Awaits `task` and stores its value in `field`, or keeps the first failure.
+// Awaits `task` and stores its value in `field`, or keeps the first failure;
+// the first failure cancels the requests still on their way.
 template <class T, class Field>
-QCoro::Task<void> collect(QCoro::Task<T> &task, Field &field, std::exception_ptr &failure)
+QCoro::Task<void> collect(QCoro::Task<T> &task, Field &field, std::exception_ptr &failure, const CancelToken &cancel)
 {
     try {
         T value = co_await task;
@@ -14,6 +15,8 @@ QCoro::Task<void> collect(QCoro::Task<T> &task, Field &field, std::exception_ptr
         if (!failure)
             failure = std::current_exception();
     }
+    if (failure)
+        cancel.cancel();
 }
 
 } // namespace
@@ -32,23 +35,15 @@ QCoro::Task<Snapshot> read(BrindaroAPI client, QDateTime historyFrom, CancelToke
 
     Snapshot fresh;
     std::exception_ptr failure;
-    co_await collect(meTask, fresh.account, failure);
-    if (failure)
-        cancel.cancel();
-    co_await collect(settingsTask, fresh.settings, failure);
-    if (failure)
-        cancel.cancel();
-    co_await collect(upcomingTask, fresh.upcoming, failure);
-    if (failure)
-        cancel.cancel();
-    co_await collect(historyTask, fresh.history, failure);
-    if (failure)
-        cancel.cancel();
-    co_await collect(pollsTask, fresh.polls, failure);
-    if (failure)
-        cancel.cancel();
+    co_await collect(meTask, fresh.account, failure, cancel);
+    co_await collect(settingsTask, fresh.settings, failure, cancel);
+    co_await collect(upcomingTask, fresh.upcoming, failure, cancel);
+    co_await collect(historyTask, fresh.history, failure, cancel);
+    co_await collect(pollsTask, fresh.polls, failure, cancel);
+    // Optional: its failure stops nothing.
     std::exception_ptr googleFailure;
-    co_await collect(googleTask, fresh.google, googleFailure);
+    const CancelToken unused;
+    co_await collect(googleTask, fresh.google, googleFailure, unused);
     if (failure)
         std::rethrow_exception(failure);
     co_return fresh;
