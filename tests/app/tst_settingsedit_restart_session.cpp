@@ -185,6 +185,70 @@ private Q_SLOTS:
         QVERIFY(m_app->waitForFinished(10000));
         QCOMPARE(m_app->exitStatus(), QProcess::NormalExit);
     }
+
+    // The real program: an edit the service refused waits for the host
+    // through a quit and a restart, and one kept for this service never
+    // reaches another that the program is started against.
+    void aKeptEditWaitsForTheHostAndStaysWithItsService()
+    {
+        const QString folder = AppModel::defaultDataFolder();
+        const QString editFile = QDir(folder).filePath(QString::fromLatin1(SettingsEdit::fileName));
+        const auto puts = [](FakeService &service) {
+            const QJsonObject answer = QJsonDocument::fromJson(service.adminAnswer(QStringLiteral("requests")).value_or(QByteArray())).object();
+            int count = 0;
+            for (const QJsonValue &request : answer.value(QStringLiteral("requests")).toArray())
+                count += request[QStringLiteral("method")] == QLatin1String("PUT") ? 1 : 0;
+            return count;
+        };
+        QVERIFY(m_service.admin(QStringLiteral("reset")));
+
+        startApp();
+        QVERIFY(xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                         QStringLiteral("--class"), QStringLiteral("Brindaro"), QStringLiteral("windowfocus"),
+                         QStringLiteral("--sync")}));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+3")}));
+        // Once the start's refresh has answered, the next request (the save) is refused.
+        QTRY_VERIFY_WITH_TIMEOUT(m_service.adminAnswer(QStringLiteral("requests")).value_or(QByteArray()).count("/sync/") >= 6, 20000);
+        QTest::qWait(500);
+        QVERIFY(m_service.admin(QStringLiteral("faults?status=422&count=1")));
+        for (int attempt = 0; attempt < 10 && !QFile::exists(editFile); ++attempt) {
+            QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+n")}));
+            if (QTest::qWaitFor([&] { return QFile::exists(editFile); }, 1000))
+                break;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(readJson(editFile).value(QStringLiteral("cause")).toString(), QStringLiteral("refused"), 10000);
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+q")}));
+        QVERIFY(m_app->waitForFinished(10000));
+        QCOMPARE(puts(m_service), 1);
+
+        startApp();
+        QTRY_VERIFY_WITH_TIMEOUT(m_service.adminAnswer(QStringLiteral("requests")).value_or(QByteArray()).count("/sync/me") >= 2, 20000);
+        QTest::qWait(1500);
+        QCOMPARE(puts(m_service), 1);
+        QCOMPARE(readJson(editFile).value(QStringLiteral("cause")).toString(), QStringLiteral("refused"));
+        m_app->terminate();
+        QVERIFY(m_app->waitForFinished(10000));
+
+        // Started against another service, signed in there: nothing of it goes there, and it is gone.
+        FakeService other(QStringLiteral("other-token"));
+        QVERIFY(other.start());
+        KeyringTokenStore tokens(std::make_unique<QtKeychainBackend>(Keyring));
+        tokens.load();
+        QVERIFY(tokens.store(other.token(), other.baseUrl()));
+        m_app = std::make_unique<QProcess>();
+        m_app->setProcessEnvironment(displayEnvironment());
+        m_app->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_app->start(QStringLiteral(BRINDARO_APP), {QStringLiteral("--server"), other.baseUrl().toString(),
+                                                    QStringLiteral("--keyring-service"), Keyring});
+        QVERIFY(m_app->waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(editFile), 20000);
+        QTest::qWait(1500);
+        QCOMPARE(puts(other), 0);
+        QCOMPARE(puts(m_service), 1);
+        m_app->terminate();
+        QVERIFY(m_app->waitForFinished(10000));
+        QVERIFY(tokens.store(m_service.token(), m_service.baseUrl()));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSettingsEditRestart)
