@@ -74,20 +74,29 @@ private Q_SLOTS:
         QTest::addColumn<int>("section");
         QTest::addColumn<QStringList>("columns");
         QTest::addColumn<QStringList>("stops");
+        QTest::addColumn<bool>("keptEdit");
         // Today with a banner above the page: read after the sidebar, before the page.
         QTest::newRow("today") << int(AppSection::today) << QStringList{"sidebar", "banner", "todayView"}
                                << QStringList{"sectionList", "shareLink",    "bannerRetry",
-                                              "bannerDismiss", "nextMeetingJoin", "timelineJoin"};
+                                              "bannerDismiss", "nextMeetingJoin", "timelineJoin"} << false;
+        // An unsaved edit's banner: Retry, then Discard Changes, and nothing to dismiss.
+        QTest::newRow("today, an unsaved edit") << int(AppSection::today) << QStringList{"sidebar", "banner", "todayView"}
+                                                << QStringList{"sectionList", "shareLink", "bannerRetry", "bannerDiscard",
+                                                               "nextMeetingJoin", "timelineJoin"}
+                                                << true;
         QTest::newRow("bookings") << int(AppSection::bookings)
                                   << QStringList{"sidebar", "bookingsListPane", "bookingDetailPane"}
                                   << QStringList{"sectionList",  "shareLink",  "bookingSearch",    "filterUpcoming",
                                                  "typeFilterMenu", "bookingsList", "factMeet", "joinButton",
-                                                 "rescheduleButton", "cancelButton"};
+                                                 "rescheduleButton", "cancelButton"}
+                                  << false;
         QTest::newRow("polls") << int(AppSection::polls) << QStringList{"sidebar", "pollsView"}
                                << QStringList{"sectionList", "shareLink", "newPollButton", "copyPollLink", "openPoll",
-                                              "deletePoll"};
+                                              "deletePoll"}
+                               << false;
         QTest::newRow("insights") << int(AppSection::insights) << QStringList{"sidebar", "insightsView"}
-                                  << QStringList{"sectionList", "shareLink", "weeklyChart", "heatMap", "typeDonut"};
+                                  << QStringList{"sectionList", "shareLink", "weeklyChart", "heatMap", "typeDonut"}
+                                  << false;
     }
 
     // Every stop in reading order, named, and showing where the keyboard is:
@@ -97,13 +106,20 @@ private Q_SLOTS:
         QFETCH(int, section);
         QFETCH(QStringList, columns);
         QFETCH(QStringList, stops);
+        QFETCH(bool, keptEdit);
         MainWindow *main = openLoaded();
         QVERIFY(main);
         model->setSection(AppSection::Case(section));
         model->setSelectedBooking(QStringLiteral("a"));
-        if (columns.contains(QLatin1String("banner")))
+        if (keptEdit) {
+            AppModel::Banner kept{QStringLiteral("Your changes weren't saved: you're offline."),
+                                  AppModel::Banner::Kind::error, true, false, Banner::Subject::unsavedChanges};
+            kept.discard = true;
+            model->setBanner(kept);
+        } else if (columns.contains(QLatin1String("banner"))) {
             model->setBanner(AppModel::Banner{QStringLiteral("Could not reach the service."),
                                               AppModel::Banner::Kind::error, true});
+        }
         QTRY_VERIFY(main->currentPage() && main->currentPage()->isVisible());
         QList<QWidget *> panes;
         for (const QString &name : columns)
