@@ -154,7 +154,23 @@ private Q_SLOTS:
         // The lock comes a moment after the name: stopped before it, the first would hold none.
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QDir(AppModel::defaultDataFolder()).filePath(InstanceLock::fileName)),
                                  15000);
-        ::kill(pid_t(first.processId()), SIGSTOP);
+        // Stopped while it writes its settings, it would hold their lock for
+        // good, and this test's own write below would wait for it for ever.
+        const QString settingsLock = QSettings(QStringLiteral("Brindaro"), QStringLiteral("Brindaro")).fileName()
+            + QStringLiteral(".lock");
+        const auto stopped = [&first] {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(first.processId()));
+            return stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") T ");
+        };
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            ::kill(pid_t(first.processId()), SIGSTOP);
+            QVERIFY(QTest::qWaitFor(stopped, 5000));
+            if (!QFile::exists(settingsLock))
+                break;
+            ::kill(pid_t(first.processId()), SIGCONT);
+            QTest::qWait(20);
+        }
+        QVERIFY(!QFile::exists(settingsLock));
         {
             // As if the running one had moved to another address since it started.
             QSettings settings(QStringLiteral("Brindaro"), QStringLiteral("Brindaro"));
