@@ -23,6 +23,8 @@
 
 namespace {
 const QString Keyring = QStringLiteral("Brindaro Single Instance Test");
+// Long enough for any slow machine: only a start that hangs takes longer.
+constexpr int HangLimitMs = 60000;
 
 // Where the program keeps its settings, as it works the name out.
 QString programSettingsFolder()
@@ -111,17 +113,17 @@ private Q_SLOTS:
         second.start(QStringLiteral(BRINDARO_APP), QStringList{QStringLiteral("--keyring-service"), Keyring} + extra);
         QVERIFY(second.waitForStarted());
         QSignalSpy &wish = share ? shared : activated;
-        QVERIFY(wish.wait(15000));
+        QVERIFY(wish.wait(HangLimitMs));
         QCOMPARE(wish.first().first().toString(), QStringLiteral("startup-42"));
-        QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, HangLimitMs);
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
         QCOMPARE((share ? activated : shared).size(), 0);
     }
 
     // A first instance that is stopped cannot answer: a second start must not
-    // run beside it, and ends within seconds with an error however many start
-    // at once on a busy machine. It leaves the settings and the data folder as
+    // run beside it, and ends with an error however many start at once on a
+    // busy machine. It leaves the settings and the data folder as
     // they were, though it was given an address, finds one under the older
     // key, and finds a cache whose history a start would read later.
     void secondStartBesideAHungOneEndsWithAnError_data()
@@ -150,10 +152,17 @@ private Q_SLOTS:
             first.waitForFinished();
         });
         const QString name = SingleInstance::serviceName(Keyring, programSettingsFolder());
-        QTRY_VERIFY_WITH_TIMEOUT(bus.interface()->isServiceRegistered(name), 15000);
-        // The lock comes a moment after the name: stopped before it, the first would hold none.
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QDir(AppModel::defaultDataFolder()).filePath(InstanceLock::fileName)),
-                                 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(bus.interface()->isServiceRegistered(name), HangLimitMs);
+        // The lock comes a moment after the name, and a file left by the row
+        // before names a process that is gone: stopped before its own name is
+        // in it, the first would hold nothing.
+        const QString lockPath = QDir(AppModel::defaultDataFolder()).filePath(InstanceLock::fileName);
+        const auto holdsTheFolder = [&lockPath, &first] {
+            qint64 holder = 0;
+            QString host, app;
+            return QLockFile(lockPath).getLockInfo(&holder, &host, &app) && holder == first.processId();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(holdsTheFolder(), HangLimitMs);
         // Stopped while it writes its settings, it would hold their lock for
         // good, and this test's own write below would wait for it for ever.
         const QString settingsLock = QSettings(QStringLiteral("Brindaro"), QStringLiteral("Brindaro")).fileName()
@@ -196,14 +205,11 @@ private Q_SLOTS:
         // Its start's steps, for the message below should it not end.
         secondEnv.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("brindaro.startup=true"));
         std::vector<std::unique_ptr<QProcess>> seconds;
-        QList<qint64> took(starts, -1);
-        QElapsedTimer clock;
-        clock.start();
+        QList<bool> ended(starts, false);
         for (int i = 0; i < starts; ++i) {
             auto &second = seconds.emplace_back(std::make_unique<QProcess>());
             second->setProcessEnvironment(secondEnv);
-            const qint64 began = clock.elapsed();
-            connect(second.get(), &QProcess::finished, this, [&took, &clock, i, began] { took[i] = clock.elapsed() - began; });
+            connect(second.get(), &QProcess::finished, this, [&ended, i] { ended[i] = true; });
             second->start(QStringLiteral(BRINDARO_APP),
                           args + QStringList{QStringLiteral("--server"), QStringLiteral("http://127.0.0.1:1")});
         }
@@ -213,9 +219,10 @@ private Q_SLOTS:
                 second->waitForFinished();
             }
         });
-        // Each has 10 s; a little more for all to be seen.
-        if (!QTest::qWaitFor([&took] { return !took.contains(-1); }, 15000)) {
-            const qsizetype hung = took.indexOf(-1);
+        // How fast a refused start ends is measured in bench/; here only a
+        // start that never ends fails, however slow and busy the machine.
+        if (!QTest::qWaitFor([&ended] { return !ended.contains(false); }, HangLimitMs)) {
+            const qsizetype hung = ended.indexOf(false);
             QFAIL(qPrintable(QStringLiteral("Start %1 of %2 did not end; the last step it wrote is where it waits:\n%3")
                                  .arg(hung + 1)
                                  .arg(starts)
@@ -224,7 +231,6 @@ private Q_SLOTS:
         load.clear();
         for (int i = 0; i < starts; ++i) {
             QProcess &second = *seconds[i];
-            QVERIFY2(took[i] <= 10000, qPrintable(QStringLiteral("Start %1 took %2 ms").arg(i + 1).arg(took[i])));
             QCOMPARE(second.exitStatus(), QProcess::NormalExit);
             QCOMPARE(second.exitCode(), 1);
             QVERIFY(second.readAllStandardError().split('\n').contains("Brindaro is already running but is not responding."));
