@@ -42,11 +42,15 @@ template <class T> QStringList sharedKeys(const QList<T> &from, const QList<T> &
 
 enum class Order { newer, hosts };
 
+// Where the host changed an element the newer document no longer has.
+enum class Deleted { hostWins, newerWins };
+
 // A keyed list merged element by element. `mergeElement(base, edited, newer)`
-// makes the host's change of one element on the newer copy of it.
+// makes the host's change of one element on the newer copy of it. With
+// `Deleted::newerWins`, `lost` receives the host's elements left out.
 template <class T, class MergeElement>
 QList<T> mergeKeyed(const QList<T> &base, const QList<T> &edited, const QList<T> &newer, MergeElement mergeElement,
-                    Order order)
+                    Order order, Deleted deleted = Deleted::hostWins, QList<T> *lost = nullptr)
 {
     if (base == edited)
         return newer;
@@ -71,6 +75,11 @@ QList<T> mergeKeyed(const QList<T> &base, const QList<T> &edited, const QList<T>
             continue;
         if (inResult >= 0) {
             result[inResult] = inBase >= 0 ? mergeElement(base[inBase], mine, result[inResult]) : mine;
+            continue;
+        }
+        if (inBase >= 0 && deleted == Deleted::newerWins) {
+            if (lost)
+                lost->append(mine);
             continue;
         }
         // New, or changed by the host after the web removed it: the host's
@@ -162,13 +171,15 @@ QStringList mergeMembers(const QStringList &base, const QStringList &edited, con
 
 namespace SettingsMerge {
 
-HostSettings rebase(const HostSettings &base, const HostSettings &edited, const HostSettings &newer)
+HostSettings rebase(const HostSettings &base, const HostSettings &edited, const HostSettings &newer,
+                    QList<EventType> *lostTypes)
 {
     HostSettings merged = newer;
     takeField(base, edited, merged, &HostSettings::owner);
     takeField(base, edited, merged, &HostSettings::handle);
     takeField(base, edited, merged, &HostSettings::timezone);
-    merged.eventTypes = mergeKeyed(base.eventTypes, edited.eventTypes, newer.eventTypes, mergeType, Order::hosts);
+    merged.eventTypes = mergeKeyed(base.eventTypes, edited.eventTypes, newer.eventTypes, mergeType, Order::hosts,
+                                   Deleted::newerWins, lostTypes);
     merged.availability = mergeDays(base.availability, edited.availability, newer.availability);
     merged.focusBlocks =
         mergeKeyed(base.focusBlocks, edited.focusBlocks, newer.focusBlocks, wholeElement<FocusBlock>, Order::newer);

@@ -8,12 +8,16 @@
 // by field, focus blocks by identifier, busy calendars by membership, every
 // other field whole. Whatever the host did not touch comes from the newer
 // document, so a change made elsewhere meanwhile (on the web) stays; where
-// both changed the same element, the host's change wins.
+// both changed the same element, the host's change wins, except that an
+// event type deleted on the web stays deleted: a change to a type nobody can
+// book any more must not bring it back.
 namespace SettingsMerge {
 
 // `newer` with the changes from `base` to `edited` made on it. The result
 // keeps `newer`'s document, so only the fields that end up different are sent
-// as changed.
-HostSettings rebase(const HostSettings &base, const HostSettings &edited, const HostSettings &newer);
+// as changed. `lostTypes`, when given, receives the host's versions of the
+// types the host changed and the web deleted.
+HostSettings rebase(const HostSettings &base, const HostSettings &edited, const HostSettings &newer,
+                    QList<EventType> *lostTypes = nullptr);
 
 } // namespace SettingsMerge

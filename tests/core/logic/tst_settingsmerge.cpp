@@ -51,6 +51,8 @@ struct Case {
     Change host;
     Change web;
     Change expected; // made on the document: what the merge must give
+    // The titles of the host's changed types the web deleted.
+    QStringList lost = {};
 };
 
 const QList<Case> &cases()
@@ -96,10 +98,11 @@ const QList<Case> &cases()
          [](HostSettings &s) { s.eventTypes.removeAt(1); },
          [](HostSettings &s) { s.eventTypes[1].minutes = 90; },
          [](HostSettings &s) { s.eventTypes.removeAt(1); }},
-        {"a type changed by the host and deleted on the web comes back as the host has it",
+        {"a type changed by the host and deleted on the web stays deleted",
          [](HostSettings &s) { s.eventTypes[1].title = QStringLiteral("Deeper"); },
          [](HostSettings &s) { s.eventTypes.removeAt(1); },
-         [](HostSettings &s) { s.eventTypes[1].title = QStringLiteral("Deeper"); }},
+         [](HostSettings &s) { s.eventTypes.removeAt(1); },
+         {QStringLiteral("Deeper")}},
         {"a type the host did not touch and the web deleted stays deleted",
          [](HostSettings &s) { s.eventTypes[0].title = QStringLiteral("Hello"); },
          [](HostSettings &s) { s.eventTypes.removeAt(1); },
@@ -165,8 +168,13 @@ private Q_SLOTS:
         QFETCH(int, index);
         const Case &c = cases()[index];
         const HostSettings newer = changed(c.web);
-        const HostSettings merged = SettingsMerge::rebase(document(), changed(c.host), newer);
+        QList<EventType> lost;
+        const HostSettings merged = SettingsMerge::rebase(document(), changed(c.host), newer, &lost);
         const HostSettings expected = changed(c.expected);
+        QStringList lostTitles;
+        for (const EventType &t : lost)
+            lostTitles.append(t.title);
+        QCOMPARE(lostTitles, c.lost);
         QCOMPARE(ids(merged.eventTypes), ids(expected.eventTypes));
         QCOMPARE(merged.availability, expected.availability);
         QCOMPARE(merged.focusBlocks, expected.focusBlocks);
