@@ -51,15 +51,15 @@ void TokenGate::confirmed()
         m_tokens->writeUnwrittenServer();
 }
 
-std::function<std::optional<QString>()> TokenGate::provider(std::weak_ptr<TokenStore> tokens, QUrl base)
+std::function<std::optional<QString>()> TokenGate::provider(const std::shared_ptr<TokenStore> &tokens, const QUrl &base)
 {
-    return [tokens, base]() -> std::optional<QString> {
-        const auto store = tokens.lock();
-        if (!store)
-            return std::nullopt;
-        const std::optional<QString> server = store->tokenServer();
-        if (!server || !ServiceAddresses::sameService(base, *server))
-            return std::nullopt;
-        return store->token();
-    };
+    // Taken now, not when a request leaves: an answer then belongs to the
+    // token it was asked with, even when a sign-in comes in between.
+    std::optional<QString> token;
+    if (tokens) {
+        const std::optional<QString> server = tokens->tokenServer();
+        if (server && ServiceAddresses::sameService(base, *server))
+            token = tokens->token();
+    }
+    return [token] { return token; };
 }

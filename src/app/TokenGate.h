@@ -36,8 +36,8 @@ public:
     // take before is written now.
     void confirmed();
 
-    // For a client on `base`: the token, while it belongs there.
-    static std::function<std::optional<QString>()> provider(std::weak_ptr<TokenStore> tokens, QUrl base);
+    // For a client on `base`: the token in use now, when it belongs there.
+    static std::function<std::optional<QString>()> provider(const std::shared_ptr<TokenStore> &tokens, const QUrl &base);
 
 private:
     std::shared_ptr<TokenStore> m_tokens;
