@@ -39,12 +39,12 @@ void FakeService::stop()
     }
 }
 
-bool FakeService::admin(const QString &command)
+bool FakeService::admin(const QString &command, const QByteArray &body)
 {
-    return adminAnswer(command).has_value();
+    return adminAnswer(command, body).has_value();
 }
 
-std::optional<QByteArray> FakeService::adminAnswer(const QString &command)
+std::optional<QByteArray> FakeService::adminAnswer(const QString &command, const QByteArray &body)
 {
     QNetworkAccessManager manager;
     QUrl url = m_base;
@@ -53,8 +53,9 @@ std::optional<QByteArray> FakeService::adminAnswer(const QString &command)
     if (mark >= 0)
         url.setQuery(command.mid(mark + 1));
     QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/x-www-form-urlencoded"));
-    QNetworkReply *reply = manager.post(request, QByteArray());
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      body.isEmpty() ? QByteArray("application/x-www-form-urlencoded") : QByteArray("application/json"));
+    QNetworkReply *reply = manager.post(request, body);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QTimer::singleShot(5000, &loop, &QEventLoop::quit);

@@ -27,10 +27,11 @@ public:
     QString token() const { return m_token; }
     quint16 port() const { return quint16(m_base.port()); }
 
-    // POST /admin/<command> (for example "faults?drop=1" or "reset"); true on 200.
-    bool admin(const QString &command);
+    // POST /admin/<command> (for example "faults?drop=1" or "reset"), with
+    // `body` as JSON when there is one; true on 200.
+    bool admin(const QString &command, const QByteArray &body = {});
     // The same, giving the answer's body; none unless the status is 200.
-    std::optional<QByteArray> adminAnswer(const QString &command);
+    std::optional<QByteArray> adminAnswer(const QString &command, const QByteArray &body = {});
 
 private:
     QString m_token;

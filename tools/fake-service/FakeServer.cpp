@@ -121,8 +121,11 @@ bool FakeServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
 {
     const QString path = request.url().path();
     const bool service = path.startsWith(QLatin1String("/sync/")) || path.startsWith(QLatin1String("/auth/"));
+    const bool hit = service && (m_faults.method.isEmpty() || m_faults.method == methodName(request.method()));
+    const bool writes = request.method() == QHttpServerRequest::Method::Post
+        || request.method() == QHttpServerRequest::Method::Put;
 
-    if (service && m_faults.drop > 0) {
+    if (hit && m_faults.drop > 0) {
         --m_faults.drop;
         socket->abort();
         return true;
@@ -140,12 +143,18 @@ bool FakeServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
     }
 
     Answer answer;
-    if (service && m_faults.statusCount > 0) {
+    if (hit && m_faults.statusCount > 0) {
         --m_faults.statusCount;
         answer = error(m_faults.status, QStringLiteral("Injected status %1.").arg(m_faults.status));
     } else {
         answer = route(request);
-        if (service && m_faults.malformed > 0 && answer.contentType == "application/json") {
+        // Done, but the client never hears of it.
+        if (service && writes && m_faults.takeThenDrop > 0) {
+            --m_faults.takeThenDrop;
+            socket->disconnectFromHost();
+            return true;
+        }
+        if (hit && m_faults.malformed > 0 && answer.contentType == "application/json") {
             --m_faults.malformed;
             answer.status = 200;
             answer.body = "{\"bookings\": [{\"id\": \"bk_1\", \"start\": " + QByteArray(200, 'x');
@@ -231,6 +240,15 @@ FakeServer::Answer FakeServer::admin(const QHttpServerRequest &request, const QS
     }
     if (path == QLatin1String("/admin/requests"))
         return json(200, {{QStringLiteral("requests"), m_requests}});
+    if (path == QLatin1String("/admin/settings")) {
+        // As the host would change them on the web: the fields given replace the service's.
+        const std::optional<QJsonObject> body = bodyObject(request);
+        if (!body)
+            return error(400, QStringLiteral("Settings must be a JSON object."));
+        for (auto it = body->begin(); it != body->end(); ++it)
+            m_data.settings.insert(it.key(), it.value());
+        return json(200, m_data.settings);
+    }
     if (path == QLatin1String("/admin/stats")) {
         QJsonObject posts;
         for (auto it = m_posts.cbegin(); it != m_posts.cend(); ++it)
@@ -251,6 +269,9 @@ FakeServer::Answer FakeServer::admin(const QHttpServerRequest &request, const QS
     number("malformed", m_faults.malformed);
     number("drop", m_faults.drop);
     number("dropAfterPost", m_faults.dropAfterPost);
+    number("takeThenDrop", m_faults.takeThenDrop);
+    if (query.hasQueryItem(QStringLiteral("method")))
+        m_faults.method = query.queryItemValue(QStringLiteral("method")).toUpper();
     return ok();
 }
 

@@ -17,6 +17,8 @@ struct Faults {
     int malformed = 0;   // this many answers get a broken JSON body
     int drop = 0;        // this many connections are closed without an answer
     int dropAfterPost = 0; // this many POSTs are read whole, then their connection closed unanswered
+    int takeThenDrop = 0;  // this many writes (PUT, POST) are carried out, then their connection closed unanswered
+    QString method;        // status, drop and malformed faults hit only requests of this method (empty: any)
 };
 
 // The loopback stand-in of the scheduling service. Routes by hand on top of
