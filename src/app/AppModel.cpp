@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QEventLoop>
+#include <QLocale>
 #include <QCoro/QCoroSignal>
 #include <QStandardPaths>
 #include <QTimer>
@@ -63,8 +64,9 @@ AppModel::AppModel(Services services, QObject *parent) : QObject(parent), m_serv
                                               [this]() -> const Snapshot & { return m_snapshot; });
     connect(m_cache.get(), &SnapshotStore::historyArrived, this, &AppModel::historyRead);
 
+    m_address = baseURL().toString(QUrl::FullyEncoded);
     m_edit = std::make_unique<SettingsEdit>(
-        m_work, m_services.timings.saveDelay, m_dataFolder,
+        m_work, m_services.timings.saveDelay, m_dataFolder, m_address,
         SettingsEdit::Service{
             [this](CancelToken cancel) { return readSettings(std::move(cancel)); },
             [this](HostSettings settings, CancelToken cancel) { return sendSettings(std::move(settings), std::move(cancel)); }});
@@ -80,7 +82,9 @@ AppModel::AppModel(Services services, QObject *parent) : QObject(parent), m_serv
     });
     connect(m_edit.get(), &SettingsEdit::stateChanged, m_banners.get(), &BannerState::publish);
     m_writes = std::make_unique<WriteLog>([this] { return m_edit->saving(); });
+    connect(m_edit.get(), &SettingsEdit::documentRead, this, &AppModel::settingsRead);
     connect(m_edit.get(), &SettingsEdit::saved, this, &AppModel::settingsSaved);
+    connect(m_edit.get(), &SettingsEdit::typesLost, this, &AppModel::typesLost);
     connect(m_edit.get(), &SettingsEdit::failed, this, &AppModel::saveFailed);
     connect(m_edit.get(), &SettingsEdit::requestEnded, this, [this] { m_writes->settingsEnded(); });
     connect(m_edit.get(), &SettingsEdit::idle, this, &AppModel::runFollowUp);
@@ -98,6 +102,9 @@ AppModel::AppModel(Services services, QObject *parent) : QObject(parent), m_serv
         if (m_started && !m_loading)
             refreshInBackground(true);
     });
+    if (m_edit->restoreFailed())
+        m_banners->show(Banner{tr("An unsaved change to your settings couldn't be restored."), Banner::Kind::error,
+                               false, false, Banner::Subject::notice});
     m_trackerPath = QDir(m_dataFolder).filePath(QStringLiteral("changes-v2.json"));
     m_actions = std::make_unique<HostActions>(HostActions::Context{
         m_work, [this](CancelToken cancel) { return client(std::move(cancel)); },
@@ -234,7 +241,13 @@ std::optional<Banner> AppModel::banner() const { return m_banners->shown(); }
 
 std::optional<Banner> AppModel::unsavedChangesBanner() const { return m_edit->banner(); }
 
-void AppModel::setBanner(const std::optional<Banner> &banner) { m_banners->show(banner); }
+void AppModel::setBanner(const std::optional<Banner> &banner)
+{
+    if (banner)
+        m_banners->show(banner);
+    else
+        m_banners->dismiss();
+}
 
 #define APPMODEL_SETTER(Name, member, type, signal)                                                          \
     void AppModel::Name(type value)                                                                          \
@@ -282,9 +295,11 @@ void AppModel::requireSignIn(TokenState state)
     setNeedsSignIn(true);
     // No document of the service comes without a token.
     m_edit->serviceUnavailable(std::make_exception_ptr(APIError::notSignedIn()));
-    m_awayFromTokenServer = state == TokenState::otherServer;
+    const bool wasAway = std::exchange(m_awayFromTokenServer, state == TokenState::otherServer);
     if (m_awayFromTokenServer)
-        setBanner(Banner{otherServerText(), Banner::Kind::error, false, true});
+        m_banners->show(Banner{otherServerText(), Banner::Kind::error, false, true});
+    else if (wasAway && m_banners->passing() && m_banners->passing()->message == otherServerText())
+        m_banners->show(std::nullopt);
 }
 
 void AppModel::tokensChanged()
@@ -304,7 +319,7 @@ void AppModel::tokensChanged()
     if (m_needsSignIn) {
         setNeedsSignIn(false);
         if (m_banners->passing() && m_banners->passing()->signIn)
-            setBanner(std::nullopt);
+            m_banners->show(std::nullopt);
     }
     if (m_started)
         refreshInBackground(false);
@@ -312,25 +327,41 @@ void AppModel::tokensChanged()
 
 void AppModel::serverChanged()
 {
-    // Nothing of the edit goes until the service there says whose account it serves.
-    if (const auto &edit = m_edit->unsavedEdit(); edit && !ServiceAddresses::sameService(baseURL(), edit->owner.server))
-        m_edit->ownerChanging();
+    // Typing an address passes through many that are not valid, each of
+    // which means the default service: only a change of service counts.
+    const QString address = baseURL().toString(QUrl::FullyEncoded);
+    if (ServiceAddresses::sameService(QUrl(address), m_address))
+        return;
+    m_address = address;
+    ownerChanging();
     if (!m_services.tokens || !m_tokens->ready())
         return;
     const TokenState state = m_tokens->state();
-    if (state == TokenState::otherServer) {
+    if (state != TokenState::usable) {
         requireSignIn(state);
         return;
     }
     // Back on the token's own address: signed in again at once.
-    if (state == TokenState::usable && m_awayFromTokenServer) {
+    if (m_awayFromTokenServer) {
         m_awayFromTokenServer = false;
         setNeedsSignIn(false);
         if (m_banners->passing() && m_banners->passing()->message == otherServerText())
-            setBanner(std::nullopt);
-        if (m_started)
-            refreshInBackground(false);
+            m_banners->show(std::nullopt);
     }
+    if (m_started)
+        refreshInBackground(false);
+}
+
+void AppModel::ownerChanging()
+{
+    // Whatever was asked of the former owner is not this one's: no answer
+    // of it may be taken, and nothing of the edit goes until the service says
+    // whose account it serves now.
+    m_work.cancelAll();
+    m_writes->clear();
+    m_followUp = false;
+    setLoading(false);
+    m_edit->ownerChanging(m_address);
 }
 
 // MARK: derived values
@@ -499,20 +530,23 @@ QCoro::Task<void> AppModel::refresh(bool silent)
         // An edit made for another account goes; the draft moves onto the
         // newest document, the host's changes on top.
         const SettingsEdit::Owner serving = owner(fresh.account);
-        m_edit->serving(serving);
         if (settingsCurrent && fresh.settings)
             m_edit->serviceSent(*fresh.settings, serving);
+        else
+            m_edit->serving(serving);
         saveCache();
         setNeedsSignIn(false);
         setLastRefresh(m_services.clock->now());
         m_tokens->confirmed();
-        // A confirmation goes by itself; an action that did not happen stays said, for its own account.
+        // A confirmation goes by itself, a notice when dismissed; an action
+        // that did not happen stays said, for its own account.
         const std::optional<Banner> &passing = m_banners->passing();
         const bool keep = passing
             && (passing->kind == Banner::Kind::info || passing->subject == Banner::Subject::signOut
-                || m_banners->showsActionOf(accountID(fresh.account)));
+                || passing->subject == Banner::Subject::notice);
         if (passing && !keep)
-            setBanner(std::nullopt);
+            m_banners->show(std::nullopt);
+        m_banners->accountShown(accountID(fresh.account));
         reached();
         if (m_tracker->cursor == ISO::distantPast()) {
             co_await pollChanges(true);
@@ -629,11 +663,11 @@ void AppModel::handle(std::exception_ptr error, bool silent)
         return;
     if (failure->cause == Failure::Cause::signedOut) {
         // With cached data on screen, the banner is the way back in.
-        setBanner(Banner{failure->description, Banner::Kind::error, false, m_snapshot.account.has_value()});
+        m_banners->show(Banner{failure->description, Banner::Kind::error, false, m_snapshot.account.has_value()});
     } else if (failure->cause == Failure::Cause::unreachable) {
-        setBanner(Banner{offlineText(), Banner::Kind::offline, true});
+        m_banners->show(Banner{offlineText(), Banner::Kind::offline, true});
     } else if (!silent || !banner()) {
-        setBanner(Banner{failure->description, Banner::Kind::error, failure->retryable});
+        m_banners->show(Banner{failure->description, Banner::Kind::error, failure->retryable});
     }
 }
 
@@ -656,7 +690,7 @@ void AppModel::reached()
 {
     setOffline(false);
     if (m_banners->passing() && m_banners->passing()->kind == Banner::Kind::offline)
-        setBanner(std::nullopt);
+        m_banners->show(std::nullopt);
     m_edit->serviceReached();
 }
 
@@ -670,19 +704,12 @@ void AppModel::toast(const QString &text)
 void AppModel::signedIn()
 {
     m_stored->setSignOutPending(false);
-    // Perhaps another account: nothing of the edit goes until the service says whose.
-    m_edit->ownerChanging();
+    // Perhaps another account: nothing of the former token's is taken.
+    ownerChanging();
     setNeedsSignIn(false);
-    std::function<void()> again = m_banners->takeRetry();
-    const std::optional<Banner> passing = m_banners->passing();
-    if (passing && passing->subject == Banner::Subject::action && again) {
-        // The action that failed signed out is the host's to run again now.
-        Banner action = *passing;
-        action.signIn = false;
-        m_banners->showFailedAction(action, accountID(m_snapshot.account), std::move(again));
-    } else {
-        setBanner(std::nullopt);
-    }
+    // An action that did not happen stays the host's to run again, now with the new token.
+    m_banners->signedIn();
+    m_banners->show(std::nullopt);
     // What the cache still holds back goes out before another account's data can replace it.
     m_cache->flush();
     *m_tracker = ChangeTracker(ISO::distantPast());
@@ -708,11 +735,10 @@ void AppModel::signOut()
     ChangeTracker::remove(m_trackerPath);
     setSnapshot(Snapshot());
     setNeedsSignIn(true);
-    if (removed)
-        setBanner(std::nullopt);
-    else
-        setBanner(Banner{tr("Couldn't remove the sign-in token from the system keyring."), Banner::Kind::error, false,
-                         false, Banner::Subject::signOut});
+    m_banners->clear();
+    if (!removed)
+        m_banners->show(Banner{tr("Couldn't remove the sign-in token from the system keyring."), Banner::Kind::error,
+                               false, false, Banner::Subject::signOut});
     if (m_services.notifications)
         m_services.notifications->removeAllPending();
 }
@@ -801,12 +827,25 @@ void AppModel::editSettings(const std::function<void(HostSettings &)> &change, c
         m_saveConfirmation = confirmation;
 }
 
-void AppModel::settingsSaved(const HostSettings &answer)
+void AppModel::takeSettings(const HostSettings &settings)
 {
     Snapshot updated = m_snapshot;
-    updated.settings = answer;
+    updated.settings = settings;
     setSnapshot(std::move(updated));
     saveCache();
+}
+
+void AppModel::settingsRead(const HostSettings &document)
+{
+    // The service's document as it is now: neither the screen nor the next
+    // start goes back to an older one.
+    takeSettings(document);
+    reached();
+}
+
+void AppModel::settingsSaved(const HostSettings &answer)
+{
+    takeSettings(answer);
     reached();
     const QString confirmation = std::exchange(m_saveConfirmation, QString());
     if (!confirmation.isEmpty())
@@ -819,8 +858,20 @@ void AppModel::saveFailed(std::exception_ptr error)
     // The edit shows its own banner; the flags follow its cause, and the
     // failure, the newest news, shows over whatever passing banner there was.
     const std::optional<Failure> failure = Failure::of(error);
-    if (failure && noteFailure(*failure))
-        setBanner(std::nullopt);
+    if (failure && noteFailure(*failure) && !(m_banners->passing() && m_banners->passing()->signIn))
+        m_banners->show(std::nullopt);
+}
+
+void AppModel::typesLost(const QList<EventType> &types)
+{
+    QStringList titles;
+    for (const EventType &type : types)
+        titles.append(QStringLiteral("“") + type.title + QStringLiteral("”"));
+    const QString message = types.size() == 1
+        ? tr("Your change to ") + titles.first() + tr(" wasn't kept: the event type was deleted on the web.")
+        : tr("Your changes to ") + QLocale().createSeparatedList(titles)
+            + tr(" weren't kept: the event types were deleted on the web.");
+    m_banners->show(Banner{message, Banner::Kind::error, false, false, Banner::Subject::notice});
 }
 
 void AppModel::actionFailed(std::exception_ptr error, const QString &what, std::function<void()> again)
@@ -841,19 +892,14 @@ void AppModel::actionFailed(std::exception_ptr error, const QString &what, std::
 void AppModel::retry()
 {
     const std::optional<Banner> shown = banner();
-    if (shown && shown->subject == Banner::Subject::unsavedChanges) {
-        m_edit->resend();
+    if (shown && shown->subject == Banner::Subject::action) {
+        // One click, one request: the banner is gone until the answer.
+        if (std::function<void()> again = m_banners->takeActionRetry())
+            again();
         return;
     }
-    if (m_banners->passing()) {
-        if (std::function<void()> again = m_banners->takeRetry()) {
-            // One click, one request: the banner is gone until the answer.
-            setBanner(std::nullopt);
-            again();
-            return;
-        }
-    } else if (m_edit->unsaved()) {
-        // On its way already: nothing more.
+    if (shown && shown->subject == Banner::Subject::unsavedChanges) {
+        m_edit->resend();
         return;
     }
     refreshInBackground(false);
@@ -861,7 +907,14 @@ void AppModel::retry()
 
 // One click, one request: nothing more while the edit is on its way.
 void AppModel::retryUnsavedChanges() { m_edit->resend(); }
-void AppModel::discardUnsavedChanges() { m_edit->discard(); }
+
+void AppModel::discardUnsavedChanges()
+{
+    m_edit->discard();
+    // What the service holds now, not what this run saw last: a save whose
+    // answer was lost may have been taken.
+    refreshInBackground(false);
+}
 
 bool AppModel::finishPendingSaves(std::chrono::milliseconds limit)
 {

@@ -298,11 +298,17 @@ private:
     void requireSignIn(TokenState state);
     void tokensChanged();
     void serverChanged();
+    // A sign-in or another address: the former owner's work ends.
+    void ownerChanging();
     BrindaroAPI apiFor(const CancelToken &cancel) const;
     void saveTracker();
     QString offlineText() const;
+    // The snapshot (and the cache) take the service's settings.
+    void takeSettings(const HostSettings &settings);
+    void settingsRead(const HostSettings &document);
     void settingsSaved(const HostSettings &answer);
     void saveFailed(std::exception_ptr error);
+    void typesLost(const QList<EventType> &types);
     // A host action failed: the banner says `what` did not happen and why;
     // Retry on it runs `again`, when running it again may help.
     void actionFailed(std::exception_ptr error, const QString &what, std::function<void()> again);
@@ -360,6 +366,8 @@ private:
     bool m_started = false;
     // Signed out because the address in use is not the token's.
     bool m_awayFromTokenServer = false;
+    // The service in use, as requests go to it.
+    QString m_address;
     // Sign-out cancels it all: work begun before must not write into the new state.
     WorkScope m_work;
     std::unique_ptr<SettingsEdit> m_edit;

@@ -16,9 +16,10 @@ struct Banner {
     bool signIn = false;
     // What it reports: the service's state (the main window's concern), a
     // change of the host's own that did not go through, which the settings
-    // window shows too (Retry sends it again), or a host action that did not
-    // happen (Retry runs it again).
-    enum class Subject { service, unsavedChanges, signOut, action };
+    // window shows too (Retry sends it again), a sign-out the keyring did not
+    // finish, a host action that did not happen (Retry runs it again), or a
+    // notice about the host's changes that stays until dismissed.
+    enum class Subject { service, unsavedChanges, signOut, action, notice };
     Subject subject = Subject::service;
     // The banner offers "Discard Changes": the host may let a kept edit go.
     bool discard = false;

@@ -7,32 +7,85 @@ BannerState::BannerState(std::function<std::optional<Banner>()> keptEdit, QObjec
 {
 }
 
+std::optional<Banner> BannerState::withSignIn(std::optional<Banner> primary) const
+{
+    if (!primary || primary->signIn || !m_passing || !m_passing->signIn)
+        return primary;
+    // One line each: what did not happen, and why nothing can until the host signs in.
+    primary->message += QLatin1Char('\n') + m_passing->message;
+    primary->signIn = true;
+    return primary;
+}
+
 std::optional<Banner> BannerState::shown() const
 {
-    if (m_passing && (m_passing->kind == Banner::Kind::info || m_passing->subject == Banner::Subject::action))
+    if (m_passing && m_passing->kind == Banner::Kind::info)
         return m_passing;
+    if (m_action)
+        return withSignIn(m_action->banner);
     if (std::optional<Banner> kept = m_keptEdit())
-        return kept;
+        return withSignIn(std::move(kept));
     return m_passing;
 }
 
-void BannerState::show(const std::optional<Banner> &banner, std::function<void()> retry)
+void BannerState::show(const std::optional<Banner> &banner)
 {
-    m_retry = std::move(retry);
     m_passing = banner;
-    m_actionAccount.reset();
+    publish();
+}
+
+void BannerState::dismiss()
+{
+    if (m_passing && m_passing->kind == Banner::Kind::info)
+        m_passing.reset();
+    else if (m_action)
+        m_action.reset();
+    else if (!m_keptEdit())
+        m_passing.reset();
     publish();
 }
 
 void BannerState::showFailedAction(const Banner &banner, std::optional<qint64> account, std::function<void()> again)
 {
-    show(banner, std::move(again));
-    m_actionAccount = account;
+    m_action = Action{banner, account, std::move(again)};
+    // The newest news: a confirmation shown before is over.
+    if (m_passing && m_passing->kind == Banner::Kind::info)
+        m_passing.reset();
+    publish();
 }
 
-bool BannerState::showsActionOf(std::optional<qint64> account) const
+std::function<void()> BannerState::takeActionRetry()
 {
-    return m_passing && m_passing->subject == Banner::Subject::action && account && m_actionAccount == account;
+    if (!m_action)
+        return {};
+    std::function<void()> again = std::move(m_action->again);
+    m_action.reset();
+    publish();
+    return again;
+}
+
+void BannerState::signedIn()
+{
+    if (m_action)
+        m_action->banner.signIn = false;
+    if (m_passing && m_passing->signIn)
+        m_passing.reset();
+    publish();
+}
+
+void BannerState::accountShown(std::optional<qint64> account)
+{
+    if (m_action && (!account || m_action->account != account)) {
+        m_action.reset();
+        publish();
+    }
+}
+
+void BannerState::clear()
+{
+    m_action.reset();
+    m_passing.reset();
+    publish();
 }
 
 void BannerState::toast(const QString &text, std::chrono::milliseconds duration)

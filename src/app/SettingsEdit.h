@@ -1,27 +1,34 @@
 #pragma once
 
 #include "app/Banner.h"
-#include "app/SettingsSaveQueue.h"
 #include "app/UnsavedEdit.h"
+#include "app/WorkScope.h"
+#include "core/api/CancelToken.h"
 #include "core/models/HostSettings.h"
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
+
+#include <QCoro/QCoroTask>
 
 #include <chrono>
 #include <exception>
 #include <functional>
-#include <memory>
 #include <optional>
 
 // The host's edit of the booking settings, from the change to the service's
-// answer: the draft the editors show, the newest document of the service it
-// is built on, the debounced saves, and an edit the service has not taken,
-// which stays (shown, on disk) until it does or the host lets it go.
+// answer: the draft the editors show, the newest document of the service,
+// and an edit the service has not taken, which stays (shown, on disk) until
+// it does or the host lets it go.
 //
-// An edit belongs to the account it was made for and is never sent to
-// another. It goes as the host's changes on the newest document: whatever
-// sends it again first has that document read.
+// One writer: every save is a round that reads the service's document, makes
+// the host's changes on it and writes the result, so what the web changed
+// meanwhile stays. One round at a time; an edit made while one is out goes in
+// the next, on a new read. An edit belongs to the account it was made for and
+// goes only once the service, asked with the token in use, has said that it
+// serves that account. An edit made for another address waits, unseen, until
+// that address is in use again.
 class SettingsEdit : public QObject {
     Q_OBJECT
 public:
@@ -33,63 +40,69 @@ public:
         // Reads the service's document.
         std::function<QCoro::Task<HostSettings>(CancelToken cancel)> read;
         // Sends a document; the answer is the document the service keeps.
-        SettingsSaveQueue::Send write;
+        std::function<QCoro::Task<HostSettings>(HostSettings settings, CancelToken cancel)> write;
     };
 
     static constexpr const char *fileName = "settings-edit-v1.json";
+    // Added to the name of a file that did not read, which is kept aside.
+    static constexpr const char *asideSuffix = ".unreadable";
 
     // `folder` holds the file of an edit not yet taken; one left by an
-    // earlier run is taken up at once.
-    SettingsEdit(WorkScope &scope, std::chrono::milliseconds pause, const QString &folder, Service service,
-                 QObject *parent = nullptr);
+    // earlier run is taken up at once. `address` is the service's address in use.
+    SettingsEdit(WorkScope &scope, std::chrono::milliseconds pause, const QString &folder, const QString &address,
+                 Service service, QObject *parent = nullptr);
     ~SettingsEdit() override;
 
     const std::optional<HostSettings> &draft() const { return m_draft; }
-    // The host changed something the service has not taken yet.
-    bool unsaved() const { return m_unsaved.has_value(); }
-    // A save waits for its pause or is on its way (its document being read included).
-    bool pending() const { return m_queue->pending() || m_reading; }
-    // A save request is on the wire.
-    bool saving() const { return m_queue->saving(); }
-    // An edit that waits for a document of the service before it can go.
+    // The host changed something the service at the address in use has not taken yet.
+    bool unsaved() const { return mine(); }
+    // A save waits out its pause or has a request out.
+    bool pending() const { return m_phase != Phase::idle; }
+    // A save has a request out: the read of the document or the write.
+    bool saving() const { return m_phase == Phase::reading || m_phase == Phase::writing; }
+    // An edit that waits for the service to say whose account it serves.
     bool waitingForService() const;
     std::optional<Cause> keptFor() const;
-    // "Your changes weren't saved: …" while an edit is kept; none otherwise.
+    // "Your changes weren't saved: …" while an edit is kept, "Saving your
+    // changes…" while a kept edit is on its way; none otherwise.
     std::optional<Banner> banner() const;
-    // The edit as it stands, with whose it is.
+    // The edit as it stands, with whose it is (for another address too).
     const std::optional<UnsavedEdit> &unsavedEdit() const { return m_unsaved; }
+    // The file an earlier run left did not read; it was set aside.
+    bool restoreFailed() const { return m_restoreFailed; }
 
     // The settings known before the service answers (the cache) and whose
-    // they are: shown and edited, never sent as they stand. Ignored once the
-    // service has answered.
+    // they are taken to be: shown and edited. Nothing is sent or dropped on
+    // their word. Ignored once the service has answered.
     void setKnown(const std::optional<HostSettings> &settings, const Owner &owner);
-    // No document of the service is on its way: the known settings are the
-    // newest there are, and an edit goes on them.
+    // No answer of the service is on its way: the known owner is taken as
+    // the one the service serves.
     void trustKnown();
-    // A document the service sent just now, for `owner`, that no write can
-    // have overtaken. An edit of another owner goes; the host's changes move
-    // onto the document, and an edit that waited for one goes on it.
+    // A document the service sent just now, for `owner` (on the address in
+    // use), that no write can have overtaken: shown, with the host's changes on top.
     void serviceSent(const HostSettings &settings, const Owner &owner);
-    // The service serves `owner` now: an edit made for another goes.
+    // The service at the address in use serves `owner`, asked with the token
+    // in use: an edit made there for another account goes; one for this
+    // account goes to the service when its cause has ended.
     void serving(const Owner &owner);
     // Applies `change` to the draft; false when there is nothing to edit.
     bool edit(const std::function<void(HostSettings &)> &change);
-    // This run's document of the service could not be had: an edit waiting
+    // This run's answer from the service could not be had: an edit waiting
     // for it is kept, for that reason.
     void serviceUnavailable(std::exception_ptr error);
     // The service answered a request: an edit kept for want of an answer or a
-    // token goes again, once, on a document read first.
+    // token goes again, once.
     void serviceReached();
     // The service no longer takes the token: a kept edit waits for a sign-in.
     void signedOut(const QString &reason);
-    // The token or the address changes: nothing goes until the service has
-    // said whose account it serves now.
-    void ownerChanging();
-    // The host's Retry: the edit goes again now, once, on a document read first.
+    // The token or the address changes: a save under way ends, and nothing
+    // goes until the service there has said whose account it serves.
+    void ownerChanging(const QString &address);
+    // The host's Retry: the edit goes again now, once.
     void resend();
     // Quitting: a save in its pause goes now, a kept edit once (unless the
-    // service refused it), and one that waits for the service's document goes
-    // as soon as that arrives.
+    // service refused it), and one that waits for the service goes as soon
+    // as the service has answered.
     void sendNow();
     // The host lets the edit go: the draft is the service's document again.
     void discard();
@@ -103,54 +116,73 @@ Q_SIGNALS:
     // unsaved(), keptFor(), banner() or pending() may have changed.
     void stateChanged();
     void savingChanged();
+    // A save read the service's document: what the service holds now.
+    void documentRead(const HostSettings &document);
     // The service took a save and answered with its document.
     void saved(const HostSettings &answer);
     void failed(std::exception_ptr error);
     // The service took a save but its answer did not read: the document it
     // keeps has to be read anew.
     void savedUnread();
-    // A save request ended, however it ended.
+    // A save that had a request out ended, however it ended: the service may
+    // have taken it even when nobody hears the answer.
     void requestEnded();
     // No save waits or is on its way.
     void idle();
-    // An edit waits for the service's document.
+    // An edit waits for the service to say whose account it serves.
     void wantsService();
+    // The host changed these types (as the host has them), and the web
+    // deleted them meanwhile: the deletion stands.
+    void typesLost(const QList<EventType> &types);
 
 private:
+    enum class Phase { idle, pausing, reading, writing };
+
+    // The edit is for the address in use.
+    bool mine() const;
+    // The service said it serves the edit's account.
+    bool mayGo() const;
     void restore();
     void store();
     void setDraft(const std::optional<HostSettings> &draft);
-    // Takes the host's changes onto `document`; false when it already has them all.
-    bool rebaseOn(const HostSettings &document, const HostSettings &changedFrom);
-    // After the pause; at once while quitting.
-    void submit();
-    // At once.
-    void send();
-    QCoro::Task<void> readAndSend();
-    void keep(std::exception_ptr error, bool unsent);
+    void showDraft();
+    // Takes the host's changes onto `document`; false when it has them all already.
+    bool rebaseOn(const HostSettings &document, const HostSettings &changedFrom, QList<EventType> *lostTypes = nullptr);
+    void confirm(const Owner &owner);
+    // Starts a save the edit's cause allows, when it may go.
+    void kick();
+    // A save: after the pause, or now.
+    void schedule(bool now);
+    QCoro::Task<void> round();
+    void setPhase(Phase phase);
+    // Ends the save under way, if any, without a word.
+    void cancelRound();
+    void keepUnsent(std::exception_ptr error);
+    void keepRefused(const Failure &failure);
     void forget();
-    void onSaved(const HostSettings &answer);
-    void onFailed(std::exception_ptr error);
+    // The service took `sent` and answered with the document it keeps.
+    void taken(const HostSettings &answer, const HostSettings &sent);
 
     WorkScope &m_scope;
-    std::unique_ptr<SettingsSaveQueue> m_queue;
     Service m_service;
     QString m_path;
-    // The newest document known, and whose it is.
+    QString m_address;
+    QTimer m_pause;
+    Phase m_phase = Phase::idle;
+    CancelToken m_roundCancel;
+    // Moves on whenever a save under way must end: it then changes nothing.
+    quint64 m_generation = 0;
+    // The newest document known, and whose it is taken to be.
     std::optional<HostSettings> m_document;
     Owner m_owner;
-    // m_document came from the service in this run, for the owner in use.
-    bool m_current = false;
+    // m_owner came from the service, asked with the token in use.
+    bool m_confirmed = false;
     std::optional<UnsavedEdit> m_unsaved;
     std::optional<HostSettings> m_draft;
-    // What the last save request carried.
-    std::optional<HostSettings> m_sent;
-    // The edit came from an earlier run: its first document sends it, unless refused.
+    // The edit came from an earlier run: the first chance sends it, unless refused.
     bool m_restored = false;
-    // The host asked for it: the next document sends it, whatever kept it.
+    // The host asked for it: the next chance sends it, whatever kept it.
     bool m_retryWanted = false;
-    bool m_reading = false;
     bool m_quitting = false;
-    // Moves on at every change of owner: a read begun before is not built on.
-    quint64 m_generation = 0;
+    bool m_restoreFailed = false;
 };

@@ -281,35 +281,39 @@ private Q_SLOTS:
         QCOMPARE(SnapshotCache(h.dataFolder()).load()->settings, std::optional<HostSettings>(answer));
     }
 
-    void saveOvertakenInFlightEndsSilentlyAndKeepsTheNewerPending()
+    // One settings request out at a time: an edit made while a save is out
+    // goes in the next save, on a new read, with what the web changed meanwhile.
+    void anEditWhileASaveIsOutGoesNextOnANewRead()
     {
         ModelHarness h;
         auto model = refreshed(h);
-        h.transport->hold("PUT", QStringLiteral("sync/settings"), ScriptedTransport::Reply::json(200, "{}"));
+        HostSettings first = ModelHarness::hostSettings();
+        first.horizonDays = 20;
+        const int held = h.transport->hold("PUT", QStringLiteral("sync/settings"),
+                                           ScriptedTransport::Reply::json(200, ModelHarness::json(first.toJson())));
         model->editSettings([](HostSettings &s) { s.horizonDays = 20; });
         QTRY_COMPARE(h.transport->inFlight("PUT", QStringLiteral("sync/settings")), 1);
 
-        HostSettings answer = ModelHarness::hostSettings();
-        answer.horizonDays = 30;
-        h.transport->respond("PUT", QStringLiteral("sync/settings"), 200, ModelHarness::json(answer.toJson()));
         model->editSettings([](HostSettings &s) { s.horizonDays = 30; });
-        // The first request was abandoned without a word.
-        QTRY_COMPARE(h.transport->inFlight("PUT", QStringLiteral("sync/settings")), 0);
-        QVERIFY(!model->saving()); // nothing is sent while the newer save waits out its pause
-        QVERIFY(!model->banner());
-        QVERIFY(!model->offline());
+        QTest::qWait(2 * int(h.timings.saveDelay.count()));
+        QCOMPARE(h.transport->inFlight(), 1);
+        QCOMPARE(h.transport->count("GET", QStringLiteral("sync/settings")), 2); // the refresh's and the save's
+        QVERIFY(model->saving());
 
-        // The newer save is still pending, so a refresh keeps the draft.
-        h.scriptRefresh();
-        run(model->refresh(true));
-        QCOMPARE(model->draftSettings()->horizonDays, 30);
-
+        // The web changes another rule before the next read.
+        first.minNoticeMinutes = 240;
+        h.transport->respond("GET", QStringLiteral("sync/settings"), 200, ModelHarness::json(first.toJson()));
+        h.transport->release(held);
         QTRY_COMPARE(h.transport->count("PUT", QStringLiteral("sync/settings")), 2);
-        QTRY_VERIFY(!model->saving());
+        QTRY_VERIFY(!model->saving() && !model->hasUnsavedChanges());
         const auto puts = h.transport->requests("PUT", QStringLiteral("sync/settings"));
-        QVERIFY(puts.at(0).finishedAtMs >= 0);
         QVERIFY(puts.at(1).sentAtMs >= puts.at(0).finishedAtMs); // in order
+        const QJsonObject sent = QJsonDocument::fromJson(*puts.at(1).body).object();
+        QCOMPARE(sent.value(QStringLiteral("horizonDays")).toInt(), 30);
+        QCOMPARE(sent.value(QStringLiteral("minNoticeMinutes")).toInt(), 240);
         QCOMPARE(model->snapshot().settings->horizonDays, 30);
+        QCOMPARE(model->snapshot().settings->minNoticeMinutes, 240);
+        QVERIFY(!model->banner());
     }
 
     void failedSaveKeepsDraft_data()

@@ -66,6 +66,7 @@ int scriptRefreshHoldingSettings(const ModelHarness &h, const HostSettings &sett
     h.transport->respond("GET", QStringLiteral("sync/polls"), 200, R"({"polls":[]})");
     h.transport->respond("GET", QStringLiteral("sync/google"), 200, R"({"connected":true})");
     h.scriptEmptyChanges();
+    h.transport->keepDocument(Settings, ModelHarness::json(settings.toJson()));
     return h.transport->hold("GET", Settings, ScriptedTransport::Reply::json(200, ModelHarness::json(settings.toJson())));
 }
 
@@ -342,12 +343,13 @@ private Q_SLOTS:
 
     // MARK: its own account, the newest document
 
-    // Kept for one account on one address, it never reaches another: a start
-    // against another service, or a sign-in as another account, drops it.
+    // Kept for one account on one address, it never reaches another. A sign-in
+    // as another account there drops it; a start against another service
+    // leaves it alone, unseen, and a start back on its own sends it there.
     void aKeptEditGoesOnlyToItsOwnAccount_data()
     {
         QTest::addColumn<bool>("otherService");
-        QTest::newRow("a start against another service") << true;
+        QTest::newRow("a start against another service, and back") << true;
         QTest::newRow("a sign-in as another account") << false;
     }
     void aKeptEditGoesOnlyToItsOwnAccount()
@@ -357,6 +359,7 @@ private Q_SLOTS:
         auto model = withKeptEdit(h, 0);
         QVERIFY(model);
         QVERIFY(editFileExists(h));
+        const QUrl home = model->baseURL();
         HostSettings theirs = ModelHarness::hostSettings(QStringLiteral("bo"));
         theirs.eventTypes = {ModelHarness::eventType(QStringLiteral("bo-call"), QStringLiteral("Bo's Call"))};
         if (otherService) {
@@ -377,9 +380,27 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(h.transport->count("PUT", Settings), 1); // the first, failed one
         QVERIFY(!model->hasUnsavedChanges());
-        QVERIFY(!editFileExists(h));
+        QCOMPARE(editFileExists(h), otherService);
         QCOMPARE(model->draftSettings()->eventTypes, theirs.eventTypes);
         QVERIFY(!keptShown(*model));
+        if (!otherService)
+            return;
+
+        model.reset();
+        h.settings->setValue(QStringLiteral("serverURL"), home.toString());
+        h.tokens->store(QStringLiteral("tok"), home);
+        h.scriptRefresh();
+        h.scriptEmptyChanges();
+        model = h.make();
+        QVERIFY(model->hasUnsavedChanges());
+        run(model->refresh(false));
+        QTRY_VERIFY(!model->hasUnsavedChanges());
+        QVERIFY(!editFileExists(h));
+        const auto puts = h.transport->requests("PUT", Settings);
+        QCOMPARE(puts.size(), 2);
+        QCOMPARE(puts.last().url.host(), home.host());
+        QCOMPARE(puts.last().header("Authorization"), QByteArray("Bearer tok"));
+        QCOMPARE(lastPut(*h.transport).value(QStringLiteral("horizonDays")).toInt(), 30);
     }
 
     // Refused, the edit waits for the host: neither quit nor the next start
@@ -436,6 +457,8 @@ private Q_SLOTS:
         h.transport->fail("PUT", Settings);
         model->editSettings(c.host);
         QTRY_VERIFY(keptShown(*model));
+        h.transport->fail("GET", Settings);
+        h.transport->fail("GET", Settings); // a read is tried twice
         QVERIFY(!model->finishPendingSaves(std::chrono::seconds(3))); // still offline
         model.reset();
 
@@ -458,6 +481,8 @@ private Q_SLOTS:
         auto model = loaded(h);
         QVERIFY(model);
         h.transport->respond("PUT", Settings, 200, "<html>");
+        // The save's own read finds the document without the edit, the refresh after it with.
+        h.transport->respond("GET", Settings, 200, settingsJson([](HostSettings &) {}));
         h.scriptRefresh({}, {}, settingsWith([](HostSettings &s) { s.horizonDays = 30; }));
         model->editSettings([](HostSettings &s) { s.horizonDays = 30; }, QStringLiteral("Saved"));
         QTRY_COMPARE(h.transport->count("GET", QStringLiteral("sync/me")), 2);
@@ -540,6 +565,7 @@ private Q_SLOTS:
         auto model = withKeptEdit(h, 500);
         QVERIFY(model);
         h.transport->respond("GET", Settings, 200, settingsJson([](HostSettings &s) { s.minNoticeMinutes = 240; }));
+        h.transport->respond("PUT", Settings, 500);
         QVERIFY(!model->finishPendingSaves(std::chrono::seconds(3))); // the service refuses again
         QCOMPARE(h.transport->count("PUT", Settings), 2);
         QCOMPARE(lastPut(*h.transport).value(QStringLiteral("minNoticeMinutes")).toInt(), 240);

@@ -236,6 +236,7 @@ private Q_SLOTS:
         } else if (then == "save") {
             HostSettings answer = ModelHarness::hostSettings();
             answer.horizonDays = 9;
+            h.transport->keepDocument(QStringLiteral("sync/settings"), ModelHarness::json(ModelHarness::hostSettings().toJson()));
             h.transport->respond("PUT", QStringLiteral("sync/settings"), 200, ModelHarness::json(answer.toJson()));
             model.editSettings([](HostSettings &s) { s.horizonDays = 9; });
             QTRY_COMPARE(model.snapshot().settings->horizonDays, 9);
@@ -318,6 +319,7 @@ private Q_SLOTS:
         AppModel &model = *late.model;
         HostSettings answer = ModelHarness::hostSettings();
         answer.horizonDays = 9;
+        h.transport->keepDocument(QStringLiteral("sync/settings"), ModelHarness::json(ModelHarness::hostSettings().toJson()));
         h.transport->respond("PUT", QStringLiteral("sync/settings"), 200, ModelHarness::json(answer.toJson()));
         model.editSettings([](HostSettings &s) { s.horizonDays = 9; });
         QTRY_COMPARE(model.snapshot().settings->horizonDays, 9);
@@ -339,6 +341,7 @@ private Q_SLOTS:
         AppModel &model = *late.model;
         HostSettings answer = ModelHarness::hostSettings();
         answer.horizonDays = 9;
+        h.transport->keepDocument(QStringLiteral("sync/settings"), ModelHarness::json(ModelHarness::hostSettings().toJson()));
         h.transport->respond("PUT", QStringLiteral("sync/settings"), 200, ModelHarness::json(answer.toJson()));
         model.editSettings([](HostSettings &s) { s.horizonDays = 9; });
         QTRY_COMPARE(model.snapshot().settings->horizonDays, 9);
@@ -381,6 +384,7 @@ private Q_SLOTS:
             LateHistory late(h, whole);
             HostSettings answer = ModelHarness::hostSettings();
             answer.horizonDays = 33;
+            h.transport->keepDocument(QStringLiteral("sync/settings"), ModelHarness::json(ModelHarness::hostSettings().toJson()));
             h.transport->respond("PUT", QStringLiteral("sync/settings"), 200, ModelHarness::json(answer.toJson()));
             late.model->editSettings([](HostSettings &s) { s.horizonDays = 33; });
             QTRY_COMPARE(late.model->snapshot().settings->horizonDays, 33);

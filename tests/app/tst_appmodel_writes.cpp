@@ -64,7 +64,8 @@ std::unique_ptr<AppModel> loaded(const ModelHarness &h)
 
 bool saveFailureShown(const AppModel &model)
 {
-    return model.banner() && model.banner()->subject == Banner::Subject::unsavedChanges;
+    return model.banner() && model.banner()->subject == Banner::Subject::unsavedChanges
+        && model.banner()->kind == Banner::Kind::error;
 }
 
 } // namespace
@@ -101,8 +102,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!model->loading());
         QCOMPARE(model->draftSettings()->horizonDays, 30);
         QCOMPARE(model->snapshot().settings->horizonDays, 30);
-        // A follow-up refresh asks again.
-        QTRY_COMPARE(h.transport->count("GET", QStringLiteral("sync/settings")), 3);
+        // A follow-up refresh asks again (after the save's own read).
+        QTRY_COMPARE(h.transport->count("GET", QStringLiteral("sync/settings")), 4);
         QTRY_VERIFY(!model->loading());
         QCOMPARE(model->draftSettings()->horizonDays, 30);
 
@@ -198,9 +199,11 @@ private Q_SLOTS:
             h.transport->respond("GET", QStringLiteral("sync/settings"), 200, settingsJson(14, 90));
             model->retry();
         }
-        QVERIFY(!saveFailureShown(*model));
-        model->retry(); // a second key press while the save is under way sends nothing more
         QTRY_COMPARE(h.transport->count("PUT", QStringLiteral("sync/settings")), 1);
+        // On its way, it says so.
+        QVERIFY(!saveFailureShown(*model));
+        QCOMPARE(model->banner().value_or(Banner{}).message, QStringLiteral("Saving your changes\u2026"));
+        model->retry(); // a second key press while the save is under way sends nothing more
         h.transport->release(held);
         QTRY_VERIFY(!model->hasUnsavedChanges());
         QCOMPARE(h.transport->count("PUT", QStringLiteral("sync/settings")), 1);

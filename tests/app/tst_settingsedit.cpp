@@ -1,4 +1,5 @@
 #include "app/SettingsEdit.h"
+#include "core/logic/PrivateFile.h"
 #include "core/api/APIError.h"
 #include "support/TestEnvironment.h"
 
@@ -65,7 +66,7 @@ QCoro::Task<HostSettings> readDocument(HostSettings document)
 const SettingsEdit::Owner Ann{QStringLiteral("https://cal.example"), 1};
 
 // The edit on a service whose answers the test lines up; every request is
-// kept. Reads answer with `document`.
+// kept. Reads answer with `document`, which a write the service takes replaces.
 struct EditFixture {
     QTemporaryDir dir;
     WorkScope scope;
@@ -77,8 +78,8 @@ struct EditFixture {
 
     explicit EditFixture(std::chrono::milliseconds pause = 20ms) { restart(pause); }
 
-    // A new run on the same folder, as after the process ended.
-    void restart(std::chrono::milliseconds pause = 20ms)
+    // A new run on the same folder, as after the process ended, on `address`.
+    void restart(std::chrono::milliseconds pause = 20ms, const QString &address = Ann.server)
     {
         edit.reset();
         SettingsEdit::Service service{[this](CancelToken) {
@@ -92,9 +93,14 @@ struct EditFixture {
                                               outcome = outcomes.front();
                                               outcomes.pop_front();
                                           }
-                                          return answer(s, outcome);
+                                          return answer(s, [this, outcome](const HostSettings &sent) {
+                                              // A service keeps what it takes.
+                                              const HostSettings kept = outcome(sent);
+                                              document = kept;
+                                              return kept;
+                                          });
                                       }};
-        edit = std::make_unique<SettingsEdit>(scope, pause, dir.path(), std::move(service));
+        edit = std::make_unique<SettingsEdit>(scope, pause, dir.path(), address, std::move(service));
     }
 
     QString path() const { return edit->filePath(); }
@@ -126,10 +132,12 @@ private Q_SLOTS:
         QVERIFY(!f.edit->pending());
         QVERIFY(!f.edit->banner()); // waiting is not failing
 
+        f.document = document(30);
         f.edit->serviceSent(document(30), Ann);
         QCOMPARE(f.edit->draft()->horizonDays, 30);
         QCOMPARE(f.edit->draft()->minNoticeMinutes, 120);
         QTRY_COMPARE(f.sent.size(), 1);
+        QCOMPARE(f.reads, 1);
         QJsonObject expected = document(30).toJson();
         expected.insert(QStringLiteral("minNoticeMinutes"), 120);
         QCOMPARE(f.sent.first().toJson(), expected);
@@ -174,6 +182,7 @@ private Q_SLOTS:
         QVERIFY(f.edit->waitingForService());
 
         f.outcomes.push_back(fails(APIError::server(503, {})));
+        f.document = document(14, 90);
         f.edit->serviceSent(document(14, 90), Ann);
         QTRY_VERIFY(f.edit->keptFor());
         QCOMPARE(f.sent.last().horizonDays, 30);
@@ -185,7 +194,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!f.edit->unsaved());
         QVERIFY(!QFile::exists(f.path()));
         QCOMPARE(f.sent.size(), 2);
-        QCOMPARE(f.reads, 1);
+        QCOMPARE(f.reads, 2);
 
         // Sign-out takes a kept edit and its file with it.
         f.outcomes.push_back(fails(APIError::offline()));
@@ -239,26 +248,19 @@ private Q_SLOTS:
         f.edit->resend();
         QTRY_VERIFY(!f.edit->unsaved());
         QCOMPARE(f.sent.size(), 2);
-        QCOMPARE(f.reads, 1);
+        QCOMPARE(f.reads, 2);
         QCOMPARE(f.sent.last().horizonDays, 30);
         QCOMPARE(f.sent.last().minNoticeMinutes, 240);
     }
 
-    // Made for one account on one service, an edit never goes to another: the
-    // first document of another drops it, whether it was kept, restored or
-    // still in its pause.
-    void anEditGoesOnlyToItsOwnAccount_data()
-    {
-        QTest::addColumn<QString>("server");
-        QTest::addColumn<qint64>("account");
-        QTest::newRow("another service") << QStringLiteral("https://other.example") << qint64(1);
-        QTest::newRow("another account") << QStringLiteral("https://cal.example/") << qint64(2);
-    }
+    // Made for one account on one service, an edit never goes to another.
+    // Its own service naming another account drops it, whether it was kept,
+    // restored or still in its pause; another service leaves it alone, unseen,
+    // until its own is in use again.
     void anEditGoesOnlyToItsOwnAccount()
     {
-        QFETCH(QString, server);
-        QFETCH(qint64, account);
-        const SettingsEdit::Owner other{server, account};
+        const SettingsEdit::Owner otherAccount{QStringLiteral("https://cal.example/"), 2};
+        const SettingsEdit::Owner otherService{QStringLiteral("https://other.example"), 1};
         QVERIFY((SettingsEdit::Owner{QStringLiteral("https://cal.example/"), 1}.sameAs(Ann)));
 
         EditFixture f(10s);
@@ -270,24 +272,52 @@ private Q_SLOTS:
         QCOMPARE(f.file().value(QStringLiteral("server")).toString(), Ann.server);
         QCOMPARE(f.file().value(QStringLiteral("account")).toInteger(), 1);
 
-        // A start against the other.
-        f.restart();
-        f.edit->setKnown(document(14), Ann);
-        f.edit->serviceSent(document(20), other);
+        // A start against another service: nothing of the edit shows or goes there.
+        f.restart(10s, otherService.server);
+        f.edit->setKnown(document(14), otherService);
+        f.edit->serviceSent(document(20), otherService);
+        QVERIFY(!f.edit->unsaved());
+        QVERIFY(!f.edit->banner());
+        QCOMPARE(f.edit->draft()->horizonDays, 20);
+        QVERIFY(QFile::exists(f.path()));
+        // Back on its own: shown, and sent once the service says whose it is.
+        f.edit->ownerChanging(Ann.server);
+        QVERIFY(f.edit->unsaved());
+        QCOMPARE(f.edit->draft()->horizonDays, 30);
+        f.edit->serving(Ann);
+        QTRY_VERIFY(!f.edit->unsaved());
+        QCOMPARE(f.sent.size(), 2);
+        QCOMPARE(f.sent.last().horizonDays, 30);
+
+        // Its own service, another account, while a save waits out its pause.
+        f.edit->edit([](HostSettings &s) { s.horizonDays = 7; });
+        f.edit->ownerChanging(Ann.server);
+        f.edit->sendNow();
+        QVERIFY(f.edit->waitingForService());
+        f.edit->serviceSent(document(20), otherAccount);
         QVERIFY(!f.edit->unsaved());
         QVERIFY(!QFile::exists(f.path()));
         QCOMPARE(f.edit->draft()->horizonDays, 20);
+        QCOMPARE(f.sent.size(), 2);
+        QCOMPARE(f.reads, 2);
+    }
 
-        // A sign-in as the other while a save waits out its pause.
-        f.edit->serviceSent(document(14), Ann);
-        f.edit->edit([](HostSettings &s) { s.horizonDays = 7; });
-        f.edit->ownerChanging();
-        f.edit->sendNow();
-        QVERIFY(f.edit->waitingForService());
-        f.edit->serviceSent(document(20), other);
+    // A file that does not read is kept aside, and said once.
+    void anEditFileThatDoesNotReadIsSetAside()
+    {
+        EditFixture f;
+        // Cut off in the middle, as by a full disk.
+        const QByteArray whole = UnsavedEdit{Ann, document(14), document(30), std::nullopt}.toFile();
+        QVERIFY(PrivateFile::write(f.path(), whole.left(whole.size() / 2), true));
+        f.restart();
+        QVERIFY(f.edit->restoreFailed());
         QVERIFY(!f.edit->unsaved());
-        QCOMPARE(f.sent.size(), 1);
-        QCOMPARE(f.reads, 0);
+        QVERIFY(!QFile::exists(f.path()));
+        QFile aside(f.path() + QLatin1String(SettingsEdit::asideSuffix));
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        QCOMPARE(aside.readAll(), whole.left(whole.size() / 2));
+        f.restart();
+        QVERIFY(!f.edit->restoreFailed());
     }
 
     // Refused, the edit waits for the host: no answer of the service, no quit
@@ -317,13 +347,13 @@ private Q_SLOTS:
         f.edit->sendNow();
         QTest::qWait(30);
         QCOMPARE(f.sent.size(), 1);
-        QCOMPARE(f.reads, 0);
+        QCOMPARE(f.reads, 1);
 
         f.document = document(14, 120);
         f.outcomes.push_back(refused());
         f.edit->resend();
         QTRY_COMPARE(f.sent.size(), 2);
-        QCOMPARE(f.reads, 1);
+        QCOMPARE(f.reads, 2);
         QCOMPARE(f.sent.last().horizonDays, 30);
         QCOMPARE(f.sent.last().minNoticeMinutes, 120);
         QTRY_COMPARE(f.edit->keptFor(), SettingsEdit::Cause::refused);
@@ -362,11 +392,12 @@ private Q_SLOTS:
         QCOMPARE(f.edit->banner()->message, QStringLiteral("Your changes weren't saved: down"));
         f.edit->serviceReached(); // no document yet: nothing to build on
         QVERIFY(f.sent.isEmpty());
+        f.document = document(14, 90);
         f.edit->serviceSent(document(14, 90), Ann);
-        QVERIFY(!f.edit->banner());
         QTRY_COMPARE(f.sent.size(), 1);
         QCOMPARE(f.sent.first().horizonDays, 30);
         QCOMPARE(f.sent.first().minNoticeMinutes, 90);
+        QTRY_VERIFY(!f.edit->banner());
     }
 };
 

@@ -188,7 +188,8 @@ private Q_SLOTS:
 
     // The real program: an edit the service refused waits for the host
     // through a quit and a restart, and one kept for this service never
-    // reaches another that the program is started against.
+    // reaches another that the program is started against, but stays for
+    // when it is started against its own again.
     void aKeptEditWaitsForTheHostAndStaysWithItsService()
     {
         const QString folder = AppModel::defaultDataFolder();
@@ -207,10 +208,8 @@ private Q_SLOTS:
                          QStringLiteral("--class"), QStringLiteral("Brindaro"), QStringLiteral("windowfocus"),
                          QStringLiteral("--sync")}));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+3")}));
-        // Once the start's refresh has answered, the next request (the save) is refused.
-        QTRY_VERIFY_WITH_TIMEOUT(m_service.adminAnswer(QStringLiteral("requests")).value_or(QByteArray()).count("/sync/") >= 6, 20000);
-        QTest::qWait(500);
-        QVERIFY(m_service.admin(QStringLiteral("faults?status=422&count=1")));
+        // The save's write is refused.
+        QVERIFY(m_service.admin(QStringLiteral("faults?status=422&count=1&method=PUT")));
         for (int attempt = 0; attempt < 10 && !QFile::exists(editFile); ++attempt) {
             QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+n")}));
             if (QTest::qWaitFor([&] { return QFile::exists(editFile); }, 1000))
@@ -229,7 +228,7 @@ private Q_SLOTS:
         m_app->terminate();
         QVERIFY(m_app->waitForFinished(10000));
 
-        // Started against another service, signed in there: nothing of it goes there, and it is gone.
+        // Started against another service, signed in there: nothing of it goes there, and it stays.
         FakeService other(QStringLiteral("other-token"));
         QVERIFY(other.start());
         KeyringTokenStore tokens(std::make_unique<QtKeychainBackend>(Keyring));
@@ -241,10 +240,11 @@ private Q_SLOTS:
         m_app->start(QStringLiteral(BRINDARO_APP), {QStringLiteral("--server"), other.baseUrl().toString(),
                                                     QStringLiteral("--keyring-service"), Keyring});
         QVERIFY(m_app->waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(editFile), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(other.adminAnswer(QStringLiteral("requests")).value_or(QByteArray()).count("/sync/me") >= 1, 20000);
         QTest::qWait(1500);
         QCOMPARE(puts(other), 0);
         QCOMPARE(puts(m_service), 1);
+        QCOMPARE(readJson(editFile).value(QStringLiteral("cause")).toString(), QStringLiteral("refused"));
         m_app->terminate();
         QVERIFY(m_app->waitForFinished(10000));
         QVERIFY(tokens.store(m_service.token(), m_service.baseUrl()));

@@ -137,12 +137,15 @@ struct ModelHarness {
         return json(o);
     }
 
-    // Queues one successful answer for each of the six refresh requests.
+    // Queues one successful answer for each of the six refresh requests. The
+    // service keeps `hostSettingsValue` from then on: a settings read or write
+    // with nothing queued for it finds it there.
     void scriptRefresh(const QList<Booking> &upcoming = {}, const QList<Booking> &history = {},
                        const HostSettings &hostSettingsValue = hostSettings(), bool google = true) const
     {
         transport->respond("GET", QStringLiteral("sync/me"), 200, accountJson());
         transport->respond("GET", QStringLiteral("sync/settings"), 200, json(hostSettingsValue.toJson()));
+        transport->keepDocument(QStringLiteral("sync/settings"), json(hostSettingsValue.toJson()));
         transport->respond("GET", QStringLiteral("sync/bookings"), 200, list(QStringLiteral("bookings"), upcoming));
         transport->respond("GET", QStringLiteral("sync/history"), 200, list(QStringLiteral("bookings"), history));
         transport->respond("GET", QStringLiteral("sync/polls"), 200, R"({"polls":[]})");

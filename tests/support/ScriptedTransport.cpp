@@ -48,12 +48,28 @@ void ScriptedTransport::respondAlways(const QByteArray &method, const QString &p
 
 void ScriptedTransport::fail(const QByteArray &method, const QString &path) { enqueue(method, path, Reply::failure()); }
 
+namespace {
+ScriptedTransport::Reply echoing()
+{
+    ScriptedTransport::Reply reply = ScriptedTransport::Reply::json(200);
+    reply.echo = true;
+    return reply;
+}
+} // namespace
+
 void ScriptedTransport::echoAlways(const QByteArray &method, const QString &path)
 {
-    Reply reply = Reply::json(200);
+    Reply reply = echoing();
     reply.repeat = true;
-    reply.echo = true;
     enqueue(method, path, std::move(reply));
+}
+
+void ScriptedTransport::keepDocument(const QString &path, const QByteArray &document) { m_kept.insert(path, document); }
+
+std::optional<QByteArray> ScriptedTransport::keptDocument(const QString &path) const
+{
+    const auto it = m_kept.constFind(path);
+    return it == m_kept.cend() ? std::nullopt : std::optional<QByteArray>(*it);
 }
 
 int ScriptedTransport::hold(const QByteArray &method, const QString &path, Reply reply)
@@ -148,6 +164,17 @@ QCoro::Task<HTTPResponse> ScriptedTransport::send(HTTPRequest request, CancelTok
 
     std::optional<Queued> queued = take(request.method, path);
     if (!queued) {
+        for (auto it = m_kept.begin(); it != m_kept.end(); ++it) {
+            if (path != it.key() && !path.endsWith(QLatin1Char('/') + it.key()))
+                continue;
+            if (request.method == "GET")
+                queued = Queued{Reply::json(200, *it), 0};
+            else if (request.method == "PUT")
+                queued = Queued{echoing(), 0};
+            break;
+        }
+    }
+    if (!queued) {
         m_unmatched.append(key(request.method, path));
         queued = Queued{m_fallback, 0};
     }
@@ -186,5 +213,12 @@ QCoro::Task<HTTPResponse> ScriptedTransport::send(HTTPRequest request, CancelTok
     response.status = queued->reply.status;
     response.body = queued->reply.echo ? request.body.value_or(QByteArray()) : queued->reply.body;
     response.headers = queued->reply.headers;
+    // A write the service took is what it keeps from then on.
+    if (request.method == "PUT" && response.status / 100 == 2) {
+        for (auto it = m_kept.begin(); it != m_kept.end(); ++it) {
+            if (path == it.key() || path.endsWith(QLatin1Char('/') + it.key()))
+                *it = response.body;
+        }
+    }
     co_return response;
 }

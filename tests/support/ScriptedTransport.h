@@ -70,6 +70,12 @@ public:
     // Every later match is answered 200 with its own body, as a service that
     // keeps what it is sent and answers with what it kept.
     void echoAlways(const QByteArray &method, const QString &path);
+    // A document the service keeps at `path`: a GET with nothing queued for
+    // it answers 200 with the document, a PUT with nothing queued is taken
+    // and echoed. Queued replies still come first; a PUT answered with
+    // success, queued or not, leaves its answer as the document.
+    void keepDocument(const QString &path, const QByteArray &document);
+    std::optional<QByteArray> keptDocument(const QString &path) const;
     // Queue a reply that waits until release(id); returns that id.
     int hold(const QByteArray &method, const QString &path, Reply reply);
     void release(int id);
@@ -104,6 +110,7 @@ private:
     std::optional<Queued> take(const QByteArray &method, const QString &urlPath);
 
     QHash<QString, std::deque<Queued>> m_queues;
+    QHash<QString, QByteArray> m_kept;
     QHash<int, std::shared_ptr<Gate>> m_gates;
     QList<Entry> m_log;
     QStringList m_unmatched;
