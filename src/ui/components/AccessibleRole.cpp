@@ -291,6 +291,11 @@ void makeGroup(QWidget *panel, const QString &name)
     panel->setAccessibleName(name);
 }
 
+void makeWindow(QWidget *window)
+{
+    setRole(window, QAccessible::Window);
+}
+
 void makeLink(QAbstractButton *link)
 {
     setRole(link, QAccessible::Link, Kind::link);
