@@ -27,6 +27,10 @@ void makeGroup(QWidget *panel, const QString &name);
 // which Qt reads right): read as a window, named by its title, not as filler.
 void makeWindow(QWidget *window);
 
+// A panel over a window's content that holds the keyboard until it closes:
+// a modal dialog, named for what it is.
+void makeModal(QWidget *panel, const QString &name);
+
 // A button that opens an address: a link, read by its full text, whose action is a click.
 void makeLink(QAbstractButton *link);
 
