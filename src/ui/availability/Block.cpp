@@ -108,6 +108,11 @@ void Block::setEditable(bool editable)
         unsetCursor();
         setPreview(std::nullopt);
     }
+    // A screen reader hears it become unavailable, or available again.
+    QAccessible::State changed;
+    changed.disabled = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
     updateRingColor();
     update();
 }
@@ -237,17 +242,20 @@ void Block::placeShown(bool eased)
 
 void Block::requestDelete()
 {
-    Q_EMIT deleteRequested();
+    if (m_editable)
+        Q_EMIT deleteRequested();
 }
 
 void Block::extend()
 {
-    Q_EMIT changed(AvailabilityLogic::extended(m_range));
+    if (m_editable)
+        Q_EMIT changed(AvailabilityLogic::extended(m_range));
 }
 
 void Block::shorten()
 {
-    Q_EMIT changed(AvailabilityLogic::shortened(m_range));
+    if (m_editable)
+        Q_EMIT changed(AvailabilityLogic::shortened(m_range));
 }
 
 void Block::keyPressEvent(QKeyEvent *event)

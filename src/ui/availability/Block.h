@@ -59,7 +59,8 @@ public:
     // Follows the column's width and the range shown.
     void place();
 
-    // The accessibility actions, also on Delete, Shift+Down and Shift+Up.
+    // The accessibility actions, also on Delete, Shift+Down and Shift+Up;
+    // none of them changes a block that is not editable.
     void requestDelete();
     void extend();
     void shorten();

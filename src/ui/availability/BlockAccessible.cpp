@@ -37,8 +37,18 @@ Block *BlockAccessible::block() const
     return static_cast<Block *>(widget());
 }
 
+QAccessible::State BlockAccessible::state() const
+{
+    QAccessible::State s = QAccessibleWidget::state();
+    if (!block()->isEditable())
+        s.disabled = true;
+    return s;
+}
+
 QStringList BlockAccessible::actionNames() const
 {
+    if (!block()->isEditable())
+        return {};
     // A screen reader's default action is the first: never the one that destroys.
     QStringList names{extendAction(), shortenAction(), deleteAction()};
     if (block()->focusPolicy() & Qt::TabFocus)
@@ -48,6 +58,8 @@ QStringList BlockAccessible::actionNames() const
 
 void BlockAccessible::doAction(const QString &actionName)
 {
+    if (!block()->isEditable())
+        return;
     if (actionName == setFocusAction())
         FocusRing::focusByKeyboard(block());
     else if (actionName == deleteAction())

@@ -296,6 +296,8 @@ void BookingDetail::build()
     connect(m_reschedule, &QPushButton::clicked, this, [this] { m_model->rescheduleMessage(m_booking); });
     actions->addWidget(m_reschedule);
     m_cancel = actionButton(tr("Cancel"), QStringLiteral("xmark.circle"), QStringLiteral("cancelButton"), content);
+    // Heard alone, "Cancel" is every dialog's way out, not the end of this booking.
+    m_cancel->setAccessibleName(tr("Cancel Booking"));
     connect(m_cancel, &QPushButton::clicked, this, &BookingDetail::openConfirmation);
     actions->addWidget(m_cancel);
     m_noShow = new QCheckBox(tr("No-show"), content);

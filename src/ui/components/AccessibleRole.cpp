@@ -8,6 +8,7 @@
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,7 @@ namespace {
 
 constexpr const char *RoleProperty = "brindaroAccessibleRole";
 constexpr const char *PickerProperty = "brindaroNamedPicker";
+constexpr const char *ModalProperty = "brindaroModal";
 // What kind of interface the role property asks for.
 constexpr const char *KindProperty = "brindaroAccessibleKind";
 enum class Kind { plain = 0, choice, link, menu, combined };
@@ -32,6 +34,22 @@ QString withoutMnemonic(QString text)
     text.replace(QChar(0x1), QLatin1Char('&'));
     return text;
 }
+
+// Focused only while it holds the keyboard itself: Qt's reading also calls
+// a widget focused when its focus proxy is, and two elements would say so.
+class OwnFocusAccessible : public QAccessibleWidget {
+public:
+    using QAccessibleWidget::QAccessibleWidget;
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.focused = QApplication::focusWidget() == widget();
+        if (widget()->property(ModalProperty).toBool())
+            s.modal = true;
+        return s;
+    }
+};
 
 class TabAccessible : public ::ClickAccessible {
 public:
@@ -208,7 +226,7 @@ QAccessibleInterface *factory(const QString &, QObject *object)
     case Kind::plain:
         break;
     }
-    return new QAccessibleWidget(widget, accessibleRole);
+    return new OwnFocusAccessible(widget, accessibleRole);
 }
 
 void installFactory()
@@ -288,6 +306,18 @@ void makeChoiceGroup(QWidget *row, const QString &label)
 void makeGroup(QWidget *panel, const QString &name)
 {
     setRole(panel, QAccessible::Grouping);
+    panel->setAccessibleName(name);
+}
+
+void makeWindow(QWidget *window)
+{
+    setRole(window, QAccessible::Window);
+}
+
+void makeModal(QWidget *panel, const QString &name)
+{
+    panel->setProperty(ModalProperty, true);
+    setRole(panel, QAccessible::Dialog);
     panel->setAccessibleName(name);
 }
 

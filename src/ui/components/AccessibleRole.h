@@ -23,6 +23,14 @@ void makeChoiceGroup(QWidget *row, const QString &label);
 // A panel of related parts (a card), named for what it is about.
 void makeGroup(QWidget *panel, const QString &name);
 
+// A top-level window of the application (not a main window or a dialog,
+// which Qt reads right): read as a window, named by its title, not as filler.
+void makeWindow(QWidget *window);
+
+// A panel over a window's content that holds the keyboard until it closes:
+// a modal dialog, named for what it is.
+void makeModal(QWidget *panel, const QString &name);
+
 // A button that opens an address: a link, read by its full text, whose action is a click.
 void makeLink(QAbstractButton *link);
 

@@ -43,6 +43,11 @@ QWidget *FocusRing::ringed()
     return g_ring->m_frame->widget();
 }
 
+bool FocusRing::isOn(const QWidget *widget)
+{
+    return widget && g_ring && g_ring->m_frame && g_ring->m_frame->widget() == widget;
+}
+
 void FocusRing::drawnByControl(QWidget *widget)
 {
     widget->setProperty(OwnFocusProperty, true);

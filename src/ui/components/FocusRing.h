@@ -19,6 +19,8 @@ public:
     static void install();
     // The control that shows the ring now, or nullptr.
     static QWidget *ringed();
+    // Whether the ring is on `widget`, showing or hidden along with it.
+    static bool isOn(const QWidget *widget);
     // Controls that draw their own clear focus (text fields, lists) get no ring.
     static bool wantsRing(const QWidget *widget);
     // A painted control that shows its own focus, so the ring would be a second one.

@@ -17,7 +17,13 @@ QList<QWidget *> stops(QWidget *root);
 
 // Moves the keyboard from the focused widget to the next (or previous) stop
 // inside `root`, round at the ends, and scrolls the stop into view; false when
-// `root` has no stop.
+// `root` has no stop. A focused widget that is no stop any more (just hidden)
+// is left for the stop after the place where it was, not for the first.
 bool move(QWidget *root, bool next);
+
+// When the keyboard is inside `leaving` (a part about to go), moves it to the
+// first stop after the place of `leaving` in `root`, as if Tab had been
+// pressed on its last stop; the ring shows there if it showed before.
+void leave(QWidget *root, QWidget *leaving);
 
 } // namespace TabOrder

@@ -4,6 +4,7 @@
 #include "ui/commands/CommandRegistry.h"
 #include "ui/components/EmptyState.h"
 #include "ui/components/Icons.h"
+#include "ui/components/ListFocus.h"
 #include "ui/components/SkeletonList.h"
 #include "ui/eventtypes/EventTypeEditor.h"
 #include "ui/eventtypes/EventTypeListModel.h"
@@ -69,6 +70,7 @@ EventTypesView::EventTypesView(AppModel *model, CommandRegistry *commands, QWidg
     m_view = new EventTypeListView(m_listArea);
     m_view->setObjectName(QStringLiteral("typesList"));
     m_view->setAccessibleName(QStringLiteral("Event types"));
+    ListFocus::install(m_view);
     m_view->setModel(m_list);
     m_view->setItemDelegate(new EventTypeRowDelegate(m_view));
     m_view->setFrameShape(QFrame::NoFrame);
@@ -220,8 +222,13 @@ void EventTypesView::showSelection()
     m_applying = true;
     const int row = m_selection ? m_list->rowOf(*m_selection) : -1;
     if (row >= 0) {
-        if (m_view->currentIndex().row() != row || !m_view->selectionModel()->isRowSelected(row))
-            m_view->setCurrentIndex(m_list->index(row));
+        // The row is current only while the list has the keyboard: a screen
+        // reader hears the current row as focused, the editor's field beside it too.
+        if (!m_view->selectionModel()->isRowSelected(row) ||
+            (m_view->hasFocus() && m_view->currentIndex().row() != row)) {
+            ListFocus::select(m_view, m_list->index(row));
+            m_view->scrollTo(m_list->index(row));
+        }
     } else if (m_view->currentIndex().isValid() || m_view->selectionModel()->hasSelection()) {
         m_view->selectionModel()->clear();
     }

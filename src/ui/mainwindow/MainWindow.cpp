@@ -346,6 +346,8 @@ void MainWindow::updateBanner()
     QWidget *box = m_bannerBox;
     m_bannerBox = nullptr;
     m_bannerView = nullptr;
+    // The keyboard on its Discard Changes or Dismiss stays in place: on to the page below.
+    TabOrder::leave(this, box);
     box->setObjectName(QStringLiteral("leavingBannerBox"));
     auto *presence = box->findChild<Presence *>(QString(), Qt::FindDirectChildrenOnly);
     connect(presence->tween(), &Tween::settled, box, &QObject::deleteLater);

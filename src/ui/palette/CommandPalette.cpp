@@ -1,6 +1,7 @@
 #include "ui/palette/CommandPalette.h"
 
 #include "app/AppModel.h"
+#include "ui/components/AccessibleRole.h"
 #include "ui/components/Icons.h"
 #include "ui/components/Motion.h"
 #include "ui/components/Style.h"
@@ -52,6 +53,8 @@ CommandPalette::CommandPalette(AppModel *model, CommandRegistry *commands, QWidg
     m_panel->setFixedWidth(PanelWidth);
     // Whoever focuses the palette focuses its search field.
     setFocusProxy(m_field);
+    // Announced as what it is when the keyboard comes in; the field alone says it has focus.
+    AccessibleRole::makeModal(this, QStringLiteral("Command palette"));
 
     auto *searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(14, 14, 14, 14);

@@ -1,5 +1,6 @@
 #include "ui/quickshare/QuickShareLogic.h"
 
+#include "core/logic/DateText.h"
 #include "core/logic/ShareFormatter.h"
 
 #include <QHash>
@@ -122,6 +123,15 @@ QString shareText(const QList<Slot> &picked, const std::optional<EventType> &typ
 QString typeLabel(const EventType &type)
 {
     return type.title + QStringLiteral(" \u00B7 ") + QString::number(type.minutes) + QStringLiteral("m");
+}
+
+QString chipName(const Slot &slot, bool best, const QTimeZone &zone, const QLocale &locale)
+{
+    QString name = DateText::fromSkeleton(slot.start, QStringLiteral("EEEEMMMMd"), locale, zone) +
+                   QStringLiteral(", ") + DateText::shortTime(slot.start, locale, zone);
+    if (best)
+        name += QStringLiteral(", best of the day");
+    return name;
 }
 
 } // namespace QuickShareLogic

@@ -62,4 +62,9 @@ QString shareText(const QList<Slot> &picked, const std::optional<EventType> &typ
 // A picker item: "Intro · 30m".
 QString typeLabel(const EventType &type);
 
+// What a screen reader reads for a chip: the date of its day, with the month
+// written out, then its time ("Thursday 17 December, 10:30 AM"), and ", best of
+// the day" on the day's best. The same weekday comes twice in the window's days.
+QString chipName(const Slot &slot, bool best, const QTimeZone &zone, const QLocale &locale);
+
 } // namespace QuickShareLogic

@@ -5,6 +5,7 @@
 #include "ui/components/Icons.h"
 #include "ui/components/Style.h"
 #include "ui/components/Tween.h"
+#include "ui/quickshare/QuickShareLogic.h"
 
 #include <QAccessible>
 #include <QLinearGradient>
@@ -87,10 +88,7 @@ void TimeChip::setBest(bool best)
 
 void TimeChip::updateAccessibleName()
 {
-    QString name = DateText::weekdayTime(m_slot.start);
-    if (m_best)
-        name += QStringLiteral(", best of the day");
-    setAccessibleName(name);
+    setAccessibleName(QuickShareLogic::chipName(m_slot, m_best, QTimeZone::systemTimeZone(), QLocale()));
 }
 
 QSize TimeChip::sizeHint() const

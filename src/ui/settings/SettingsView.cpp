@@ -6,6 +6,7 @@
 #include "ui/about/AboutView.h"
 #include "ui/components/AccessibleRole.h"
 #include "ui/components/Icons.h"
+#include "ui/components/TabOrder.h"
 #include "ui/shared/BannerView.h"
 #include "ui/settings/AccountSettings.h"
 #include "ui/settings/CalendarSettings.h"
@@ -65,24 +66,6 @@ SettingsView::SettingsView(AppModel *model, const SettingsServices &services, QW
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     layout->addWidget(line);
-    // A change of the host's own that did not go through shows here too:
-    // the host may be looking at this window, not the main one.
-    m_banner = new BannerView(Banner{}, nullptr, this);
-    m_banner->setObjectName(QStringLiteral("settingsBanner"));
-    m_banner->setVisible(false);
-    auto *bannerRow = new QHBoxLayout;
-    bannerRow->setContentsMargins(12, 10, 12, 0);
-    bannerRow->addWidget(m_banner);
-    layout->addLayout(bannerRow);
-    // What shows here is the host's own: its Retry sends the kept edit.
-    connect(m_banner, &BannerView::retryRequested, model, &AppModel::retryUnsavedChanges);
-    connect(m_banner, &BannerView::discardRequested, model, &AppModel::discardUnsavedChanges);
-    connect(m_banner, &BannerView::dismissRequested, model, [model] { model->setBanner(std::nullopt); });
-    // The Account pane holds the sign-in.
-    connect(m_banner, &BannerView::signInRequested, this, [this] { select(1); });
-    connect(model, &AppModel::bannerChanged, this,
-            [this, model] { showBanner(model->banner(), model->unsavedChangesBanner()); });
-    showBanner(model->banner(), model->unsavedChangesBanner());
     m_panes->setObjectName(QStringLiteral("settingsPanes"));
     layout->addWidget(m_panes, 1);
     m_buttons->setExclusive(true);
@@ -132,6 +115,26 @@ SettingsView::SettingsView(AppModel *model, const SettingsServices &services, QW
         m_makers.append(pane.make);
     }
     bar->addStretch(1);
+
+    // A change of the host's own that did not go through shows here too:
+    // the host may be looking at this window, not the main one.
+    m_banner = new BannerView(Banner{}, nullptr, this);
+    m_banner->setObjectName(QStringLiteral("settingsBanner"));
+    m_banner->setVisible(false);
+    auto *bannerRow = new QHBoxLayout;
+    bannerRow->setContentsMargins(12, 10, 12, 0);
+    bannerRow->addWidget(m_banner);
+    // Between the tabs and the pane, and made after the tabs: the keyboard meets it there too.
+    layout->insertLayout(layout->indexOf(m_panes), bannerRow);
+    // What shows here is the host's own: its Retry sends the kept edit.
+    connect(m_banner, &BannerView::retryRequested, model, &AppModel::retryUnsavedChanges);
+    connect(m_banner, &BannerView::discardRequested, model, &AppModel::discardUnsavedChanges);
+    connect(m_banner, &BannerView::dismissRequested, model, [model] { model->setBanner(std::nullopt); });
+    // The Account pane holds the sign-in.
+    connect(m_banner, &BannerView::signInRequested, this, [this] { select(1); });
+    connect(model, &AppModel::bannerChanged, this,
+            [this, model] { showBanner(model->banner(), model->unsavedChangesBanner()); });
+    showBanner(model->banner(), model->unsavedChangesBanner());
     connect(m_buttons, &QButtonGroup::idClicked, this, [this](int index) {
         buildPane(index);
         m_panes->setCurrentIndex(index);
@@ -166,6 +169,11 @@ void SettingsView::showBanner(const std::optional<Banner> &banner, const std::op
     if (own)
         m_banner->setBanner(*own);
     m_banner->setVisible(own.has_value());
+}
+
+bool SettingsView::focusNextPrevChild(bool next)
+{
+    return TabOrder::move(this, next) || QWidget::focusNextPrevChild(next);
 }
 
 int SettingsView::count() const

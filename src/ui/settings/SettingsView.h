@@ -29,6 +29,10 @@ public:
     QString title(int index) const;
     void select(int index);
 
+protected:
+    // Tab goes by the screen: the tabs, the banner, then the pane.
+    bool focusNextPrevChild(bool next) override;
+
 private:
     void buildPane(int index);
     // The host's own banner: `banner` when it is one, else the kept edit's.

@@ -15,6 +15,8 @@
 #include <QTextLayout>
 #include <QToolButton>
 
+#include <utility>
+
 BannerView::BannerView(const Banner &banner, CommandRegistry *commands, QWidget *parent)
     : QWidget(parent)
     , m_icon(new QLabel(this))
@@ -119,11 +121,23 @@ void BannerView::apply()
 {
     Icons::apply(m_icon, icon(m_banner.kind), Style::title3().pointSizeF() + 2, tint(m_banner.kind));
     fitMessage();
-    m_retry->setVisible(m_banner.retry);
-    m_discard->setVisible(m_banner.discard);
-    m_signIn->setVisible(m_banner.signIn);
-    // An edit the service has not taken stays until it does: nothing to dismiss.
-    m_dismiss->setVisible(m_banner.subject != Banner::Subject::unsavedChanges);
+    const std::pair<QAbstractButton *, bool> buttons[] = {
+        {m_retry, m_banner.retry},
+        {m_discard, m_banner.discard},
+        {m_signIn, m_banner.signIn},
+        // An edit the service has not taken stays until it does: nothing to dismiss.
+        {m_dismiss, m_banner.subject != Banner::Subject::unsavedChanges},
+    };
+    // New buttons show before old ones hide: the keyboard on a button that
+    // goes moves on to the next one of this banner, not out of it.
+    for (const auto &[button, shown] : buttons) {
+        if (shown)
+            button->show();
+    }
+    for (const auto &[button, shown] : buttons) {
+        if (!shown)
+            button->hide();
+    }
     setAccessibleName(m_banner.message);
     update();
 }

@@ -3,6 +3,7 @@
 #include "app/AppModel.h"
 #include "ui/about/AboutView.h"
 #include "ui/commands/CommandRegistry.h"
+#include "ui/components/AccessibleRole.h"
 #include "ui/components/AppIcon.h"
 #include "ui/components/FocusRing.h"
 #include "ui/components/ViewRefresh.h"
@@ -18,6 +19,7 @@
 #include <QCursor>
 #include <QDialog>
 #include <QLayout>
+#include <QMainWindow>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -158,6 +160,9 @@ QWidget *WindowManager::create(const QString &id)
             return nullptr;
         window->setObjectName(id + QStringLiteral("Window"));
         window->setAttribute(Qt::WA_DeleteOnClose);
+        // A content view made a window is read as filler unless told.
+        if (!qobject_cast<QMainWindow *>(window) && !qobject_cast<QDialog *>(window))
+            AccessibleRole::makeWindow(window);
         if (id != QLatin1String("main")) {
             setApplicationIcon();
             m_commands->installApplicationWide(window);

@@ -302,8 +302,7 @@ private Q_SLOTS:
     }
 
     // A screen reader's default action is the first: on a block it focuses it,
-    // as a click does, and edits nothing; Delete is there, but last. A block
-    // of the other mode takes no focus and keeps its edits.
+    // as a click does, and edits nothing; Extend edits, and Delete is there, but last.
     void accessibilityActions()
     {
         FocusRing::install();
@@ -320,6 +319,7 @@ private Q_SLOTS:
         QAccessibleInterface *a = QAccessible::queryAccessibleInterface(hours);
         QVERIFY(a && a->actionInterface());
         QCOMPARE(a->role(), QAccessible::Button);
+        QVERIFY(!a->state().disabled);
         const QStringList actions = a->actionInterface()->actionNames();
         QCOMPARE(actions, (QStringList{QAccessibleActionInterface::setFocusAction(),
                                        QStringLiteral("Extend 30 minutes"), QStringLiteral("Shorten 30 minutes"),
@@ -332,24 +332,69 @@ private Q_SLOTS:
         QVERIFY(*model->draftSettings() == before);
         QCOMPARE(h->transport->count("PUT", QStringLiteral("sync/settings")), 0);
 
-        Block *focus = tue->blocks().last();
-        QCOMPARE(focus->accessibleName(), QStringLiteral("Tue focus block Focus 1 PM to 2 PM"));
-        QVERIFY(!focus->isEditable());
-        a = QAccessible::queryAccessibleInterface(focus);
-        QCOMPARE(a->actionInterface()->actionNames(),
-                 (QStringList{QStringLiteral("Extend 30 minutes"), QStringLiteral("Shorten 30 minutes"),
-                              QStringLiteral("Delete")}));
-        a->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
-        QVERIFY(!focus->hasFocus());
         a->actionInterface()->doAction(BlockAccessible::extendAction());
-        QTRY_COMPARE(model->draftSettings()->focusBlocks.first().range, TimeRange(780, 870));
+        QTRY_COMPARE(ranges(3), QList<TimeRange>{TimeRange(540, 1050)});
+        QTRY_COMPARE(tue->blocks().first()->range(), TimeRange(540, 1050));
 
+        hours = tue->blocks().first();
         QAccessible::queryAccessibleInterface(hours)->actionInterface()->doAction(BlockAccessible::deleteAction());
         // Tuesday's only range: the day goes, and so does its block.
         QTRY_VERIFY(std::none_of(model->draftSettings()->availability.cbegin(),
                                  model->draftSettings()->availability.cend(),
                                  [](const DayAvailability &d) { return d.weekday == 3; }));
         QTRY_COMPARE(tue->blocks().size(), 1);
+    }
+
+    // A block the mode locks is unavailable to a screen reader and offers no
+    // action; its actions asked for by name, and a click on it, change
+    // nothing and send nothing. The blocks of the mode keep all four.
+    void lockedBlocksChangeNothing_data()
+    {
+        QTest::addColumn<bool>("focusMode");
+        QTest::newRow("working hours: focus blocks locked") << false;
+        QTest::newRow("focus blocks: working hours locked") << true;
+    }
+    void lockedBlocksChangeNothing()
+    {
+        QFETCH(bool, focusMode);
+        load();
+        open();
+        if (focusMode)
+            page->findChild<QPushButton *>(QStringLiteral("modeFocus"))->click();
+        QTRY_COMPARE(page->mode(),
+                     focusMode ? AvailabilityLogic::Mode::focus : AvailabilityLogic::Mode::hours);
+        QList<Block *> locked;
+        QList<Block *> open;
+        for (qint64 weekday = 1; weekday <= 7; ++weekday) {
+            for (Block *b : column(weekday)->blocks())
+                (b->isStriped() == focusMode ? open : locked).append(b);
+        }
+        QCOMPARE(locked.size(), focusMode ? 3 : 1);
+        QCOMPARE(open.size(), focusMode ? 1 : 3);
+
+        const HostSettings before = *model->draftSettings();
+        const QStringList every{QAccessibleActionInterface::setFocusAction(), BlockAccessible::extendAction(),
+                                BlockAccessible::shortenAction(), BlockAccessible::deleteAction()};
+        for (Block *b : std::as_const(locked)) {
+            QVERIFY(!b->isEditable());
+            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(b);
+            QVERIFY(a->state().disabled);
+            QVERIFY(!a->state().focusable);
+            QCOMPARE(a->actionInterface()->actionNames(), QStringList());
+            for (const QString &action : every)
+                a->actionInterface()->doAction(action);
+            QTest::mouseClick(page->windowHandle(), Qt::LeftButton, {},
+                              inWindow(b, QPoint(b->width() / 2, 5)));
+            QVERIFY(!b->hasFocus());
+        }
+        QTest::qWait(int(2 * h->timings.saveDelay.count()));
+        QVERIFY(*model->draftSettings() == before);
+        QCOMPARE(h->transport->count("PUT", QStringLiteral("sync/settings")), 0);
+        for (Block *b : std::as_const(open)) {
+            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(b);
+            QVERIFY(!a->state().disabled);
+            QCOMPARE(a->actionInterface()->actionNames(), every);
+        }
     }
 
     // Tab reaches the editable blocks by day, then by start; Delete, Shift+Up and

@@ -11,6 +11,7 @@
 #include "ui/components/SkeletonList.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -204,7 +205,12 @@ private Q_SLOTS:
         h->transport->respond("POST", QStringLiteral("sync/cancel"), 200, "{}");
         a.status = BookingStatus::cancelled;
         h->scriptRefresh({a, c});
-        page.detail()->findChild<QPushButton *>(QStringLiteral("cancelButton"))->click();
+        auto *cancel = page.detail()->findChild<QPushButton *>(QStringLiteral("cancelButton"));
+        // Seen as "Cancel"; heard as what it cancels, not as a dialog's way out.
+        QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(cancel)->text(QAccessible::Name),
+                 QStringLiteral("Cancel Booking"));
+        cancel->click();
         auto *box = page.detail()->findChild<QMessageBox *>(QStringLiteral("cancelConfirmation"));
         QVERIFY(box);
         box->findChild<QPushButton *>(QStringLiteral("confirmCancelButton"))->click();

@@ -267,7 +267,7 @@ private Q_SLOTS:
         QCOMPARE(titles(*model), (QStringList{"Pairing", "Intro Call", "Deep Dive"}));
         QCOMPARE(page.selection(), std::optional<QString>(QStringLiteral("intro-id")));
         auto *view = find<QAbstractItemView>(&page, QStringLiteral("typesList"));
-        QCOMPARE(view->currentIndex().row(), 1);
+        QCOMPARE(view->selectionModel()->selectedRows().value(0).row(), 1);
         QTRY_COMPARE(puts(), 1);
         const QJsonArray sent = QJsonDocument::fromJson(*h->transport->requests("PUT", QStringLiteral("sync/settings"))
                                                              .first()

@@ -5,6 +5,7 @@
 #include "ui/bookings/BookingsView.h"
 #include "ui/components/FocusRing.h"
 #include "ui/mainwindow/MainWindow.h"
+#include "ui/shared/BannerView.h"
 #include "ui/shell/WindowManager.h"
 
 #include <QAbstractScrollArea>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QPushButton>
 #include <QtTest>
 
 namespace {
@@ -217,6 +219,60 @@ private Q_SLOTS:
         QCOMPARE(list->currentRow(), 4);
         QTest::keyClick(list, Qt::Key_Down);
         QCOMPARE(model->section(), AppSection(AppSection::insights));
+    }
+
+    // Discard Changes by keyboard: the keyboard stays where the host was, on
+    // the banner that shows next or on the page under a banner that goes,
+    // never back on the sidebar.
+    void discardKeepsTheKeyboardInPlace_data()
+    {
+        QTest::addColumn<bool>("offline");
+        QTest::addColumn<QString>("lands");
+        QTest::newRow("refused: the banner goes") << false << "sentenceField";
+        QTest::newRow("offline: the offline banner stays") << true << "bannerDismiss";
+    }
+    void discardKeepsTheKeyboardInPlace()
+    {
+        QFETCH(bool, offline);
+        QFETCH(QString, lands);
+        MainWindow *main = openLoaded();
+        QVERIFY(main);
+        model->setSection(AppSection::availability);
+        QTRY_VERIFY(main->currentPage() && main->currentPage()->isVisible());
+        if (offline)
+            h->transport->fail("PUT", QStringLiteral("sync/settings"));
+        else
+            h->transport->respond("PUT", QStringLiteral("sync/settings"), 422,
+                                  R"({"error":"Too far ahead"})");
+        model->editSettings([](HostSettings &s) { s.horizonDays = 30; });
+        QTRY_VERIFY(main->bannerView() && main->bannerView()->banner().discard);
+        if (offline) {
+            ModelTest::run(model->refresh(true)); // nothing answers
+            QVERIFY(model->offline());
+        }
+        auto *discard = main->bannerView()->findChild<QPushButton *>(QStringLiteral("bannerDiscard"));
+        QTRY_VERIFY(discard->isVisible());
+        discard->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(FocusRing::ringed(), discard);
+
+        QTest::keyClick(discard, Qt::Key_Space);
+        QVERIFY(!model->hasUnsavedChanges());
+        QCOMPARE(bool(model->banner()), offline);
+        // At once, while a banner that goes still slides away, and after it has gone.
+        const auto landed = [&] {
+            QWidget *focused = QApplication::focusWidget();
+            QVERIFY(focused);
+            QCOMPARE(focused->objectName(), lands);
+            QVERIFY(focused != sections(main) && !sections(main)->isAncestorOf(focused));
+            // The keyboard's mark goes along; a text field draws its own.
+            if (!qobject_cast<QLineEdit *>(focused))
+                QCOMPARE(FocusRing::ringed(), focused);
+        };
+        landed();
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY(!main->findChild<QWidget *>(QStringLiteral("leavingBannerBox")));
+        landed();
     }
 };
 

@@ -135,8 +135,8 @@ private Q_SLOTS:
         view.show();
         QTRY_COMPARE(chips(view).size(), 4);
         const QList<TimeChip *> c = chips(view); // 9, 10, 11 am, 3 pm
-        QCOMPARE(c[0]->accessibleName(), QStringLiteral("Tuesday 9:00 AM, best of the day"));
-        QCOMPARE(c[3]->accessibleName(), QStringLiteral("Tuesday 3:00 PM"));
+        QCOMPARE(c[0]->accessibleName(), QStringLiteral("Tuesday, March 4, 9:00 AM, best of the day"));
+        QCOMPARE(c[3]->accessibleName(), QStringLiteral("Tuesday, March 4, 3:00 PM"));
         QCOMPARE(c[3]->text(), QStringLiteral("3:00 PM"));
 
         c[3]->click();
@@ -470,7 +470,8 @@ private Q_SLOTS:
         view.show();
         QTRY_COMPARE(chips(view).size(), 2);
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(chips(view).last());
-        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Tuesday 9:30 AM, best of the day"));
+        QCOMPARE(iface->text(QAccessible::Name),
+                 QStringLiteral("Tuesday, March 4, 9:30 AM, best of the day"));
         iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(view.state()->picked(), QList<Slot>{at(4, 9, 30, 2)});
         QVERIFY(iface->state().selected);

@@ -188,6 +188,38 @@ private Q_SLOTS:
     }
 
     void typeLabel() { QCOMPARE(QuickShareLogic::typeLabel(type("Intro", 30)), QStringLiteral("Intro \u00B7 30m")); }
+
+    // A chip names its date, not only its weekday: the window's days hold the
+    // same weekday twice. The date is its day's in the window's zone.
+    void chipName_data()
+    {
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<bool>("best");
+        QTest::addColumn<QString>("zone");
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("name");
+        const QDateTime thursday(QDate(2026, 12, 17), QTime(10, 30), Qt::UTC);
+        const QLocale us(QLocale::English, QLocale::UnitedStates);
+        const QLocale uk(QLocale::English, QLocale::UnitedKingdom);
+        QTest::newRow("best") << thursday << true << "UTC" << uk
+                              << "Thursday, 17 December, 10:30, best of the day";
+        QTest::newRow("a week on") << thursday.addDays(7) << true << "UTC" << uk
+                                   << "Thursday, 24 December, 10:30, best of the day";
+        QTest::newRow("not best, US order")
+            << thursday << false << "UTC" << us << "Thursday, December 17, 10:30 AM";
+        QTest::newRow("the zone's day") << QDateTime(QDate(2026, 12, 16), QTime(23, 30), Qt::UTC) << false
+                                        << "Europe/Berlin" << us << "Thursday, December 17, 12:30 AM";
+    }
+    void chipName()
+    {
+        QFETCH(QDateTime, start);
+        QFETCH(bool, best);
+        QFETCH(QString, zone);
+        QFETCH(QLocale, locale);
+        QFETCH(QString, name);
+        const Slot slot(start, start.addSecs(1800), 1);
+        QCOMPARE(QuickShareLogic::chipName(slot, best, QTimeZone(zone.toUtf8()), locale), name);
+    }
 };
 
 QTEST_MAIN(TestQuickShareLogic)

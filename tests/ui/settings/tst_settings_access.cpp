@@ -91,6 +91,34 @@ private Q_SLOTS:
             QCOMPARE(names.mid(1), order);
     }
 
+    // A kept edit's banner sits between the tabs and the pane: Tab meets it
+    // there, and after Discard Changes the keyboard goes on to the pane, not
+    // back to the tabs.
+    void theBannerComesBeforeThePane()
+    {
+        load();
+        h->transport->respond("PUT", QStringLiteral("sync/settings"), 422, R"({"error":"Too far ahead"})");
+        model->editSettings([](HostSettings &s) { s.horizonDays = 30; });
+        QTRY_VERIFY(model->unsavedChangesBanner());
+        auto view = open();
+        auto *banner = view->findChild<QWidget *>(QStringLiteral("settingsBanner"));
+        QTRY_VERIFY(banner->isVisible());
+        // The window opens on the first tab, not inside the banner.
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("tab:General"));
+        const QList<QWidget *> stops = TabTravel::round(view.get());
+        QCOMPARE(TabTravel::names(stops), (QStringList{"tab:General", "bannerRetry", "bannerDiscard",
+                                                       "loginSwitch", "showsNextSwitch"}));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("showsNextSwitch"));
+
+        auto *discard = view->findChild<QWidget *>(QStringLiteral("bannerDiscard"));
+        discard->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(discard, Qt::Key_Space);
+        QVERIFY(!model->hasUnsavedChanges());
+        QVERIFY(banner->isHidden());
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("loginSwitch"));
+    }
+
     void aboutFitsThePane()
     {
         auto view = open();

@@ -344,8 +344,57 @@ private Q_SLOTS:
         }
     }
 
+    // Only what holds the keyboard says it has focus (and a list the current
+    // row it holds): not a list's row beside an editor, not a panel around a field.
+    void onlyTheKeyboardsWidgetSaysFocused_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("object");
+        QTest::newRow("event type editor beside the list") << "types"
+                                                           << "titleField";
+        QTest::newRow("event type list") << "types"
+                                         << "typesList";
+        QTest::newRow("share times") << "share"
+                                     << "typePicker";
+        QTest::newRow("welcome") << "onboarding"
+                                 << "continue";
+        QTest::newRow("settings") << "settings"
+                                  << "tab:General";
+    }
+    void onlyTheKeyboardsWidgetSaysFocused()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, object);
+        load();
+        WindowManager windows(model.get());
+        windows.settingsServices().loginItem = {[] { return false; }, [] { return false; },
+                                                [](bool) { return std::optional<QString>(); }};
+        QWidget *root = window == QLatin1String("share") || window == QLatin1String("onboarding")
+                            ? windows.open(window)
+                            : screen(windows, window);
+        QVERIFY(root);
+        root->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(root));
+        auto *target = root->findChild<QWidget *>(object);
+        QVERIFY(target);
+        QTRY_VERIFY(target->isVisible());
+        target->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), target);
+        const QList<QAccessibleInterface *> focused =
+            focusedBelow(QAccessible::queryAccessibleInterface(root));
+        QVERIFY(std::any_of(focused.cbegin(), focused.cend(),
+                            [target](QAccessibleInterface *node) { return node->object() == target; }));
+        for (QAccessibleInterface *node : focused) {
+            const bool held =
+                node->object() == target || (node->parent() && node->parent()->object() == target);
+            QVERIFY2(held,
+                     qPrintable(node->text(QAccessible::Name) + QStringLiteral(" says it has focus too")));
+        }
+    }
+
     // Opening the palette takes the focus a screen reader follows along: its
     // field is the one focused element, and the list it came from has none.
+    // The palette around it is read as a modal dialog, named.
     void thePaletteTakesTheFocus()
     {
         load();
@@ -365,15 +414,15 @@ private Q_SLOTS:
         model->setShowPalette(true);
         QWidget *field = nullptr;
         QTRY_VERIFY((field = main->findChild<QWidget *>(QStringLiteral("paletteSearch"))) && field->hasFocus());
-        // The field, and the palette whose focus it stands for.
-        QStringList focused;
-        for (QAccessibleInterface *node : focusedBelow(tree)) {
-            auto *widget = qobject_cast<QWidget *>(node->object());
-            QVERIFY2(widget && (widget == field || widget->focusProxy() == field),
-                     qPrintable(node->text(QAccessible::Name) + QStringLiteral(" is focused too")));
-            focused.append(node->text(QAccessible::Name));
-        }
-        QVERIFY(focused.contains(QStringLiteral("Search commands")));
+        const QList<QAccessibleInterface *> focused = focusedBelow(tree);
+        QCOMPARE(focused.size(), 1);
+        QCOMPARE(focused.first()->object(), field);
+        QCOMPARE(focused.first()->text(QAccessible::Name), QStringLiteral("Search commands"));
+        QAccessibleInterface *palette = QAccessible::queryAccessibleInterface(
+            main->findChild<QWidget *>(QStringLiteral("commandPalette")));
+        QCOMPARE(palette->role(), QAccessible::Dialog);
+        QCOMPARE(palette->text(QAccessible::Name), QStringLiteral("Command palette"));
+        QVERIFY(palette->state().modal);
     }
 };
 

@@ -10,6 +10,7 @@
 #include "ui/shell/AppMenus.h"
 #include "ui/shell/WindowManager.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -103,6 +104,10 @@ private Q_SLOTS:
         QWidget *window = windows->open(id);
         QVERIFY(window && window->isVisible());
         QCOMPARE(window->windowTitle(), title);
+        // A screen reader finds a window by its title, not a filler.
+        QAccessibleInterface *node = QAccessible::queryAccessibleInterface(window);
+        QCOMPARE(node->role(), QAccessible::Window);
+        QCOMPARE(node->text(QAccessible::Name), title);
         // The main window gets it once its first frame is out.
         QTRY_VERIFY(!window->windowIcon().isNull());
         if (size.isValid())
