@@ -85,6 +85,11 @@ AppModel::AppModel(Services services, QObject *parent) : QObject(parent), m_serv
     connect(m_edit.get(), &SettingsEdit::documentRead, this, &AppModel::settingsRead);
     connect(m_edit.get(), &SettingsEdit::saved, this, &AppModel::settingsSaved);
     connect(m_edit.get(), &SettingsEdit::typesLost, this, &AppModel::typesLost);
+    connect(m_edit.get(), &SettingsEdit::otherServiceEditDropped, this, [this](const QString &server) {
+        m_banners->show(Banner{tr("Your unsaved change for %1 was let go: only the change made here is kept.")
+                                   .arg(QUrl(server).host()),
+                               Banner::Kind::error, false, false, Banner::Subject::notice});
+    });
     connect(m_edit.get(), &SettingsEdit::failed, this, &AppModel::saveFailed);
     connect(m_edit.get(), &SettingsEdit::requestEnded, this, [this] { m_writes->settingsEnded(); });
     connect(m_edit.get(), &SettingsEdit::idle, this, &AppModel::runFollowUp);
@@ -868,9 +873,9 @@ void AppModel::typesLost(const QList<EventType> &types)
     for (const EventType &type : types)
         titles.append(QStringLiteral("“") + type.title + QStringLiteral("”"));
     const QString message = types.size() == 1
-        ? tr("Your change to ") + titles.first() + tr(" wasn't kept: the event type was deleted on the web.")
-        : tr("Your changes to ") + QLocale().createSeparatedList(titles)
-            + tr(" weren't kept: the event types were deleted on the web.");
+        ? tr("Your change to %1 wasn't kept: the event type was deleted on the web.").arg(titles.first())
+        : tr("Your changes to %1 weren't kept: the event types were deleted on the web.")
+              .arg(QLocale().createSeparatedList(titles));
     m_banners->show(Banner{message, Banner::Kind::error, false, false, Banner::Subject::notice});
 }
 

@@ -182,10 +182,16 @@ bool SettingsEdit::edit(const std::function<void(HostSettings &)> &change)
         return false;
     HostSettings edited = *m_draft;
     change(edited);
-    if (mine())
+    if (mine()) {
         m_unsaved->edited = edited;
-    else
+    } else {
+        // One edit is kept: one waiting for another service gives way, said.
+        if (m_unsaved)
+            Q_EMIT otherServiceEditDropped(m_unsaved->owner.server);
+        m_restored = false;
+        m_retryWanted = false;
         m_unsaved = UnsavedEdit{Owner{m_address, m_owner.account}, *m_document, edited, std::nullopt};
+    }
     // Written before anything is sent: a crash or a power cut in the pause loses nothing.
     store();
     setDraft(edited);

@@ -134,6 +134,9 @@ Q_SIGNALS:
     // The host changed these types (as the host has them), and the web
     // deleted them meanwhile: the deletion stands.
     void typesLost(const QList<EventType> &types);
+    // An edit made for the service at `server`, which waited for it to be in
+    // use again, gave way to an edit made here.
+    void otherServiceEditDropped(const QString &server);
 
 private:
     enum class Phase { idle, pausing, reading, writing };

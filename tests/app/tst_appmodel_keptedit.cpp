@@ -5,8 +5,11 @@
 #include "support/TestEnvironment.h"
 
 #include "core/logic/AvailabilityMath.h"
+#include "core/logic/PrivateFile.h"
+#include "core/logic/SnapshotCache.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTest>
 #include <QTimer>
 
@@ -119,6 +122,48 @@ void scriptRefreshAs(const ModelHarness &h, qint64 id, const HostSettings &setti
 bool editFileExists(const ModelHarness &h)
 {
     return QFile::exists(h.dataFolder() + QStringLiteral("/settings-edit-v1.json"));
+}
+
+// What the service keeps now.
+HostSettings serviceHas(const ModelHarness &h)
+{
+    return HostSettings::fromJson(QJsonDocument::fromJson(h.transport->keptDocument(Settings).value_or("{}")).object());
+}
+
+// The most settings requests that were out at once.
+int mostSettingsRequestsAtOnce(const ScriptedTransport &transport)
+{
+    QList<ScriptedTransport::Entry> all = transport.requests("GET", Settings) + transport.requests("PUT", Settings);
+    int most = 0;
+    for (const auto &a : all) {
+        int out = 0;
+        for (const auto &b : all)
+            out += b.sentAtMs <= a.sentAtMs && (b.finishedAtMs < 0 || b.finishedAtMs > a.sentAtMs) ? 1 : 0;
+        most = std::max(most, out);
+    }
+    return most;
+}
+
+// The web's two changes of the issue: Wednesday 10-12, and four hours' notice.
+void changedOnTheWeb(HostSettings &s)
+{
+    s.availability = AvailabilityMath::set(s.availability, 4, {TimeRange(600, 720)});
+    s.minNoticeMinutes = 240;
+}
+
+// Every answer of a refresh for the account `id`, its sync/me held.
+int scriptRefreshHoldingMe(const ModelHarness &h, qint64 id)
+{
+    h.transport->respond("GET", Settings, 200, ModelHarness::json(ModelHarness::hostSettings().toJson()));
+    h.transport->respond("GET", QStringLiteral("sync/bookings"), 200, ModelHarness::list(QStringLiteral("bookings"), {}));
+    h.transport->respond("GET", QStringLiteral("sync/history"), 200, ModelHarness::list(QStringLiteral("bookings"), {}));
+    h.transport->respond("GET", QStringLiteral("sync/polls"), 200, R"({"polls":[]})");
+    h.transport->respond("GET", QStringLiteral("sync/google"), 200, R"({"connected":true})");
+    h.scriptEmptyChanges();
+    return h.transport->hold("GET", QStringLiteral("sync/me"),
+                             ScriptedTransport::Reply::json(200, ModelHarness::json(QJsonObject{
+                                                                     {QStringLiteral("id"), id},
+                                                                     {QStringLiteral("email"), QStringLiteral("a@example.com")}})));
 }
 
 using Change = std::function<void(HostSettings &)>;
@@ -490,6 +535,291 @@ private Q_SLOTS:
         QVERIFY(!model->hasUnsavedChanges());
         QCOMPARE(model->banner().value_or(Banner{}).message, QStringLiteral("Saved"));
         QCOMPARE(model->snapshot().settings->horizonDays, 30);
+    }
+
+    // MARK: one writer, on the newest document
+
+    // Saved long after the last refresh: what the web changed meanwhile stays.
+    void aSaveKeepsWhatTheWebChangedMeanwhile()
+    {
+        ModelHarness h;
+        auto model = loaded(h);
+        QVERIFY(model);
+        h.transport->keepDocument(Settings, settingsJson(changedOnTheWeb));
+        model->editSettings([](HostSettings &s) { s.availability = AvailabilityMath::set(s.availability, 7, {TimeRange(540, 720)}); });
+        QTRY_VERIFY(!model->hasUnsavedChanges());
+        const HostSettings kept = serviceHas(h);
+        QCOMPARE(kept.minNoticeMinutes, 240);
+        QCOMPARE(kept.availability, (QList<DayAvailability>{DayAvailability(4, {TimeRange(600, 720)}),
+                                                            DayAvailability(7, {TimeRange(540, 720)})}));
+        // The screen and the cache show it as the service has it.
+        QCOMPARE(model->draftSettings()->minNoticeMinutes, 240);
+        QCOMPARE(SnapshotCache(h.dataFolder()).load()->settings->minNoticeMinutes, 240);
+    }
+
+    // An edit made while a kept edit's read is out goes with it, on that read:
+    // nothing leaves on the older document, and one settings request is out at a time.
+    void anEditWhileTheResendsReadIsHeldGoesOnTheRead()
+    {
+        ModelHarness h;
+        auto model = withKeptEdit(h, 0);
+        QVERIFY(model);
+        const int read = h.transport->hold("GET", Settings, ScriptedTransport::Reply::json(200, settingsJson(changedOnTheWeb)));
+        model->retry();
+        QTRY_COMPARE(h.transport->inFlight("GET", Settings), 1);
+        QCOMPARE(model->banner()->message, QStringLiteral("Saving your changes\u2026"));
+        model->editSettings([](HostSettings &s) { s.availability = AvailabilityMath::set(s.availability, 7, {TimeRange(540, 720)}); });
+        QTest::qWait(3 * int(h.timings.saveDelay.count()));
+        QCOMPARE(h.transport->count("PUT", Settings), 1); // the failed one
+        QCOMPARE(model->draftSettings()->availability.size(), 1);
+
+        h.transport->keepDocument(Settings, settingsJson(changedOnTheWeb));
+        h.transport->release(read);
+        QTRY_VERIFY(!model->hasUnsavedChanges());
+        QCOMPARE(mostSettingsRequestsAtOnce(*h.transport), 1);
+        const HostSettings kept = serviceHas(h);
+        QCOMPARE(kept.horizonDays, 30);
+        QCOMPARE(kept.minNoticeMinutes, 240);
+        QCOMPARE(kept.availability, (QList<DayAvailability>{DayAvailability(4, {TimeRange(600, 720)}),
+                                                            DayAvailability(7, {TimeRange(540, 720)})}));
+        QVERIFY(!model->banner());
+    }
+
+    // A read that answers clears "Offline" at once, before its write is done.
+    void offlineClearsWithTheReadsAnswer()
+    {
+        ModelHarness h;
+        auto model = withKeptEdit(h, 0);
+        QVERIFY(model);
+        QVERIFY(model->offline());
+        const int write = h.transport->hold("PUT", Settings, ScriptedTransport::Reply::json(200, settingsJson([](HostSettings &s) { s.horizonDays = 30; })));
+        model->retry();
+        QTRY_COMPARE(h.transport->inFlight("PUT", Settings), 1);
+        QVERIFY(!model->offline());
+        h.transport->release(write);
+        QTRY_VERIFY(!model->hasUnsavedChanges());
+    }
+
+    // The web deleted a type the host renamed: it stays deleted, and the host is told.
+    void aTypeDeletedOnTheWebStaysDeleted()
+    {
+        ModelHarness h;
+        auto model = loaded(h);
+        QVERIFY(model);
+        h.transport->fail("PUT", Settings);
+        model->editSettings([](HostSettings &s) { s.eventTypes[1].title = QStringLiteral("Deeper Dive"); });
+        QTRY_VERIFY(keptShown(*model));
+        h.transport->keepDocument(Settings, settingsJson([](HostSettings &s) { s.eventTypes.removeLast(); }));
+        h.transport->respond("GET", QStringLiteral("sync/changes"), 200, h.changesJson({}, h.now()));
+        run(model->pollChanges(false));
+        QTRY_VERIFY(!model->hasUnsavedChanges());
+        QCOMPARE(h.transport->count("PUT", Settings), 1); // nothing left to send
+        QCOMPARE(serviceHas(h).eventTypes.size(), 1);
+        QCOMPARE(model->draftSettings()->eventTypes.size(), 1);
+        QCOMPARE(model->banner().value_or(Banner{}).message,
+                 QStringLiteral("Your change to \u201CDeeper Dive\u201D wasn't kept: the event type was deleted on the web."));
+        h.scriptRefresh({}, {}, serviceHas(h));
+        run(model->refresh(true)); // a notice stays until the host dismisses it
+        QCOMPARE(model->banner().value_or(Banner{}).subject, Banner::Subject::notice);
+        model->setBanner(std::nullopt);
+        QVERIFY(!model->banner());
+    }
+
+    // The service took the write, but its answer was lost: Discard shows
+    // what the service holds now, which is the edit.
+    void discardAfterALostAnswerShowsTheServicesDocument()
+    {
+        ModelHarness h;
+        auto model = loaded(h);
+        QVERIFY(model);
+        h.transport->fail("PUT", Settings);
+        model->editSettings([](HostSettings &s) { s.availability = AvailabilityMath::set(s.availability, 7, {TimeRange(540, 720)}); });
+        QTRY_VERIFY(keptShown(*model));
+        h.transport->keepDocument(Settings, settingsJson([](HostSettings &s) {
+                                      s.availability = AvailabilityMath::set(s.availability, 7, {TimeRange(540, 720)});
+                                  }));
+        h.scriptRefresh({}, {}, serviceHas(h));
+        model->discardUnsavedChanges();
+        QVERIFY(!keptShown(*model));
+        QVERIFY(!editFileExists(h));
+        QTRY_VERIFY(!model->loading() && model->draftSettings()->availability.size() == 1);
+        QCOMPARE(model->draftSettings()->availability.first().weekday, 7);
+    }
+
+    // MARK: every answer for its own owner
+
+    // A refresh asked with the former token answers after a sign-in: dropped.
+    // Nothing goes with the new token before its own sync/me has answered,
+    // and only for the account the edit was made for.
+    void aRefreshHeldAcrossASignInIsDropped_data()
+    {
+        QTest::addColumn<qint64>("account");
+        QTest::newRow("the same account again") << qint64(1);
+        QTest::newRow("another account") << qint64(2);
+    }
+    void aRefreshHeldAcrossASignInIsDropped()
+    {
+        QFETCH(qint64, account);
+        ModelHarness h;
+        auto model = withKeptEdit(h, 0);
+        QVERIFY(model);
+        const int former = scriptRefreshHoldingMe(h, 1);
+        model->refreshInBackground(false);
+        QTRY_COMPARE(h.transport->inFlight("GET", QStringLiteral("sync/me")), 1);
+
+        h.tokens->store(QStringLiteral("tok2"), model->baseURL());
+        const int own = scriptRefreshHoldingMe(h, account);
+        model->signedIn();
+        QTRY_COMPARE(h.transport->requests("GET", QStringLiteral("sync/me")).last().header("Authorization"),
+                     QByteArray("Bearer tok2"));
+        h.transport->release(former);
+        QTest::qWait(3 * int(h.timings.saveDelay.count()));
+        QCOMPARE(h.transport->count("PUT", Settings), 1); // the first, failed one
+        QVERIFY(model->hasUnsavedChanges());
+
+        h.transport->release(own);
+        QTRY_VERIFY(model->lastRefresh() && !model->loading());
+        QTest::qWait(3 * int(h.timings.saveDelay.count()));
+        const auto puts = h.transport->requests("PUT", Settings);
+        QCOMPARE(puts.size(), account == 1 ? 2 : 1);
+        QCOMPARE(model->hasUnsavedChanges(), false);
+        QCOMPARE(editFileExists(h), false);
+        if (account == 1) {
+            QCOMPARE(puts.last().header("Authorization"), QByteArray("Bearer tok2"));
+            const auto mes = h.transport->requests("GET", QStringLiteral("sync/me"));
+            QVERIFY(puts.last().sentAtMs >= mes.last().finishedAtMs);
+        }
+    }
+
+    // A refresh asked at one address answers after the host moved to
+    // another: dropped, and the edit stays for its own address, where it goes.
+    void aRefreshHeldAcrossAnAddressChangeIsDropped()
+    {
+        ModelHarness h;
+        auto model = withKeptEdit(h, 0);
+        QVERIFY(model);
+        const QString home = model->baseURL().toString();
+        const int held = scriptRefreshHoldingMe(h, 2);
+        model->refreshInBackground(false);
+        QTRY_COMPARE(h.transport->inFlight("GET", QStringLiteral("sync/me")), 1);
+
+        model->setServerURL(QStringLiteral("https://other.example"));
+        QVERIFY(model->needsSignIn()); // the token is not this address's
+        h.transport->release(held);
+        QTRY_COMPARE(h.transport->inFlight(), 0);
+        QTest::qWait(3 * int(h.timings.saveDelay.count()));
+        QVERIFY(editFileExists(h));
+        QVERIFY(!keptShown(*model));
+        QCOMPARE(h.transport->count("PUT", Settings), 1);
+
+        model->start();
+        h.scriptRefresh();
+        h.scriptEmptyChanges();
+        model->setServerURL(home);
+        QVERIFY(!model->needsSignIn());
+        QTRY_VERIFY(!model->hasUnsavedChanges());
+        QCOMPARE(h.transport->count("PUT", Settings), 2);
+        QCOMPARE(lastPut(*h.transport).value(QStringLiteral("horizonDays")).toInt(), 30);
+        QCOMPARE(h.transport->requests("PUT", Settings).last().url.host(), QUrl(home).host());
+    }
+
+    // MARK: every banner has a way out
+
+    // Refused while the session has also expired: the banner says both, and
+    // offers the sign-in beside Retry and Discard.
+    void aRefusedEditOffersTheSignInTheSessionNeeds()
+    {
+        ModelHarness h;
+        auto model = withKeptEdit(h, 422);
+        QVERIFY(model);
+        h.transport->respond("GET", QStringLiteral("sync/changes"), 401);
+        run(model->pollChanges(false));
+        const Banner shown = model->banner().value_or(Banner{});
+        QCOMPARE(shown.subject, Banner::Subject::unsavedChanges);
+        QVERIFY(shown.message.endsWith(QStringLiteral("\nYour session has expired. Sign in again.")));
+        QVERIFY(shown.signIn && shown.retry && shown.discard);
+    }
+
+    // A kept-edit file that does not read is set aside, and the host told once.
+    void aTruncatedEditFileIsSetAsideAndSaid()
+    {
+        ModelHarness h;
+        auto model = withKeptEdit(h, 0);
+        QVERIFY(model);
+        model.reset();
+        const QString path = h.dataFolder() + QStringLiteral("/settings-edit-v1.json");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray whole = file.readAll();
+        file.close();
+        QVERIFY(PrivateFile::write(path, whole.left(whole.size() - 20), false));
+
+        model = h.make();
+        QCOMPARE(model->banner().value_or(Banner{}).message,
+                 QStringLiteral("An unsaved change to your settings couldn't be restored."));
+        QVERIFY(!model->hasUnsavedChanges());
+        QVERIFY(QFile::exists(path + QStringLiteral(".unreadable")));
+        QVERIFY(!editFileExists(h));
+        model.reset();
+        model = h.make();
+        QVERIFY(!model->banner());
+    }
+
+    // MARK: a failed action stays said
+
+    // A cancel that did not happen stays said through the minute's polls and
+    // an expired session, beside the session's own line; after a sign-in, a
+    // minute later, Retry cancels once, with the new token.
+    void aFailedActionOutlivesAnExpiredSession_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("offline") << 0 << QStringLiteral("The booking wasn't cancelled: you're offline.");
+        QTest::newRow("session expired")
+            << 401 << QStringLiteral("The booking wasn't cancelled: Your session has expired. Sign in again.");
+    }
+    void aFailedActionOutlivesAnExpiredSession()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        ModelHarness h;
+        auto model = loaded(h);
+        QVERIFY(model);
+        if (status == 0)
+            h.transport->fail("POST", QStringLiteral("sync/cancel"));
+        else
+            h.transport->respond("POST", QStringLiteral("sync/cancel"), status);
+        model->cancel(model->upcoming().first());
+        QTRY_COMPARE(model->banner().value_or(Banner{}).message, message);
+
+        for (int minute = 0; minute < 2; ++minute) {
+            h.clock->advance(60);
+            h.transport->respond("GET", QStringLiteral("sync/changes"), 401);
+            run(model->pollChanges(false));
+        }
+        // A failed save meanwhile does not erase it either.
+        model->editSettings([](HostSettings &s) { s.horizonDays = 30; });
+        QTRY_VERIFY(model->hasUnsavedChanges() && !model->saving());
+        const Banner shown = model->banner().value_or(Banner{});
+        QCOMPARE(shown.subject, Banner::Subject::action);
+        QCOMPARE(shown.message, status == 401 ? message : message + QStringLiteral("\nYour session has expired. Sign in again."));
+        QVERIFY(shown.signIn && shown.retry);
+
+        h.tokens->store(QStringLiteral("tok2"), model->baseURL());
+        h.scriptRefresh({h.booking(QStringLiteral("b1"), QStringLiteral("intro"), 60)});
+        h.scriptEmptyChanges();
+        model->signedIn();
+        QTRY_VERIFY(model->lastRefresh() && !model->loading() && !model->needsSignIn());
+        QCOMPARE(model->banner().value_or(Banner{}).message, message);
+        QVERIFY(!model->banner()->signIn);
+
+        h.transport->respond("POST", QStringLiteral("sync/cancel"), 200, "{}");
+        h.scriptRefresh();
+        model->retry();
+        QTRY_COMPARE(model->banner().value_or(Banner{}).message, QStringLiteral("Booking cancelled. Ann Lee was notified."));
+        const auto cancels = h.transport->requests("POST", QStringLiteral("sync/cancel"));
+        QCOMPARE(cancels.size(), 2);
+        QCOMPARE(cancels.last().header("Authorization"), QByteArray("Bearer tok2"));
     }
 
     // MARK: a refused host action

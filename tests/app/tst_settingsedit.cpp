@@ -302,6 +302,28 @@ private Q_SLOTS:
         QCOMPARE(f.reads, 2);
     }
 
+    // One edit is kept: an edit made on another service replaces one that
+    // waits for its own, and says so.
+    void anEditElsewhereReplacesTheWaitingOneAndSaysSo()
+    {
+        const SettingsEdit::Owner otherService{QStringLiteral("https://other.example"), 1};
+        EditFixture f(10s);
+        f.edit->serviceSent(document(14), Ann);
+        f.outcomes.push_back(fails(APIError::offline()));
+        f.edit->edit([](HostSettings &s) { s.horizonDays = 30; });
+        f.edit->sendNow();
+        QTRY_VERIFY(f.edit->keptFor());
+
+        f.restart(10s, otherService.server);
+        f.edit->serviceSent(document(20), otherService);
+        QSignalSpy dropped(f.edit.get(), &SettingsEdit::otherServiceEditDropped);
+        f.edit->edit([](HostSettings &s) { s.minNoticeMinutes = 5; });
+        QCOMPARE(dropped.size(), 1);
+        QCOMPARE(dropped.first().first().toString(), Ann.server);
+        QCOMPARE(f.file().value(QStringLiteral("server")).toString(), otherService.server);
+        QCOMPARE(f.edit->draft()->horizonDays, 20);
+    }
+
     // A file that does not read is kept aside, and said once.
     void anEditFileThatDoesNotReadIsSetAside()
     {
