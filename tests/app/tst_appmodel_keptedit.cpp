@@ -90,7 +90,10 @@ FirstAnswerHeld editDuringTheFirstAnswer(const ModelHarness &h)
 
 // A loaded model whose edit the service did not take: answered with
 // `status`, or no answer at all (0). None when it did not get that far.
-std::unique_ptr<AppModel> withKeptEdit(const ModelHarness &h, int status)
+std::unique_ptr<AppModel> withKeptEdit(const ModelHarness &h, int status,
+                                       const std::function<void(HostSettings &)> &change = [](HostSettings &s) {
+                                           s.horizonDays = 30;
+                                       })
 {
     auto model = loaded(h);
     if (!model)
@@ -99,7 +102,7 @@ std::unique_ptr<AppModel> withKeptEdit(const ModelHarness &h, int status)
         h.transport->fail("PUT", Settings);
     else
         h.transport->respond("PUT", Settings, status);
-    model->editSettings([](HostSettings &s) { s.horizonDays = 30; });
+    model->editSettings(change);
     if (!QTest::qWaitFor([&] { return keptShown(*model); }))
         return nullptr;
     return model;
@@ -497,11 +500,8 @@ private Q_SLOTS:
         QFETCH(int, index);
         const MeanwhileCase &c = meanwhileCases()[index];
         ModelHarness h;
-        auto model = loaded(h);
+        auto model = withKeptEdit(h, 0, c.host);
         QVERIFY(model);
-        h.transport->fail("PUT", Settings);
-        model->editSettings(c.host);
-        QTRY_VERIFY(keptShown(*model));
         h.transport->fail("GET", Settings);
         h.transport->fail("GET", Settings); // a read is tried twice
         QVERIFY(!model->finishPendingSaves(std::chrono::seconds(3))); // still offline
@@ -604,11 +604,8 @@ private Q_SLOTS:
     void aTypeDeletedOnTheWebStaysDeleted()
     {
         ModelHarness h;
-        auto model = loaded(h);
+        auto model = withKeptEdit(h, 0, [](HostSettings &s) { s.eventTypes[1].title = QStringLiteral("Deeper Dive"); });
         QVERIFY(model);
-        h.transport->fail("PUT", Settings);
-        model->editSettings([](HostSettings &s) { s.eventTypes[1].title = QStringLiteral("Deeper Dive"); });
-        QTRY_VERIFY(keptShown(*model));
         h.transport->keepDocument(Settings, settingsJson([](HostSettings &s) { s.eventTypes.removeLast(); }));
         h.transport->respond("GET", QStringLiteral("sync/changes"), 200, h.changesJson({}, h.now()));
         run(model->pollChanges(false));
@@ -630,11 +627,8 @@ private Q_SLOTS:
     void discardAfterALostAnswerShowsTheServicesDocument()
     {
         ModelHarness h;
-        auto model = loaded(h);
+        auto model = withKeptEdit(h, 0, [](HostSettings &s) { s.availability = AvailabilityMath::set(s.availability, 7, {TimeRange(540, 720)}); });
         QVERIFY(model);
-        h.transport->fail("PUT", Settings);
-        model->editSettings([](HostSettings &s) { s.availability = AvailabilityMath::set(s.availability, 7, {TimeRange(540, 720)}); });
-        QTRY_VERIFY(keptShown(*model));
         h.transport->keepDocument(Settings, settingsJson([](HostSettings &s) {
                                       s.availability = AvailabilityMath::set(s.availability, 7, {TimeRange(540, 720)});
                                   }));

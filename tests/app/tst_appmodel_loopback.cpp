@@ -50,6 +50,22 @@ QList<TimeRange> hoursOn(const HostSettings &settings, int weekday)
     return {};
 }
 
+// A started service and a model that has refreshed from it.
+struct Loopback {
+    FakeService service;
+    ModelHarness h;
+    std::unique_ptr<AppModel> model;
+
+    bool start()
+    {
+        if (!service.start())
+            return false;
+        model = std::make_unique<AppModel>(overLoopback(h, service));
+        run(model->refresh(false));
+        return model->lastRefresh().has_value();
+    }
+};
+
 void setDay(AppModel &model, int weekday, TimeRange range)
 {
     model.editSettings([weekday, range](HostSettings &s) { s.availability = AvailabilityMath::set(s.availability, weekday, {range}); });
@@ -102,13 +118,10 @@ private Q_SLOTS:
     // A cancel that does not reach the service says so; Retry sends it once more.
     void aCancelOverADroppedConnectionSaysSoAndRetryDoesIt()
     {
-        FakeService service;
-        QVERIFY(service.start());
-        ModelHarness h;
-        const AppModel::Services services = overLoopback(h, service);
-        AppModel model(services);
-        run(model.refresh(false));
-        QVERIFY(model.lastRefresh());
+        Loopback f;
+        QVERIFY(f.start());
+        FakeService &service = f.service;
+        AppModel &model = *f.model;
         const Booking target = model.upcoming().first();
 
         QVERIFY(service.admin(QStringLiteral("faults?drop=1")));
@@ -136,12 +149,10 @@ private Q_SLOTS:
     // refresh; the host adds Saturday: all three are on the service.
     void aSaveKeepsWhatTheWebChangedMeanwhile()
     {
-        FakeService service;
-        QVERIFY(service.start());
-        ModelHarness h;
-        AppModel model(overLoopback(h, service));
-        run(model.refresh(false));
-        QVERIFY(model.lastRefresh());
+        Loopback f;
+        QVERIFY(f.start());
+        FakeService &service = f.service;
+        AppModel &model = *f.model;
         const HostSettings before = serviceSettings(service);
         serviceSettings(service, {{QStringLiteral("minNoticeMinutes"), 240},
                                   {QStringLiteral("availability"),
@@ -162,12 +173,10 @@ private Q_SLOTS:
     // web's change, and no banner is left.
     void editsOverAConnectionThatComesAndGoes()
     {
-        FakeService service;
-        QVERIFY(service.start());
-        ModelHarness h;
-        AppModel model(overLoopback(h, service));
-        run(model.refresh(false));
-        QVERIFY(model.lastRefresh());
+        Loopback f;
+        QVERIFY(f.start());
+        FakeService &service = f.service;
+        AppModel &model = *f.model;
         const QList<int> days{2, 3, 5, 6};
         for (int i = 0; i < days.size(); ++i) {
             // Two dropped connections: a read's two tries, or a read and its write.
@@ -193,12 +202,10 @@ private Q_SLOTS:
     // kept; Discard shows what the service holds now, the edit included.
     void discardAfterAWriteWhoseAnswerWasLost()
     {
-        FakeService service;
-        QVERIFY(service.start());
-        ModelHarness h;
-        AppModel model(overLoopback(h, service));
-        run(model.refresh(false));
-        QVERIFY(model.lastRefresh());
+        Loopback f;
+        QVERIFY(f.start());
+        FakeService &service = f.service;
+        AppModel &model = *f.model;
         QVERIFY(service.admin(QStringLiteral("faults?takeThenDrop=1")));
         setDay(model, 7, TimeRange(540, 720));
         QTRY_VERIFY(model.banner() && model.banner()->subject == AppModel::Banner::Subject::unsavedChanges
