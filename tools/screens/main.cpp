@@ -97,7 +97,16 @@ bool shootTheme(FakeService &service)
         model.editSettings([](HostSettings &s) { s.minNoticeMinutes += 15; });
         if (QTest::qWaitFor([&model] { return model.unsavedChangesBanner().has_value(); }, 5000))
             shootWindow(main, QStringLiteral("main-availability-unsaved"));
+        // Its Retry on a slow service: the kept edit stays in view, saying it is being saved.
+        if (service.admin(QStringLiteral("faults?latency=3000"))) {
+            model.retryUnsavedChanges();
+            if (QTest::qWaitFor([&model] { return model.saving(); }, 5000))
+                shootWindow(main, QStringLiteral("main-availability-saving"));
+            (void)QTest::qWaitFor([&model] { return !model.hasUnsavedChanges(); }, 10000);
+            service.admin(QStringLiteral("reset"));
+        }
         model.discardUnsavedChanges();
+        (void)QTest::qWaitFor([&model] { return !model.loading(); }, 5000);
     }
 
     // A booking picked, then its cancel confirmation.
@@ -169,6 +178,19 @@ bool shootTheme(FakeService &service)
             save(settings, QStringLiteral("window-settings-") + tab->objectName().mid(4).toLower());
         }
         settings->close();
+    }
+    // A cancel that failed offline, then a poll that finds the session expired:
+    // both are said, and the banner offers Sign In.
+    model.setShowPalette(false);
+    model.setSection(AppSection::bookings);
+    if (!model.snapshot().upcoming.isEmpty() && service.admin(QStringLiteral("faults?drop=1"))) {
+        model.cancel(model.snapshot().upcoming.first());
+        (void)QTest::qWaitFor([&model] { return model.banner().has_value(); }, 5000);
+        if (service.admin(QStringLiteral("faults?status=401&count=1"))) {
+            ModelTest::run(model.pollChanges(false));
+            shootWindow(main, QStringLiteral("main-bookings-action-and-session"));
+        }
+        service.admin(QStringLiteral("reset"));
     }
     main->close();
     return true;
