@@ -1,5 +1,6 @@
 #include "support/FakeService.h"
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -16,11 +17,14 @@ bool FakeService::start(const QStringList &arguments)
     m_process.setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--token"), m_token} + arguments);
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     m_process.start();
-    if (!m_process.waitForStarted(5000))
+    // Only a guard against a hang: a sanitized build on a busy machine can take
+    // seconds before it listens.
+    const QDeadlineTimer deadline(30000);
+    if (!m_process.waitForStarted(int(deadline.remainingTime())))
         return false;
     QByteArray line;
     while (!line.endsWith('\n')) {
-        if (m_process.state() != QProcess::Running || !m_process.waitForReadyRead(5000))
+        if (m_process.state() != QProcess::Running || !m_process.waitForReadyRead(int(deadline.remainingTime())))
             return false;
         line += m_process.readLine();
     }
