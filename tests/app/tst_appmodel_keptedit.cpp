@@ -108,6 +108,27 @@ std::unique_ptr<AppModel> withKeptEdit(const ModelHarness &h, int status,
     return model;
 }
 
+// A sign-in as another token: the failed cancel stays said, without asking
+// for a sign-in, and Retry sends it once, with the new token.
+void signInAndRetryTheCancel(const ModelHarness &h, AppModel &model, const QString &message)
+{
+    h.tokens->store(QStringLiteral("tok2"), model.baseURL());
+    h.scriptRefresh({h.booking(QStringLiteral("b1"), QStringLiteral("intro"), 60)});
+    h.scriptEmptyChanges();
+    model.signedIn();
+    QTRY_VERIFY(model.lastRefresh() && !model.loading() && !model.needsSignIn());
+    QCOMPARE(model.banner().value_or(Banner{}).message, message);
+    QVERIFY(!model.banner()->signIn);
+
+    h.transport->respond("POST", QStringLiteral("sync/cancel"), 200, "{}");
+    h.scriptRefresh();
+    model.retry();
+    QTRY_COMPARE(model.banner().value_or(Banner{}).message, QStringLiteral("Booking cancelled. Ann Lee was notified."));
+    const auto cancels = h.transport->requests("POST", QStringLiteral("sync/cancel"));
+    QCOMPARE(cancels.size(), 2);
+    QCOMPARE(cancels.last().header("Authorization"), QByteArray("Bearer tok2"));
+}
+
 // A refresh for account `id`, with these settings.
 void scriptRefreshAs(const ModelHarness &h, qint64 id, const HostSettings &settings)
 {
@@ -799,21 +820,7 @@ private Q_SLOTS:
         QCOMPARE(shown.message, status == 401 ? message : message + QStringLiteral("\nYour session has expired. Sign in again."));
         QVERIFY(shown.signIn && shown.retry);
 
-        h.tokens->store(QStringLiteral("tok2"), model->baseURL());
-        h.scriptRefresh({h.booking(QStringLiteral("b1"), QStringLiteral("intro"), 60)});
-        h.scriptEmptyChanges();
-        model->signedIn();
-        QTRY_VERIFY(model->lastRefresh() && !model->loading() && !model->needsSignIn());
-        QCOMPARE(model->banner().value_or(Banner{}).message, message);
-        QVERIFY(!model->banner()->signIn);
-
-        h.transport->respond("POST", QStringLiteral("sync/cancel"), 200, "{}");
-        h.scriptRefresh();
-        model->retry();
-        QTRY_COMPARE(model->banner().value_or(Banner{}).message, QStringLiteral("Booking cancelled. Ann Lee was notified."));
-        const auto cancels = h.transport->requests("POST", QStringLiteral("sync/cancel"));
-        QCOMPARE(cancels.size(), 2);
-        QCOMPARE(cancels.last().header("Authorization"), QByteArray("Bearer tok2"));
+        signInAndRetryTheCancel(h, *model, message);
     }
 
     // MARK: a refused host action
@@ -862,21 +869,7 @@ private Q_SLOTS:
                          Banner::Kind::error, true, true, Banner::Subject::action}));
         QVERIFY(model->needsSignIn());
 
-        h.tokens->store(QStringLiteral("tok2"), model->baseURL());
-        h.scriptRefresh({h.booking(QStringLiteral("b1"), QStringLiteral("intro"), 60)});
-        h.scriptEmptyChanges();
-        model->signedIn();
-        QTRY_VERIFY(model->lastRefresh() && !model->loading() && !model->needsSignIn());
-        QCOMPARE(model->banner()->message, QStringLiteral("The booking wasn't cancelled: Your session has expired. Sign in again."));
-        QVERIFY(!model->banner()->signIn);
-
-        h.transport->respond("POST", QStringLiteral("sync/cancel"), 200, "{}");
-        h.scriptRefresh();
-        model->retry();
-        QTRY_COMPARE(model->banner().value_or(Banner{}).message, QStringLiteral("Booking cancelled. Ann Lee was notified."));
-        const auto cancels = h.transport->requests("POST", QStringLiteral("sync/cancel"));
-        QCOMPARE(cancels.size(), 2);
-        QCOMPARE(cancels.last().header("Authorization"), QByteArray("Bearer tok2"));
+        signInAndRetryTheCancel(h, *model, QStringLiteral("The booking wasn't cancelled: Your session has expired. Sign in again."));
     }
 
     // MARK: at quit

@@ -103,6 +103,17 @@ struct EditFixture {
         edit = std::make_unique<SettingsEdit>(scope, pause, dir.path(), address, std::move(service));
     }
 
+    // Ann's document sent, then an edit (a horizon of 30 days) that the
+    // service did not get: kept. False when it was not.
+    bool keptOffline()
+    {
+        edit->serviceSent(::document(14), Ann);
+        outcomes.push_back(fails(APIError::offline()));
+        edit->edit([](HostSettings &s) { s.horizonDays = 30; });
+        edit->sendNow();
+        return QTest::qWaitFor([this] { return edit->keptFor().has_value(); });
+    }
+
     QString path() const { return edit->filePath(); }
     QJsonObject file() const
     {
@@ -264,11 +275,7 @@ private Q_SLOTS:
         QVERIFY((SettingsEdit::Owner{QStringLiteral("https://cal.example/"), 1}.sameAs(Ann)));
 
         EditFixture f(10s);
-        f.edit->serviceSent(document(14), Ann);
-        f.outcomes.push_back(fails(APIError::offline()));
-        f.edit->edit([](HostSettings &s) { s.horizonDays = 30; });
-        f.edit->sendNow();
-        QTRY_VERIFY(f.edit->keptFor());
+        QVERIFY(f.keptOffline());
         QCOMPARE(f.file().value(QStringLiteral("server")).toString(), Ann.server);
         QCOMPARE(f.file().value(QStringLiteral("account")).toInteger(), 1);
 
@@ -308,11 +315,7 @@ private Q_SLOTS:
     {
         const SettingsEdit::Owner otherService{QStringLiteral("https://other.example"), 1};
         EditFixture f(10s);
-        f.edit->serviceSent(document(14), Ann);
-        f.outcomes.push_back(fails(APIError::offline()));
-        f.edit->edit([](HostSettings &s) { s.horizonDays = 30; });
-        f.edit->sendNow();
-        QTRY_VERIFY(f.edit->keptFor());
+        QVERIFY(f.keptOffline());
 
         f.restart(10s, otherService.server);
         f.edit->serviceSent(document(20), otherService);
