@@ -186,6 +186,45 @@ private Q_SLOTS:
         QCOMPARE(m_app->exitStatus(), QProcess::NormalExit);
     }
 
+    // The real program, its document minutes old: the web changes two rules,
+    // the host adds a type, and the service ends with all three.
+    void aSaveKeepsWhatTheWebChangedMeanwhile()
+    {
+        const QString folder = AppModel::defaultDataFolder();
+        const QString editFile = QDir(folder).filePath(QString::fromLatin1(SettingsEdit::fileName));
+        startApp();
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QDir(folder).filePath(QStringLiteral("cache-v2.json"))), 20000);
+        QVERIFY(xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                         QStringLiteral("--class"), QStringLiteral("Brindaro"), QStringLiteral("windowfocus"),
+                         QStringLiteral("--sync")}));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+3")}));
+
+        HostSettings web = serviceSettings().value_or(HostSettings());
+        const qsizetype types = web.eventTypes.size();
+        web.horizonDays += 9;
+        web.minNoticeMinutes = 240;
+        bool saved = false;
+        QCoro::waitFor(saveSettings(api(), web, &saved));
+        QVERIFY(saved);
+
+        // The page may still be coming when the first key arrives: once the
+        // edit is made, or already taken, no more keys.
+        const auto added = [&] { return serviceSettings().value_or(HostSettings()).eventTypes.size() > types; };
+        for (int attempt = 0; attempt < 10 && !QFile::exists(editFile) && !added(); ++attempt) {
+            QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+n")}));
+            if (QTest::qWaitFor([&] { return QFile::exists(editFile) || added(); }, 1000))
+                break;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(added(), 20000);
+        const HostSettings after = serviceSettings().value_or(HostSettings());
+        QCOMPARE(after.eventTypes.size(), types + 1);
+        QCOMPARE(after.horizonDays, web.horizonDays);
+        QCOMPARE(after.minNoticeMinutes, 240);
+
+        m_app->terminate();
+        QVERIFY(m_app->waitForFinished(10000));
+    }
+
     // The real program: an edit the service refused waits for the host
     // through a quit and a restart, and one kept for this service never
     // reaches another that the program is started against, but stays for
