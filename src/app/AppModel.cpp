@@ -4,7 +4,8 @@
 #include "app/HostActions.h"
 #include "app/TokenGate.h"
 #include "app/ServiceAddresses.h"
-#include "app/SettingsEdit.h"
+#include "app/settings/SettingsNotices.h"
+#include "app/settings/SettingsEdit.h"
 #include "app/SnapshotIndex.h"
 #include "app/SnapshotQueries.h"
 #include "app/services/StartupPhases.h"
@@ -65,11 +66,8 @@ AppModel::AppModel(Services services, QObject *parent) : QObject(parent), m_serv
     connect(m_cache.get(), &SnapshotStore::historyArrived, this, &AppModel::historyRead);
 
     m_address = baseURL().toString(QUrl::FullyEncoded);
-    m_edit = std::make_unique<SettingsEdit>(
-        m_work, m_services.timings.saveDelay, m_dataFolder, m_address,
-        SettingsEdit::Service{
-            [this](CancelToken cancel) { return readSettings(std::move(cancel)); },
-            [this](HostSettings settings, CancelToken cancel) { return sendSettings(std::move(settings), std::move(cancel)); }});
+    m_edit = std::make_unique<SettingsEdit>(m_work, m_services.timings.saveDelay, m_dataFolder, m_address,
+                                            [this](CancelToken cancel) { return client(std::move(cancel)); });
     connect(m_edit.get(), &SettingsEdit::savingChanged, this, [this] { setSaving(m_edit->saving()); });
     connect(m_edit.get(), &SettingsEdit::draftChanged, this, [this] {
         Q_EMIT draftSettingsChanged();
@@ -82,22 +80,21 @@ AppModel::AppModel(Services services, QObject *parent) : QObject(parent), m_serv
     });
     connect(m_edit.get(), &SettingsEdit::stateChanged, m_banners.get(), &BannerState::publish);
     m_writes = std::make_unique<WriteLog>([this] { return m_edit->saving(); });
-    connect(m_edit.get(), &SettingsEdit::documentRead, this, &AppModel::settingsRead);
-    connect(m_edit.get(), &SettingsEdit::saved, this, &AppModel::settingsSaved);
-    connect(m_edit.get(), &SettingsEdit::typesLost, this, &AppModel::typesLost);
-    connect(m_edit.get(), &SettingsEdit::otherServiceEditDropped, this, [this](const QString &server) {
-        m_banners->show(Banner{tr("Your unsaved change for %1 was let go: only the change made here is kept.")
-                                   .arg(QUrl(server).host()),
-                               Banner::Kind::error, false, false, Banner::Subject::notice});
+    // What the service holds now: neither the screen nor the next start goes back to an older one.
+    connect(m_edit.get(), &SettingsEdit::documentRead, this, &AppModel::settingsReceived);
+    connect(m_edit.get(), &SettingsEdit::saved, this, &AppModel::settingsReceived);
+    connect(m_edit.get(), &SettingsEdit::confirmed, this, &AppModel::toast);
+    connect(m_edit.get(), &SettingsEdit::notice, m_banners.get(), &BannerState::addNotice);
+    connect(m_edit.get(), &SettingsEdit::failed, this, [this](std::exception_ptr error) {
+        // The edit shows its own banner; the flags follow its cause.
+        if (const std::optional<Failure> failure = Failure::of(error))
+            noteFailure(*failure);
     });
-    connect(m_edit.get(), &SettingsEdit::failed, this, &AppModel::saveFailed);
     connect(m_edit.get(), &SettingsEdit::requestEnded, this, [this] { m_writes->settingsEnded(); });
     connect(m_edit.get(), &SettingsEdit::idle, this, &AppModel::runFollowUp);
     // Taken, with an answer that did not read: what the service keeps is read anew.
     connect(m_edit.get(), &SettingsEdit::savedUnread, this, [this] {
         reached();
-        if (const QString confirmation = std::exchange(m_saveConfirmation, QString()); !confirmation.isEmpty())
-            toast(confirmation);
         m_followUp = true;
         runFollowUp();
     });
@@ -108,8 +105,7 @@ AppModel::AppModel(Services services, QObject *parent) : QObject(parent), m_serv
             refreshInBackground(true);
     });
     if (m_edit->restoreFailed())
-        m_banners->show(Banner{tr("An unsaved change to your settings couldn't be restored."), Banner::Kind::error,
-                               false, false, Banner::Subject::notice});
+        m_banners->addNotice(SettingsNotices::restoreFailed());
     m_trackerPath = QDir(m_dataFolder).filePath(QStringLiteral("changes-v2.json"));
     m_actions = std::make_unique<HostActions>(HostActions::Context{
         m_work, [this](CancelToken cancel) { return client(std::move(cancel)); },
@@ -139,6 +135,12 @@ AppModel::AppModel(Services services, QObject *parent) : QObject(parent), m_serv
         m_services.tokens->setOnChange([self] {
             if (self)
                 self->tokensChanged();
+        });
+        // A sign-in stores its token before it tells the model: whatever was
+        // asked with the former one ends before the keyring's writes let anything else run.
+        m_services.tokens->setOnReplace([self] {
+            if (self)
+                self->ownerChanging();
         });
     }
     // Until the keyring has been read, what shows stays as it is (the cached
@@ -213,8 +215,10 @@ void AppModel::saveCache()
 
 AppModel::~AppModel()
 {
-    if (m_services.tokens)
+    if (m_services.tokens) {
         m_services.tokens->setOnChange({});
+        m_services.tokens->setOnReplace({});
+    }
     m_edit->disconnect(this);
     m_work.cancelAll();
     m_edit.reset();
@@ -266,7 +270,6 @@ void AppModel::setBanner(const std::optional<Banner> &banner)
 
 APPMODEL_SETTER(setLoading, m_loading, bool, loadingChanged)
 APPMODEL_SETTER(setFirstLoadDone, m_firstLoadDone, bool, firstLoadDoneChanged)
-APPMODEL_SETTER(setOffline, m_offline, bool, offlineChanged)
 APPMODEL_SETTER(setNeedsSignIn, m_needsSignIn, bool, needsSignInChanged)
 APPMODEL_SETTER(setSaving, m_saving, bool, savingChanged)
 APPMODEL_SETTER(setLastRefresh, m_lastRefresh, std::optional<QDateTime>, lastRefreshChanged)
@@ -276,6 +279,16 @@ APPMODEL_SETTER(setShowPalette, m_showPalette, bool, showPaletteChanged)
 APPMODEL_SETTER(setShowNewPoll, m_showNewPoll, bool, showNewPollChanged)
 
 #undef APPMODEL_SETTER
+
+void AppModel::setOffline(bool value)
+{
+    m_banners->setOffline(value);
+    if (m_offline == value)
+        return;
+    m_offline = value;
+    Q_EMIT offlineChanged();
+    Q_EMIT changed();
+}
 
 bool AppModel::menuBarShowsNext() const { return m_stored->menuBarShowsNext(); }
 bool AppModel::notifyBookings() const { return m_stored->notifyBookings(); }
@@ -367,6 +380,12 @@ void AppModel::ownerChanging()
     m_followUp = false;
     setLoading(false);
     m_edit->ownerChanging(m_address);
+    // An action under way was asked of the former owner: it may have been done.
+    Failure unheard;
+    unheard.cause = Failure::Cause::troubled;
+    unheard.reason = tr("the account or server changed before the service answered.");
+    for (const HostActions::Texts &texts : m_actions->abandon())
+        m_banners->showFailedAction(texts.unsure, unheard, false, accountID(m_snapshot.account), {});
 }
 
 // MARK: derived values
@@ -543,13 +562,10 @@ QCoro::Task<void> AppModel::refresh(bool silent)
         setNeedsSignIn(false);
         setLastRefresh(m_services.clock->now());
         m_tokens->confirmed();
-        // A confirmation goes by itself, a notice when dismissed; an action
-        // that did not happen stays said, for its own account.
-        const std::optional<Banner> &passing = m_banners->passing();
-        const bool keep = passing
-            && (passing->kind == Banner::Kind::info || passing->subject == Banner::Subject::signOut
-                || passing->subject == Banner::Subject::notice);
-        if (passing && !keep)
+        // The service's state is news no more; a confirmation goes by itself,
+        // a notice when dismissed, and an action that did not happen stays
+        // said, for its own account.
+        if (m_banners->passing() && m_banners->passing()->kind != Banner::Kind::info)
             m_banners->show(std::nullopt);
         m_banners->accountShown(accountID(fresh.account));
         reached();
@@ -723,12 +739,8 @@ void AppModel::signedIn()
 
 void AppModel::signOut()
 {
-    m_work.cancelAll();
+    ownerChanging();
     m_edit->drop();
-    m_writes->clear();
-    m_followUp = false;
-    m_saveConfirmation.clear();
-    setLoading(false);
 
     // The keyring's delete may wait in an event loop: a tick, a wake or a late
     // keyring answer that comes meanwhile starts no work of this account, and
@@ -742,8 +754,8 @@ void AppModel::signOut()
     setNeedsSignIn(true);
     m_banners->clear();
     if (!removed)
-        m_banners->show(Banner{tr("Couldn't remove the sign-in token from the system keyring."), Banner::Kind::error,
-                               false, false, Banner::Subject::signOut});
+        m_banners->addNotice(Banner{tr("Couldn't remove the sign-in token from the system keyring."),
+                                    Banner::Kind::error, false, false, Banner::Subject::signOut});
     if (m_services.notifications)
         m_services.notifications->removeAllPending();
 }
@@ -783,18 +795,6 @@ QCoro::Task<void> AppModel::keyringRead()
         co_await qCoro(this, &AppModel::keyringAnswered);
 }
 
-QCoro::Task<HostSettings> AppModel::readSettings(CancelToken cancel)
-{
-    co_await keyringRead();
-    co_return co_await apiFor(cancel).settings();
-}
-
-QCoro::Task<HostSettings> AppModel::sendSettings(HostSettings settings, CancelToken cancel)
-{
-    co_await keyringRead();
-    co_return co_await apiFor(cancel).saveSettings(std::move(settings));
-}
-
 void AppModel::copyLink(const EventType &type)
 {
     copyText(link(type), QStringLiteral("Copied link for ") + type.title);
@@ -825,58 +825,22 @@ void AppModel::editSettings(const std::function<void(HostSettings &)> &change, c
     // coming: a refresh under way, or the loop, which asks for one.
     if (!m_started && !m_loading)
         m_edit->trustKnown();
-    if (!m_edit->edit(change))
-        return;
-    // The save that carries this edit also carries every later one.
-    if (!confirmation.isEmpty())
-        m_saveConfirmation = confirmation;
+    m_edit->edit(change, confirmation);
 }
 
-void AppModel::takeSettings(const HostSettings &settings)
+bool AppModel::settingsLoading() const
+{
+    // Signed in, with no document of the owner in use yet: one is on its way.
+    return !m_firstLoadDone || (!m_needsSignIn && !draftSettings());
+}
+
+void AppModel::settingsReceived(const HostSettings &document)
 {
     Snapshot updated = m_snapshot;
-    updated.settings = settings;
+    updated.settings = document;
     setSnapshot(std::move(updated));
     saveCache();
-}
-
-void AppModel::settingsRead(const HostSettings &document)
-{
-    // The service's document as it is now: neither the screen nor the next
-    // start goes back to an older one.
-    takeSettings(document);
     reached();
-}
-
-void AppModel::settingsSaved(const HostSettings &answer)
-{
-    takeSettings(answer);
-    reached();
-    const QString confirmation = std::exchange(m_saveConfirmation, QString());
-    if (!confirmation.isEmpty())
-        toast(confirmation);
-}
-
-void AppModel::saveFailed(std::exception_ptr error)
-{
-    m_saveConfirmation.clear();
-    // The edit shows its own banner; the flags follow its cause, and the
-    // failure, the newest news, shows over whatever passing banner there was.
-    const std::optional<Failure> failure = Failure::of(error);
-    if (failure && noteFailure(*failure) && !(m_banners->passing() && m_banners->passing()->signIn))
-        m_banners->show(std::nullopt);
-}
-
-void AppModel::typesLost(const QList<EventType> &types)
-{
-    QStringList titles;
-    for (const EventType &type : types)
-        titles.append(QStringLiteral("“") + type.title + QStringLiteral("”"));
-    const QString message = types.size() == 1
-        ? tr("Your change to %1 wasn't kept: the event type was deleted on the web.").arg(titles.first())
-        : tr("Your changes to %1 weren't kept: the event types were deleted on the web.")
-              .arg(QLocale().createSeparatedList(titles));
-    m_banners->show(Banner{message, Banner::Kind::error, false, false, Banner::Subject::notice});
 }
 
 void AppModel::actionFailed(std::exception_ptr error, const QString &what, std::function<void()> again)
@@ -888,26 +852,36 @@ void AppModel::actionFailed(std::exception_ptr error, const QString &what, std::
     noteFailure(*failure);
     // A write is never tried again by itself: the banner says what did not
     // happen, and its Retry does it once, when that may help.
-    const bool retry = failure->passes();
-    m_banners->showFailedAction(
-        Banner{what + QStringLiteral(": ") + failure->reason, Banner::Kind::error, retry, signIn, Banner::Subject::action},
-        accountID(m_snapshot.account), retry ? std::move(again) : std::function<void()>());
+    m_banners->showFailedAction(what, *failure, signIn, accountID(m_snapshot.account),
+                                failure->passes() ? std::move(again) : std::function<void()>());
 }
 
-void AppModel::retry()
+QList<BannerState::Entry> AppModel::banners() const { return m_banners->entries(); }
+
+void AppModel::retryBanner(const QString &key)
 {
-    const std::optional<Banner> shown = banner();
-    if (shown && shown->subject == Banner::Subject::action) {
+    if (key.startsWith(QLatin1String("action:"))) {
         // One click, one request: the banner is gone until the answer.
-        if (std::function<void()> again = m_banners->takeActionRetry())
+        if (std::function<void()> again = m_banners->takeActionRetry(key))
             again();
         return;
     }
-    if (shown && shown->subject == Banner::Subject::unsavedChanges) {
+    if (key == QLatin1String("edit")) {
         m_edit->resend();
         return;
     }
     refreshInBackground(false);
+}
+
+void AppModel::dismissBanner(const QString &key) { m_banners->dismiss(key); }
+
+void AppModel::retry()
+{
+    // What the banner shown is about, once.
+    if (const std::optional<QString> key = m_banners->shownKey())
+        retryBanner(*key);
+    else
+        refreshInBackground(false);
 }
 
 // One click, one request: nothing more while the edit is on its way.

@@ -4,7 +4,7 @@
 #include "app/Banner.h"
 #include "app/BannerState.h"
 #include "app/BookingSelection.h"
-#include "app/SettingsEdit.h"
+#include "app/settings/SettingsEdit.h"
 #include "app/SnapshotStore.h"
 #include "app/TickTimer.h"
 #include "app/TokenGate.h"
@@ -118,9 +118,13 @@ public:
     const std::optional<HostSettings> &draftSettings() const;
     bool loading() const { return m_loading; }
     bool firstLoadDone() const { return m_firstLoadDone; }
-    // The banner shown: a passing one (a failure, a confirmation) over the
-    // kept settings edit's, which shows again once that one goes.
+    // The banner for a place with room for one: a confirmation, else the
+    // host's own news (a failed action, the kept settings edit, a notice),
+    // else the service's state.
     std::optional<Banner> banner() const;
+    // Every failure and notice that stands, top first, each with a key its
+    // Retry and Dismiss go by.
+    QList<BannerState::Entry> banners() const;
     // The kept settings edit's banner, whatever shows over it.
     std::optional<Banner> unsavedChangesBanner() const;
     bool offline() const { return m_offline; }
@@ -216,6 +220,9 @@ public:
     // The banner's Retry: what the banner shown is about, once: the host
     // action the service refused, the kept settings edit, else a refresh.
     void retry();
+    // The Retry and Dismiss of the entry `key` of banners().
+    void retryBanner(const QString &key);
+    void dismissBanner(const QString &key);
     // The kept settings edit's own Retry, whatever banner shows over it.
     void retryUnsavedChanges();
     // The host lets the kept settings edit go; the service's settings show again.
@@ -243,6 +250,9 @@ public:
     bool finishPendingSaves(std::chrono::milliseconds limit);
     // The service has not taken the host's last settings edit.
     bool hasUnsavedChanges() const;
+    // The settings editors wait for the document of the owner in use: none
+    // has come yet, or the one shown was the former owner's.
+    bool settingsLoading() const;
 
     // The text `rescheduleMessage` copies.
     QString rescheduleText(const Booking &booking) const;
@@ -304,11 +314,7 @@ private:
     void saveTracker();
     QString offlineText() const;
     // The snapshot (and the cache) take the service's settings.
-    void takeSettings(const HostSettings &settings);
-    void settingsRead(const HostSettings &document);
-    void settingsSaved(const HostSettings &answer);
-    void saveFailed(std::exception_ptr error);
-    void typesLost(const QList<EventType> &types);
+    void settingsReceived(const HostSettings &document);
     // A host action failed: the banner says `what` did not happen and why;
     // Retry on it runs `again`, when running it again may help.
     void actionFailed(std::exception_ptr error, const QString &what, std::function<void()> again);
@@ -334,8 +340,6 @@ private:
     // Writes made while the keyring is still being read wait for it, so they
     // leave with the token instead of failing as signed out.
     QCoro::Task<void> keyringRead();
-    QCoro::Task<HostSettings> readSettings(CancelToken cancel);
-    QCoro::Task<HostSettings> sendSettings(HostSettings settings, CancelToken cancel);
 
     Services m_services;
     std::unique_ptr<StoredSettings> m_stored;
@@ -374,6 +378,5 @@ private:
     std::unique_ptr<WriteLog> m_writes;
     std::unique_ptr<HostActions> m_actions;
     bool m_followUp = false;
-    QString m_saveConfirmation;
 };
 

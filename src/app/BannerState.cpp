@@ -2,9 +2,43 @@
 
 #include <QTimer>
 
+namespace {
+const QString PassingKey = QStringLiteral("passing");
+const QString EditKey = QStringLiteral("edit");
+const QString ActionPrefix = QStringLiteral("action:");
+const QString NoticePrefix = QStringLiteral("notice:");
+} // namespace
+
 BannerState::BannerState(std::function<std::optional<Banner>()> keptEdit, QObject *parent)
     : QObject(parent), m_keptEdit(std::move(keptEdit))
 {
+}
+
+Banner BannerState::bannerOf(const Action &action) const
+{
+    QString reason = action.failure.reason;
+    // Said as it was then would tell of being offline long after it ended.
+    if (action.failure.cause == Failure::Cause::unreachable && !m_offline)
+        reason = tr("the connection was lost.");
+    return Banner{action.what + QStringLiteral(": ") + reason, Banner::Kind::error, bool(action.again), action.signIn,
+                  Banner::Subject::action};
+}
+
+QList<BannerState::Entry> BannerState::entries() const
+{
+    QList<Entry> out;
+    const bool confirmation = m_passing && m_passing->kind == Banner::Kind::info;
+    if (confirmation)
+        out.append({PassingKey, *m_passing});
+    for (const Action &action : m_actions)
+        out.append({ActionPrefix + QString::number(action.id), bannerOf(action)});
+    if (std::optional<Banner> kept = m_keptEdit())
+        out.append({EditKey, *kept});
+    for (const Notice &notice : m_notices)
+        out.append({NoticePrefix + QString::number(notice.id), notice.banner});
+    if (m_passing && !confirmation)
+        out.append({PassingKey, *m_passing});
+    return out;
 }
 
 std::optional<Banner> BannerState::withSignIn(std::optional<Banner> primary) const
@@ -19,13 +53,19 @@ std::optional<Banner> BannerState::withSignIn(std::optional<Banner> primary) con
 
 std::optional<Banner> BannerState::shown() const
 {
-    if (m_passing && m_passing->kind == Banner::Kind::info)
-        return m_passing;
-    if (m_action)
-        return withSignIn(m_action->banner);
-    if (std::optional<Banner> kept = m_keptEdit())
-        return withSignIn(std::move(kept));
-    return m_passing;
+    const QList<Entry> all = entries();
+    if (all.isEmpty())
+        return std::nullopt;
+    const Banner &top = all.first().banner;
+    if (top.subject == Banner::Subject::action || top.subject == Banner::Subject::unsavedChanges)
+        return withSignIn(top);
+    return top;
+}
+
+std::optional<QString> BannerState::shownKey() const
+{
+    const QList<Entry> all = entries();
+    return all.isEmpty() ? std::nullopt : std::optional<QString>(all.first().key);
 }
 
 void BannerState::show(const std::optional<Banner> &banner)
@@ -34,40 +74,74 @@ void BannerState::show(const std::optional<Banner> &banner)
     publish();
 }
 
-void BannerState::dismiss()
+void BannerState::addNotice(const Banner &banner)
 {
-    if (m_passing && m_passing->kind == Banner::Kind::info)
-        m_passing.reset();
-    else if (m_action)
-        m_action.reset();
-    else if (!m_keptEdit())
-        m_passing.reset();
+    // The same news twice is one notice.
+    for (const Notice &notice : m_notices) {
+        if (notice.banner == banner)
+            return;
+    }
+    m_notices.append({m_nextID++, banner});
     publish();
 }
 
-void BannerState::showFailedAction(const Banner &banner, std::optional<qint64> account, std::function<void()> again)
+void BannerState::showFailedAction(const QString &what, const Failure &failure, bool signIn,
+                                   std::optional<qint64> account, std::function<void()> again)
 {
-    m_action = Action{banner, account, std::move(again)};
+    m_actions.append({m_nextID++, what, failure, signIn, account, std::move(again)});
     // The newest news: a confirmation shown before is over.
     if (m_passing && m_passing->kind == Banner::Kind::info)
         m_passing.reset();
     publish();
 }
 
-std::function<void()> BannerState::takeActionRetry()
+void BannerState::dismiss(const std::optional<QString> &key)
 {
-    if (!m_action)
-        return {};
-    std::function<void()> again = std::move(m_action->again);
-    m_action.reset();
+    const std::optional<QString> which = key ? key : shownKey();
+    if (!which)
+        return;
+    if (*which == PassingKey) {
+        m_passing.reset();
+    } else if (which->startsWith(ActionPrefix)) {
+        const quint64 id = which->mid(ActionPrefix.size()).toULongLong();
+        m_actions.removeIf([id](const Action &action) { return action.id == id; });
+    } else if (which->startsWith(NoticePrefix)) {
+        const quint64 id = which->mid(NoticePrefix.size()).toULongLong();
+        m_notices.removeIf([id](const Notice &notice) { return notice.id == id; });
+    }
     publish();
-    return again;
+}
+
+std::function<void()> BannerState::takeActionRetry(const QString &key)
+{
+    if (!key.startsWith(ActionPrefix))
+        return {};
+    const quint64 id = key.mid(ActionPrefix.size()).toULongLong();
+    for (qsizetype i = 0; i < m_actions.size(); ++i) {
+        if (m_actions[i].id != id)
+            continue;
+        std::function<void()> again = std::move(m_actions[i].again);
+        if (!again)
+            return {};
+        m_actions.removeAt(i);
+        publish();
+        return again;
+    }
+    return {};
+}
+
+void BannerState::setOffline(bool offline)
+{
+    if (m_offline == offline)
+        return;
+    m_offline = offline;
+    publish();
 }
 
 void BannerState::signedIn()
 {
-    if (m_action)
-        m_action->banner.signIn = false;
+    for (Action &action : m_actions)
+        action.signIn = false;
     if (m_passing && m_passing->signIn)
         m_passing.reset();
     publish();
@@ -75,15 +149,14 @@ void BannerState::signedIn()
 
 void BannerState::accountShown(std::optional<qint64> account)
 {
-    if (m_action && (!account || m_action->account != account)) {
-        m_action.reset();
+    if (m_actions.removeIf([&account](const Action &action) { return !account || action.account != account; }) > 0)
         publish();
-    }
 }
 
 void BannerState::clear()
 {
-    m_action.reset();
+    m_actions.clear();
+    m_notices.clear();
     m_passing.reset();
     publish();
 }
@@ -99,10 +172,12 @@ void BannerState::toast(const QString &text, std::chrono::milliseconds duration)
 
 void BannerState::publish()
 {
+    QList<Entry> all = entries();
     std::optional<Banner> shown = this->shown();
     std::optional<Banner> kept = m_keptEdit();
-    if (shown == m_toldShown && kept == m_toldKept)
+    if (all == m_toldEntries && shown == m_toldShown && kept == m_toldKept)
         return;
+    m_toldEntries = std::move(all);
     m_toldShown = std::move(shown);
     m_toldKept = std::move(kept);
     Q_EMIT changed();

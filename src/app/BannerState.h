@@ -1,47 +1,69 @@
 #pragma once
 
 #include "app/Banner.h"
+#include "app/Failure.h"
 
+#include <QList>
 #include <QObject>
 
 #include <chrono>
 #include <functional>
 #include <optional>
 
-// What the banner shows. Three sources, by what they tell:
-// - a host action that did not happen, which stays said until it is done, the
-//   host lets it go, or another account shows;
+// What the banners show. Each failure and notice stands on its own until its
+// own way out, and none erases another:
+// - host actions that did not happen, each until it is done again, the host
+//   lets it go, or another account shows;
 // - the kept settings edit's banner, until the service takes the edit;
-// - a passing banner: the service's state (offline, an error, an expired
-//   session), a notice, or a confirmation.
-// A confirmation shows over everything and goes by itself; then the host's
-// own news (the failed action, else the kept edit) shows over the service's
-// state, and where the host has to sign in again that banner offers it too,
-// with the session's own line when it does not already say so.
+// - notices about the host's changes, each until dismissed;
+// - the service's state (offline, an error, an expired session), or a
+//   passing confirmation, which goes by itself.
+// Where there is room for one banner, a confirmation shows over everything,
+// then the host's own news over the service's state; where that needs a
+// sign-in the service's state asks for, it offers it too, with the session's line.
 class BannerState : public QObject {
     Q_OBJECT
 public:
+    struct Entry {
+        // Stable while the entry shows: "passing", "edit", "action:N", "notice:N".
+        QString key;
+        Banner banner;
+        bool operator==(const Entry &) const = default;
+    };
+
     // `keptEdit` gives the kept settings edit's banner, if any.
     explicit BannerState(std::function<std::optional<Banner>()> keptEdit, QObject *parent = nullptr);
 
+    // Everything to show, top first: a confirmation, failed actions (oldest
+    // first), the kept edit, notices (oldest first), the service's state.
+    QList<Entry> entries() const;
+    // The first of entries(), for a place with room for one.
     std::optional<Banner> shown() const;
+    std::optional<QString> shownKey() const;
     const std::optional<Banner> &passing() const { return m_passing; }
 
-    // Sets the passing banner.
+    // Sets the passing banner: the service's state, or a confirmation.
     void show(const std::optional<Banner> &banner);
-    // The host dismissed what shows.
-    void dismiss();
-    // A host action of `account`'s that did not happen; Retry runs `again`, if any.
-    void showFailedAction(const Banner &banner, std::optional<qint64> account, std::function<void()> again);
-    // The failed action's Retry, taken with the action's banner; empty without one.
-    std::function<void()> takeActionRetry();
-    // Signed in again: the failed action no longer asks for it.
+    // Adds a notice that stays until dismissed.
+    void addNotice(const Banner &banner);
+    // A host action of `account`'s that did not happen: `what` with why.
+    // Retry runs `again`, if any.
+    void showFailedAction(const QString &what, const Failure &failure, bool signIn, std::optional<qint64> account,
+                          std::function<void()> again);
+    // The host dismissed the entry (the top one when none is named); a kept edit is not dismissed.
+    void dismiss(const std::optional<QString> &key = std::nullopt);
+    // The failed action's Retry, taken with its banner; empty when `key` names no action that has one.
+    std::function<void()> takeActionRetry(const QString &key);
+    // Whether the service can be reached: a dropped connection is told as
+    // being offline only while it lasts.
+    void setOffline(bool offline);
+    // Signed in again: failed actions no longer ask for it.
     void signedIn();
     // The snapshot shows `account` now: a failed action of another account's goes.
     void accountShown(std::optional<qint64> account);
     // Sign-out: everything goes.
     void clear();
-    bool showsFailedAction() const { return m_action.has_value(); }
+    int failedActions() const { return int(m_actions.size()); }
     // A confirmation, gone after `duration` unless another text shows by then.
     void toast(const QString &text, std::chrono::milliseconds duration);
 
@@ -53,16 +75,28 @@ Q_SIGNALS:
 
 private:
     struct Action {
-        Banner banner;
+        quint64 id = 0;
+        QString what;
+        Failure failure;
+        bool signIn = false;
         std::optional<qint64> account;
         std::function<void()> again;
     };
+    struct Notice {
+        quint64 id = 0;
+        Banner banner;
+    };
+    Banner bannerOf(const Action &action) const;
     // `primary` with the sign-in the passing banner asks for.
     std::optional<Banner> withSignIn(std::optional<Banner> primary) const;
 
     std::function<std::optional<Banner>()> m_keptEdit;
     std::optional<Banner> m_passing;
-    std::optional<Action> m_action;
+    QList<Action> m_actions;
+    QList<Notice> m_notices;
+    quint64 m_nextID = 1;
+    bool m_offline = false;
+    QList<Entry> m_toldEntries;
     std::optional<Banner> m_toldShown;
     std::optional<Banner> m_toldKept;
 };

@@ -25,27 +25,52 @@ std::function<QString()> fixed(const QString &text)
     return [text] { return text; };
 }
 
+// "the booking with Ann Lee", or just "the booking" without a name.
+QString bookingWith(const Booking &booking)
+{
+    const QString name = booking.name.trimmed();
+    return name.isEmpty() ? HostActions::tr("the booking") : HostActions::tr("the booking with %1").arg(name);
+}
+
+QString capitalized(QString text)
+{
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
+}
+
+QString pollNamed(const QString &title)
+{
+    return title.trimmed().isEmpty() ? HostActions::tr("The poll")
+                                     : HostActions::tr("The poll \u201C%1\u201D").arg(title.trimmed());
+}
+
 } // namespace
 
 QCoro::Task<void> HostActions::perform(std::optional<Part> part, Operation operation,
-                                       std::function<QString()> confirmation, QString failureText)
+                                       std::function<QString()> confirmation, Texts texts)
 {
     WorkScope::Run work(m_context.work);
+    const quint64 id = m_nextID++;
+    m_underWay.insert(id, texts);
     if (part)
         m_context.began(*part);
     const BrindaroAPI client = co_await m_context.client(work.token());
     std::exception_ptr failure;
-    try {
-        QCoro::Task<void> call = operation(client);
-        co_await call;
-    } catch (...) {
-        failure = std::current_exception();
+    if (work.current()) {
+        try {
+            QCoro::Task<void> call = operation(client);
+            co_await call;
+        } catch (...) {
+            failure = std::current_exception();
+        }
     }
     if (!work.current())
         co_return;
+    m_underWay.remove(id);
     if (failure) {
-        m_context.failed(part, failure, failureText, [this, part, operation, confirmation, failureText] {
-            perform(part, operation, confirmation, failureText);
+        m_context.failed(part, failure, texts.failed, [this, part, operation, confirmation, texts] {
+            perform(part, operation, confirmation, texts);
         });
         co_return;
     }
@@ -54,39 +79,59 @@ QCoro::Task<void> HostActions::perform(std::optional<Part> part, Operation opera
         m_context.confirm(confirmation());
 }
 
+QList<HostActions::Texts> HostActions::abandon()
+{
+    QList<Texts> out;
+    QList<quint64> ids = m_underWay.keys();
+    std::sort(ids.begin(), ids.end());
+    for (quint64 id : ids)
+        out.append(m_underWay.value(id));
+    m_underWay.clear();
+    return out;
+}
+
 void HostActions::cancel(const Booking &booking)
 {
     const QString id = booking.id;
+    const QString what = capitalized(bookingWith(booking));
     perform(Part::bookings, [id](const BrindaroAPI &client) { return client.cancel(id); },
             fixed(QStringLiteral("Booking cancelled. ") + booking.name + QStringLiteral(" was notified.")),
-            tr("The booking wasn't cancelled"));
+            {tr("%1 wasn't cancelled").arg(what), tr("%1 may not have been cancelled").arg(what)});
 }
 
 void HostActions::setNoShow(const Booking &booking, bool value)
 {
     const QString id = booking.id;
+    const QString booked = bookingWith(booking);
+    const QString what = capitalized(booked);
     perform(Part::bookings, [id, value](const BrindaroAPI &client) { return client.setNoShow(id, value); },
             fixed(value ? QStringLiteral("Marked as no-show") : QStringLiteral("No-show cleared")),
-            value ? tr("The booking wasn't marked as a no-show") : tr("The no-show wasn't cleared"));
+            value ? Texts{tr("%1 wasn't marked as a no-show").arg(what),
+                          tr("%1 may not have been marked as a no-show").arg(what)}
+                  : Texts{tr("The no-show of %1 wasn't cleared").arg(booked),
+                          tr("The no-show of %1 may not have been cleared").arg(booked)});
 }
 
 void HostActions::deletePoll(const Poll &poll)
 {
     const QString id = poll.id;
+    const QString what = pollNamed(poll.title);
     perform(Part::polls, [id](const BrindaroAPI &client) { return client.deletePoll(id); },
-            fixed(QStringLiteral("Poll deleted")), tr("The poll wasn't deleted"));
+            fixed(QStringLiteral("Poll deleted")),
+            {tr("%1 wasn't deleted").arg(what), tr("%1 may not have been deleted").arg(what)});
 }
 
 void HostActions::createPoll(const QString &title, const QString &type)
 {
     auto copied = std::make_shared<bool>(false);
+    const QString what = pollNamed(title);
     perform(
         Part::polls,
         [title, type, copy = m_context.copy, copied](const BrindaroAPI &client) {
             return createPollAndCopy(client, title, type, copy, copied);
         },
         [copied] { return *copied ? QStringLiteral("Poll created. Link copied.") : QStringLiteral("Poll created"); },
-        tr("The poll wasn't created"));
+        {tr("%1 wasn't created").arg(what), tr("%1 may not have been created").arg(what)});
 }
 
 void HostActions::connectGoogle()
@@ -94,5 +139,5 @@ void HostActions::connectGoogle()
     perform(
         std::nullopt,
         [open = m_context.open](const BrindaroAPI &client) { return openConnectLink(client, open); }, {},
-        tr("The calendar connection didn't open"));
+        {tr("The calendar connection didn't open"), tr("The calendar connection didn't open")});
 }

@@ -7,6 +7,7 @@
 #include "core/models/Poll.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QString>
 #include <QUrl>
 
@@ -22,6 +23,13 @@ class HostActions {
     Q_DECLARE_TR_FUNCTIONS(HostActions)
 public:
     using Part = WriteLog::Part;
+
+    // How an action that did not happen is told: "The booking with Ann Lee
+    // wasn't cancelled", and, when its answer never came, "… may not have been cancelled".
+    struct Texts {
+        QString failed;
+        QString unsure;
+    };
 
     // What the actions need of the model around them.
     struct Context {
@@ -50,11 +58,17 @@ public:
     // Opens the service's calendar-connection page.
     void connectGoogle();
 
+    // The work was ended before the service answered (the account or the
+    // server changed): how each action under way is to be told. They end without a word of their own.
+    QList<Texts> abandon();
+
 private:
     using Operation = std::function<QCoro::Task<void>(const BrindaroAPI &client)>;
     // The confirmation is chosen once the operation has run.
     QCoro::Task<void> perform(std::optional<Part> part, Operation operation, std::function<QString()> confirmation,
-                              QString failure);
+                              Texts texts);
 
     Context m_context;
+    QHash<quint64, Texts> m_underWay;
+    quint64 m_nextID = 1;
 };

@@ -789,9 +789,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("message");
-        QTest::newRow("offline") << 0 << QStringLiteral("The booking wasn't cancelled: you're offline.");
+        QTest::newRow("offline") << 0 << QStringLiteral("The booking with Ann Lee wasn't cancelled: you're offline.");
         QTest::newRow("session expired")
-            << 401 << QStringLiteral("The booking wasn't cancelled: Your session has expired. Sign in again.");
+            << 401 << QStringLiteral("The booking with Ann Lee wasn't cancelled: Your session has expired. Sign in again.");
     }
     void aFailedActionOutlivesAnExpiredSession()
     {
@@ -820,7 +820,10 @@ private Q_SLOTS:
         QCOMPARE(shown.message, status == 401 ? message : message + QStringLiteral("\nYour session has expired. Sign in again."));
         QVERIFY(shown.signIn && shown.retry);
 
-        signInAndRetryTheCancel(h, *model, message);
+        // Once the service answers, a dropped connection is no longer told as being offline.
+        signInAndRetryTheCancel(h, *model,
+                                status == 0 ? QStringLiteral("The booking with Ann Lee wasn't cancelled: the connection was lost.")
+                                            : message);
     }
 
     // MARK: a refused host action
@@ -842,7 +845,7 @@ private Q_SLOTS:
         h.transport->respond("POST", QStringLiteral("sync/cancel"), status);
         model->cancel(model->upcoming().first());
         QTRY_VERIFY(model->banner());
-        QCOMPARE(*model->banner(), (Banner{QStringLiteral("The booking wasn't cancelled: ") + message,
+        QCOMPARE(*model->banner(), (Banner{QStringLiteral("The booking with Ann Lee wasn't cancelled: ") + message,
                                            Banner::Kind::error, true, false, Banner::Subject::action}));
 
         h.transport->respond("POST", QStringLiteral("sync/cancel"), 200, "{}");
@@ -865,11 +868,11 @@ private Q_SLOTS:
         model->cancel(model->upcoming().first());
         QTRY_VERIFY(model->banner());
         QCOMPARE(*model->banner(),
-                 (Banner{QStringLiteral("The booking wasn't cancelled: Your session has expired. Sign in again."),
+                 (Banner{QStringLiteral("The booking with Ann Lee wasn't cancelled: Your session has expired. Sign in again."),
                          Banner::Kind::error, true, true, Banner::Subject::action}));
         QVERIFY(model->needsSignIn());
 
-        signInAndRetryTheCancel(h, *model, QStringLiteral("The booking wasn't cancelled: Your session has expired. Sign in again."));
+        signInAndRetryTheCancel(h, *model, QStringLiteral("The booking with Ann Lee wasn't cancelled: Your session has expired. Sign in again."));
     }
 
     // MARK: at quit

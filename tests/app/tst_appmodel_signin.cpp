@@ -76,7 +76,7 @@ private Q_SLOTS:
         run(model->refresh(false));
         QVERIFY(!model->needsSignIn());
         // The cancel that could not go is still said, and Retry runs it.
-        QCOMPARE(model->banner()->message, QStringLiteral("The booking wasn't cancelled: You're not signed in."));
+        QCOMPARE(model->banner()->message, QStringLiteral("The booking with Ann Lee wasn't cancelled: You're not signed in."));
         QVERIFY(model->banner()->retry);
         QCOMPARE(h.transport->log().first().header("Authorization"), QByteArray("Bearer tok"));
     }

@@ -193,4 +193,15 @@ HostSettings rebase(const HostSettings &base, const HostSettings &edited, const 
     return merged;
 }
 
+HostSettings rebase(const HostSettings &base, const HostSettings &edited, const HostSettings &newer, Report *report)
+{
+    return rebase(base, edited, newer, report ? &report->deletedTypes : nullptr);
+}
+
+HostSettings rebaseAfterLostAnswer(const HostSettings &base, const HostSettings &, const HostSettings &edited,
+                                   const HostSettings &newer, Report *report)
+{
+    return rebase(base, edited, newer, report);
+}
+
 } // namespace SettingsMerge

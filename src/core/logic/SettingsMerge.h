@@ -20,4 +20,20 @@ namespace SettingsMerge {
 HostSettings rebase(const HostSettings &base, const HostSettings &edited, const HostSettings &newer,
                     QList<EventType> *lostTypes = nullptr);
 
+struct Change {
+    enum class Kind { setting, weekday, eventType, focusBlock, eventTypes, focusBlocks, availability };
+    Kind kind = Kind::setting;
+    QString name;
+    bool operator==(const Change &) const = default;
+};
+struct Report {
+    QList<EventType> deletedTypes;
+    QList<Change> changedAgain;
+    QList<Change> unplaced;
+    bool isEmpty() const { return deletedTypes.isEmpty() && changedAgain.isEmpty() && unplaced.isEmpty(); }
+};
+HostSettings rebase(const HostSettings &base, const HostSettings &edited, const HostSettings &newer, Report *report);
+HostSettings rebaseAfterLostAnswer(const HostSettings &base, const HostSettings &sent, const HostSettings &edited,
+                                   const HostSettings &newer, Report *report);
+
 } // namespace SettingsMerge

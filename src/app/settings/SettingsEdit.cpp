@@ -1,6 +1,7 @@
-#include "app/SettingsEdit.h"
+#include "app/settings/SettingsEdit.h"
 
 #include "app/ServiceAddresses.h"
+#include "app/settings/SettingsNotices.h"
 #include "core/logic/PrivateFile.h"
 #include "core/logic/SettingsMerge.h"
 
@@ -10,8 +11,8 @@
 #include <QUrl>
 
 SettingsEdit::SettingsEdit(WorkScope &scope, std::chrono::milliseconds pause, const QString &folder,
-                           const QString &address, Service service, QObject *parent)
-    : QObject(parent), m_scope(scope), m_service(std::move(service)),
+                           const QString &address, Client client, QObject *parent)
+    : QObject(parent), m_scope(scope), m_client(std::move(client)),
       m_path(QDir(folder).filePath(QString::fromLatin1(fileName))), m_address(address)
 {
     m_pause.setSingleShot(true);
@@ -27,26 +28,31 @@ SettingsEdit::~SettingsEdit()
     m_roundCancel.cancel();
 }
 
-bool SettingsEdit::mine() const
+bool SettingsEdit::forAddress() const
 {
     return m_unsaved && ServiceAddresses::sameService(QUrl(m_address), m_unsaved->owner.server);
 }
 
+bool SettingsEdit::forOwner() const
+{
+    return forAddress() && m_owner.known() && m_unsaved->owner.sameAs(m_owner.owner());
+}
+
 bool SettingsEdit::mayGo() const
 {
-    return mine() && m_confirmed && m_unsaved->owner.sameAs(m_owner);
+    return forOwner() && m_owner.confirmed();
 }
 
 std::optional<SettingsEdit::Cause> SettingsEdit::keptFor() const
 {
-    if (mine() && m_unsaved->kept)
+    if (forAddress() && m_unsaved->kept)
         return m_unsaved->kept->cause;
     return std::nullopt;
 }
 
 std::optional<Banner> SettingsEdit::banner() const
 {
-    if (!mine() || !m_unsaved->kept)
+    if (!forAddress() || !m_unsaved->kept)
         return std::nullopt;
     if (saving())
         return Banner{tr("Saving your changes\u2026"), Banner::Kind::info, false, false, Banner::Subject::unsavedChanges};
@@ -60,7 +66,7 @@ namespace {
 // Whether the next chance sends the edit, or it waits for the host.
 bool goesByItself(const UnsavedEdit &edit, bool restored, bool retryWanted)
 {
-    if (retryWanted || !edit.kept || edit.kept->unsent)
+    if (retryWanted || !edit.kept)
         return true;
     switch (edit.kept->cause) {
     case Failure::Cause::unreachable:
@@ -68,10 +74,12 @@ bool goesByItself(const UnsavedEdit &edit, bool restored, bool retryWanted)
         // What kept it away has ended: the service answered.
         return true;
     case Failure::Cause::troubled:
-        // Not sent again behind the host's back in this run; a new start tries once.
-        return restored;
+        // Nothing was written yet; a write is not sent again behind the
+        // host's back in this run, and a new start tries once.
+        return edit.kept->unsent || restored;
     case Failure::Cause::refused:
     case Failure::Cause::unreadable:
+        // The service's answer to this save, read or write: it would say so again.
         break;
     }
     return false;
@@ -80,7 +88,7 @@ bool goesByItself(const UnsavedEdit &edit, bool restored, bool retryWanted)
 
 bool SettingsEdit::waitingForService() const
 {
-    return mine() && !mayGo() && !pending() && goesByItself(*m_unsaved, m_restored, m_retryWanted);
+    return forAddress() && !mayGo() && !pending() && goesByItself(*m_unsaved, m_restored, m_retryWanted);
 }
 
 void SettingsEdit::setDraft(const std::optional<HostSettings> &draft)
@@ -93,24 +101,34 @@ void SettingsEdit::setDraft(const std::optional<HostSettings> &draft)
 
 void SettingsEdit::showDraft()
 {
-    setDraft(mine() ? std::optional<HostSettings>(m_unsaved->edited) : m_document);
+    if (!m_owner.known())
+        setDraft(std::nullopt);
+    else
+        setDraft(forOwner() ? std::optional<HostSettings>(m_unsaved->edited) : m_document);
 }
 
-bool SettingsEdit::rebaseOn(const HostSettings &document, const HostSettings &changedFrom, QList<EventType> *lostTypes)
+bool SettingsEdit::moveOnto(const HostSettings &document, const HostSettings &from)
 {
-    m_unsaved->edited = SettingsMerge::rebase(changedFrom, m_unsaved->edited, document, lostTypes);
+    SettingsMerge::Report report;
+    m_unsaved->edited = m_unsaved->sent
+        ? SettingsMerge::rebaseAfterLostAnswer(from, *m_unsaved->sent, m_unsaved->edited, document, &report)
+        : SettingsMerge::rebase(from, m_unsaved->edited, document, &report);
+    // The document says what became of a write whose answer was lost.
+    m_unsaved->sent.reset();
     m_unsaved->base = document;
+    for (const Banner &said : SettingsNotices::ofMerge(report))
+        Q_EMIT notice(said);
     return !(m_unsaved->edited == document);
 }
 
 void SettingsEdit::setKnown(const std::optional<HostSettings> &settings, const Owner &owner)
 {
-    if (m_confirmed)
+    if (m_owner.confirmed())
         return;
     if (settings) {
         m_document = settings;
-        m_owner = owner;
-    } else if (!m_unsaved) {
+        m_owner.assume(owner);
+    } else if (!forAddress()) {
         m_document.reset();
     }
     // The edit stays on the document it was made on: the cache may be older.
@@ -120,21 +138,21 @@ void SettingsEdit::setKnown(const std::optional<HostSettings> &settings, const O
 
 void SettingsEdit::trustKnown()
 {
-    if (m_confirmed || !m_draft)
+    if (m_owner.confirmed() || !m_draft)
         return;
-    m_confirmed = true;
+    m_owner.trust();
     kick();
     Q_EMIT stateChanged();
 }
 
 void SettingsEdit::confirm(const Owner &owner)
 {
-    m_owner = owner;
-    m_confirmed = true;
+    m_owner.confirm(owner);
     // Its own service names another account: the edit was not made for it.
-    if (mine() && !m_unsaved->owner.sameAs(owner)) {
+    if (forAddress() && !m_unsaved->owner.sameAs(owner)) {
         cancelRound();
         forget();
+        Q_EMIT notice(SettingsNotices::otherAccountEditDropped());
     }
 }
 
@@ -143,16 +161,14 @@ void SettingsEdit::serviceSent(const HostSettings &settings, const Owner &owner)
     confirm(owner);
     m_document = settings;
     // A save with a request out decides by its own read and answer.
-    if (mine() && !saving()) {
-        QList<EventType> lost;
-        if (rebaseOn(settings, m_unsaved->base, &lost)) {
+    if (forOwner() && !saving()) {
+        if (moveOnto(settings, m_unsaved->base)) {
             store();
         } else {
             // The service has the host's changes already.
+            confirmTaken(m_edits);
             forget();
         }
-        if (!lost.isEmpty())
-            Q_EMIT typesLost(lost);
     }
     showDraft();
     kick();
@@ -176,22 +192,31 @@ void SettingsEdit::kick()
         schedule(true);
 }
 
-bool SettingsEdit::edit(const std::function<void(HostSettings &)> &change)
+bool SettingsEdit::edit(const std::function<void(HostSettings &)> &change, const QString &confirmation)
 {
-    if (!m_draft || !m_document)
+    // Nothing of a former owner's is taken as the host's.
+    if (!m_draft || !m_document || !m_owner.known())
         return false;
     HostSettings edited = *m_draft;
     change(edited);
-    if (mine()) {
+    if (forOwner()) {
         m_unsaved->edited = edited;
     } else {
-        // One edit is kept: one waiting for another service gives way, said.
-        if (m_unsaved)
-            Q_EMIT otherServiceEditDropped(m_unsaved->owner.server);
+        // One edit is kept: one waiting for another service, or made for
+        // another account, gives way, said.
+        if (m_unsaved) {
+            Q_EMIT notice(forAddress() ? SettingsNotices::otherAccountEditDropped()
+                                       : SettingsNotices::otherServiceEditDropped(m_unsaved->owner.server));
+        }
         m_restored = false;
         m_retryWanted = false;
-        m_unsaved = UnsavedEdit{Owner{m_address, m_owner.account}, *m_document, edited, std::nullopt};
+        m_confirmations.clear();
+        m_unsaved = UnsavedEdit{Owner{m_address, m_owner.owner().account}, *m_document, edited, std::nullopt,
+                                std::nullopt};
     }
+    ++m_edits;
+    if (!confirmation.isEmpty())
+        m_confirmations.append({m_edits, confirmation});
     // Written before anything is sent: a crash or a power cut in the pause loses nothing.
     store();
     setDraft(edited);
@@ -206,7 +231,7 @@ bool SettingsEdit::edit(const std::function<void(HostSettings &)> &change)
 void SettingsEdit::serviceUnavailable(std::exception_ptr error)
 {
     if (waitingForService() && error)
-        keepUnsent(error);
+        keepUnsent(error, false);
 }
 
 void SettingsEdit::serviceReached()
@@ -214,13 +239,15 @@ void SettingsEdit::serviceReached()
     if (!mayGo() || pending() || !m_unsaved->kept)
         return;
     const UnsavedEdit::Kept &kept = *m_unsaved->kept;
-    if (kept.unsent || kept.cause == Cause::unreachable || kept.cause == Cause::signedOut)
+    if (kept.cause == Cause::unreachable || kept.cause == Cause::signedOut
+        || (kept.unsent && kept.cause == Cause::troubled))
         schedule(true);
 }
 
 void SettingsEdit::signedOut(const QString &reason)
 {
-    if (!mine() || !m_unsaved->kept || m_unsaved->kept->cause == Cause::refused)
+    if (!forAddress() || !m_unsaved->kept || m_unsaved->kept->cause == Cause::refused
+        || m_unsaved->kept->cause == Cause::unreadable)
         return;
     m_unsaved->kept->cause = Cause::signedOut;
     m_unsaved->kept->reason = reason;
@@ -232,14 +259,15 @@ void SettingsEdit::ownerChanging(const QString &address)
 {
     cancelRound();
     m_address = address;
-    m_confirmed = false;
+    m_owner.forget();
+    m_document.reset();
     showDraft();
     Q_EMIT stateChanged();
 }
 
 void SettingsEdit::resend()
 {
-    if (!mine() || saving())
+    if (!forAddress() || saving())
         return;
     m_retryWanted = true;
     if (mayGo())
@@ -265,7 +293,7 @@ void SettingsEdit::sendNow()
 
 void SettingsEdit::discard()
 {
-    if (!mine())
+    if (!forAddress())
         return;
     cancelRound();
     forget();
@@ -278,7 +306,7 @@ void SettingsEdit::drop()
 {
     cancelRound();
     forget();
-    m_confirmed = false;
+    m_owner.forget();
     m_document.reset();
     setDraft(std::nullopt);
     Q_EMIT stateChanged();
@@ -333,10 +361,16 @@ QCoro::Task<void> SettingsEdit::round()
     Q_EMIT stateChanged();
     const auto ours = [&] { return self && work.current() && generation == m_generation; };
 
+    // One owner from read to write: whatever the keyring stores meanwhile,
+    // both go with this token to this address, or the round ends unheard.
+    const BrindaroAPI client = co_await m_client(work.token());
+    if (!ours())
+        co_return;
+
     std::optional<HostSettings> document;
     std::exception_ptr failure;
     try {
-        HostSettings read = co_await m_service.read(work.token());
+        HostSettings read = co_await client.settings();
         document = std::move(read);
     } catch (...) {
         failure = std::current_exception();
@@ -346,7 +380,7 @@ QCoro::Task<void> SettingsEdit::round()
     if (failure) {
         setPhase(Phase::idle);
         Q_EMIT requestEnded();
-        keepUnsent(failure);
+        keepUnsent(failure, true);
         Q_EMIT failed(failure);
         Q_EMIT idle();
         co_return;
@@ -355,28 +389,29 @@ QCoro::Task<void> SettingsEdit::round()
     Q_EMIT documentRead(*document);
     if (!ours())
         co_return;
-    QList<EventType> lost;
-    const bool changes = mine() && rebaseOn(*document, m_unsaved->base, &lost);
-    if (!lost.isEmpty())
-        Q_EMIT typesLost(lost);
-    if (!changes) {
+    if (!forOwner() || !moveOnto(*document, m_unsaved->base)) {
         setPhase(Phase::idle);
         Q_EMIT requestEnded();
+        // The service has every change of the host's already.
+        confirmTaken(m_edits);
         forget();
         showDraft();
         Q_EMIT stateChanged();
         Q_EMIT idle();
         co_return;
     }
+    const HostSettings sending = m_unsaved->edited;
+    const quint64 carried = m_edits;
+    // From here the service may have it, whether or not its answer comes.
+    m_unsaved->sent = sending;
     store();
     showDraft();
-    const HostSettings sending = m_unsaved->edited;
     setPhase(Phase::writing);
     Q_EMIT stateChanged();
 
     std::optional<HostSettings> answer;
     try {
-        HostSettings kept = co_await m_service.write(sending, work.token());
+        HostSettings kept = co_await client.saveSettings(sending);
         answer = std::move(kept);
     } catch (...) {
         failure = std::current_exception();
@@ -386,12 +421,14 @@ QCoro::Task<void> SettingsEdit::round()
     setPhase(Phase::idle);
     Q_EMIT requestEnded();
     if (answer) {
-        taken(*answer, sending);
+        taken(*answer, sending, carried);
         co_return;
     }
     const std::optional<Failure> reported = Failure::of(failure);
     if (reported && reported->cause == Cause::unreadable) {
         // Taken: the service answered with success, in a form that does not read.
+        const QString confirmation = takeConfirmation(carried);
+        m_unsaved->sent.reset();
         if (m_unsaved->edited == sending) {
             forget();
         } else {
@@ -399,6 +436,8 @@ QCoro::Task<void> SettingsEdit::round()
             m_unsaved->kept.reset();
             store();
         }
+        if (!confirmation.isEmpty())
+            Q_EMIT confirmed(confirmation);
         Q_EMIT savedUnread();
         if (m_unsaved)
             schedule(false);
@@ -407,16 +446,22 @@ QCoro::Task<void> SettingsEdit::round()
             Q_EMIT idle();
         co_return;
     }
+    // The service answered and did not take it; without an answer it may have.
+    if (reported && reported->cause != Cause::unreachable)
+        m_unsaved->sent.reset();
+    m_confirmations.removeIf([carried](const Confirmation &c) { return c.edit <= carried; });
     if (reported)
         keepRefused(*reported);
     Q_EMIT failed(failure);
     Q_EMIT idle();
 }
 
-void SettingsEdit::taken(const HostSettings &answer, const HostSettings &sent)
+void SettingsEdit::taken(const HostSettings &answer, const HostSettings &sent, quint64 carried)
 {
     m_document = answer;
-    if (m_unsaved->edited == sent || !rebaseOn(answer, sent)) {
+    const QString confirmation = takeConfirmation(carried);
+    m_unsaved->sent.reset();
+    if (m_unsaved->edited == sent || !moveOnto(answer, sent)) {
         // As the service has it, a value it normalised included.
         forget();
     } else {
@@ -426,6 +471,8 @@ void SettingsEdit::taken(const HostSettings &answer, const HostSettings &sent)
     }
     showDraft();
     Q_EMIT saved(answer);
+    if (!confirmation.isEmpty())
+        Q_EMIT confirmed(confirmation);
     if (m_unsaved)
         schedule(false);
     Q_EMIT stateChanged();
@@ -433,23 +480,38 @@ void SettingsEdit::taken(const HostSettings &answer, const HostSettings &sent)
         Q_EMIT idle();
 }
 
-void SettingsEdit::keepUnsent(std::exception_ptr error)
+QString SettingsEdit::takeConfirmation(quint64 carried)
+{
+    QString text;
+    // The newest of them says it for all.
+    while (!m_confirmations.isEmpty() && m_confirmations.first().edit <= carried)
+        text = m_confirmations.takeFirst().text;
+    return text;
+}
+
+void SettingsEdit::confirmTaken(quint64 carried)
+{
+    if (const QString text = takeConfirmation(carried); !text.isEmpty())
+        Q_EMIT confirmed(text);
+}
+
+void SettingsEdit::keepUnsent(std::exception_ptr error, bool fromRead)
 {
     const std::optional<Failure> failure = Failure::of(error);
-    if (!failure || !mine())
+    if (!failure || !forAddress())
         return;
-    // A document that could not be had says nothing against the edit itself:
-    // it goes once one can be.
-    const Cause cause = failure->passes() ? failure->cause : Cause::troubled;
+    // A refresh that could not be had says nothing against the edit itself:
+    // it goes once one can be. This save's own read refused is the service's answer.
+    const Cause cause = fromRead || failure->passes() ? failure->cause : Cause::troubled;
     const bool neverSent = !m_unsaved->kept || m_unsaved->kept->unsent;
-    m_unsaved->kept = UnsavedEdit::Kept{cause, failure->reason, neverSent};
+    m_unsaved->kept = UnsavedEdit::Kept{cause, failure->reason, neverSent && !m_unsaved->sent};
     store();
     Q_EMIT stateChanged();
 }
 
 void SettingsEdit::keepRefused(const Failure &failure)
 {
-    if (!mine())
+    if (!forAddress())
         return;
     m_unsaved->kept = UnsavedEdit::Kept{failure.cause, failure.reason, false};
     store();
@@ -461,6 +523,7 @@ void SettingsEdit::forget()
     m_unsaved.reset();
     m_restored = false;
     m_retryWanted = false;
+    m_confirmations.clear();
     PrivateFile::remove(m_path);
 }
 
@@ -487,10 +550,12 @@ void SettingsEdit::restore()
         m_restoreFailed = true;
         return;
     }
-    m_document = edit->base;
-    m_owner = edit->owner;
     m_restored = true;
     m_unsaved = std::move(edit);
-    if (mine())
+    // An edit for another service says nothing of whose document shows here.
+    if (forAddress()) {
+        m_document = m_unsaved->base;
+        m_owner.assume(m_unsaved->owner);
         m_draft = m_unsaved->edited;
+    }
 }

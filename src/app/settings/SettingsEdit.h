@@ -1,8 +1,10 @@
 #pragma once
 
 #include "app/Banner.h"
-#include "app/UnsavedEdit.h"
 #include "app/WorkScope.h"
+#include "app/settings/DocumentOwner.h"
+#include "app/settings/UnsavedEdit.h"
+#include "core/api/BrindaroAPI.h"
 #include "core/api/CancelToken.h"
 #include "core/models/HostSettings.h"
 
@@ -18,30 +20,29 @@
 #include <optional>
 
 // The host's edit of the booking settings, from the change to the service's
-// answer: the draft the editors show, the newest document of the service,
-// and an edit the service has not taken, which stays (shown, on disk) until
-// it does or the host lets it go.
+// answer: the draft the editors show, the newest document of the service and
+// whose it is, and an edit the service has not taken, which stays (shown, on
+// disk) until it does or the host lets it go.
 //
 // One writer: every save is a round that reads the service's document, makes
 // the host's changes on it and writes the result, so what the web changed
-// meanwhile stays. One round at a time; an edit made while one is out goes in
+// meanwhile stays. A round is one owner's: it takes its client (token and
+// address) when it begins, and anything that changes the owner ends it, its
+// answers unheard. One round at a time; an edit made while one is out goes in
 // the next, on a new read. An edit belongs to the account it was made for and
 // goes only once the service, asked with the token in use, has said that it
-// serves that account. An edit made for another address waits, unseen, until
-// that address is in use again.
+// serves that account. While that is unknown (after a sign-in or another
+// address, until the new owner's own document has been read) there is no
+// draft, and no edit is taken. An edit made for another address waits, unseen,
+// until that address is in use again.
 class SettingsEdit : public QObject {
     Q_OBJECT
 public:
     using Owner = UnsavedEdit::Owner;
     using Cause = Failure::Cause;
-
-    // How the edit reaches the service.
-    struct Service {
-        // Reads the service's document.
-        std::function<QCoro::Task<HostSettings>(CancelToken cancel)> read;
-        // Sends a document; the answer is the document the service keeps.
-        std::function<QCoro::Task<HostSettings>(HostSettings settings, CancelToken cancel)> write;
-    };
+    // A client for the token and address in use now, carrying `cancel`, once
+    // the keyring has answered.
+    using Client = std::function<QCoro::Task<BrindaroAPI>(CancelToken cancel)>;
 
     static constexpr const char *fileName = "settings-edit-v1.json";
     // Added to the name of a file that did not read, which is kept aside.
@@ -50,12 +51,14 @@ public:
     // `folder` holds the file of an edit not yet taken; one left by an
     // earlier run is taken up at once. `address` is the service's address in use.
     SettingsEdit(WorkScope &scope, std::chrono::milliseconds pause, const QString &folder, const QString &address,
-                 Service service, QObject *parent = nullptr);
+                 Client client, QObject *parent = nullptr);
     ~SettingsEdit() override;
 
+    // None while whose document shows is unknown, or none is known.
     const std::optional<HostSettings> &draft() const { return m_draft; }
+    const DocumentOwner &documentOwner() const { return m_owner; }
     // The host changed something the service at the address in use has not taken yet.
-    bool unsaved() const { return mine(); }
+    bool unsaved() const { return forAddress(); }
     // A save waits out its pause or has a request out.
     bool pending() const { return m_phase != Phase::idle; }
     // A save has a request out: the read of the document or the write.
@@ -86,7 +89,8 @@ public:
     // account goes to the service when its cause has ended.
     void serving(const Owner &owner);
     // Applies `change` to the draft; false when there is nothing to edit.
-    bool edit(const std::function<void(HostSettings &)> &change);
+    // `confirmation` shows once the service has taken a write that carries it.
+    bool edit(const std::function<void(HostSettings &)> &change, const QString &confirmation = {});
     // This run's answer from the service could not be had: an edit waiting
     // for it is kept, for that reason.
     void serviceUnavailable(std::exception_ptr error);
@@ -95,8 +99,8 @@ public:
     void serviceReached();
     // The service no longer takes the token: a kept edit waits for a sign-in.
     void signedOut(const QString &reason);
-    // The token or the address changes: a save under way ends, and nothing
-    // goes until the service there has said whose account it serves.
+    // The token or the address changes: a save under way ends unheard, and
+    // whose document shows is unknown until the service there has said.
     void ownerChanging(const QString &address);
     // The host's Retry: the edit goes again now, once.
     void resend();
@@ -120,6 +124,8 @@ Q_SIGNALS:
     void documentRead(const HostSettings &document);
     // The service took a save and answered with its document.
     void saved(const HostSettings &answer);
+    // A confirmation of edits the service has now taken.
+    void confirmed(const QString &text);
     void failed(std::exception_ptr error);
     // The service took a save but its answer did not read: the document it
     // keeps has to be read anew.
@@ -131,26 +137,29 @@ Q_SIGNALS:
     void idle();
     // An edit waits for the service to say whose account it serves.
     void wantsService();
-    // The host changed these types (as the host has them), and the web
-    // deleted them meanwhile: the deletion stands.
-    void typesLost(const QList<EventType> &types);
-    // An edit made for the service at `server`, which waited for it to be in
-    // use again, gave way to an edit made here.
-    void otherServiceEditDropped(const QString &server);
+    // Something of the host's changes did not make it, said until dismissed.
+    void notice(const Banner &banner);
 
 private:
     enum class Phase { idle, pausing, reading, writing };
+    struct Confirmation {
+        quint64 edit = 0;
+        QString text;
+    };
 
     // The edit is for the address in use.
-    bool mine() const;
+    bool forAddress() const;
+    // ... and for the owner whose document shows.
+    bool forOwner() const;
     // The service said it serves the edit's account.
     bool mayGo() const;
     void restore();
     void store();
     void setDraft(const std::optional<HostSettings> &draft);
     void showDraft();
-    // Takes the host's changes onto `document`; false when it has them all already.
-    bool rebaseOn(const HostSettings &document, const HostSettings &changedFrom, QList<EventType> *lostTypes = nullptr);
+    // Takes the host's changes, told against `from`, onto `document`, minding
+    // a write whose answer was lost; false when the document has them all already.
+    bool moveOnto(const HostSettings &document, const HostSettings &from);
     void confirm(const Owner &owner);
     // Starts a save the edit's cause allows, when it may go.
     void kick();
@@ -160,14 +169,20 @@ private:
     void setPhase(Phase phase);
     // Ends the save under way, if any, without a word.
     void cancelRound();
-    void keepUnsent(std::exception_ptr error);
+    // `fromRead`: a read of the document for this save failed, which is the
+    // service's answer to it; otherwise the service could not be had at all.
+    void keepUnsent(std::exception_ptr error, bool fromRead);
     void keepRefused(const Failure &failure);
     void forget();
-    // The service took `sent` and answered with the document it keeps.
-    void taken(const HostSettings &answer, const HostSettings &sent);
+    // The service took edits up to `carried`: their confirmation shows.
+    void confirmTaken(quint64 carried);
+    // The confirmation of edits up to `carried`, no longer waiting.
+    QString takeConfirmation(quint64 carried);
+    // The service took `sent`, carrying edits up to `carried`, and answered with the document it keeps.
+    void taken(const HostSettings &answer, const HostSettings &sent, quint64 carried);
 
     WorkScope &m_scope;
-    Service m_service;
+    Client m_client;
     QString m_path;
     QString m_address;
     QTimer m_pause;
@@ -175,13 +190,14 @@ private:
     CancelToken m_roundCancel;
     // Moves on whenever a save under way must end: it then changes nothing.
     quint64 m_generation = 0;
-    // The newest document known, and whose it is taken to be.
+    // The newest document known, and whose it is.
     std::optional<HostSettings> m_document;
-    Owner m_owner;
-    // m_owner came from the service, asked with the token in use.
-    bool m_confirmed = false;
+    DocumentOwner m_owner;
     std::optional<UnsavedEdit> m_unsaved;
     std::optional<HostSettings> m_draft;
+    // Counts the host's edits; a write carries those up to its count.
+    quint64 m_edits = 0;
+    QList<Confirmation> m_confirmations;
     // The edit came from an earlier run: the first chance sends it, unless refused.
     bool m_restored = false;
     // The host asked for it: the next chance sends it, whatever kept it.

@@ -40,9 +40,13 @@ struct UnsavedEdit {
     // Why the service does not have it; none while it waits for its first
     // try or is on its way.
     std::optional<Kept> kept;
+    // A write of this document left and its answer never came: the service
+    // may have it. The next document read tells; until then nothing of the
+    // host's is put over what someone else changed after it.
+    std::optional<HostSettings> sent;
 
-    // The file's content: the base document, and of the edited value only
-    // the fields that differ from it.
+    // The file's content: the base document, and of the edited value (and
+    // the sent one) only the fields that differ from it.
     QByteArray toFile() const;
     // None for a file that does not read back as it was written, or that
     // does not say whose edit it holds.

@@ -1,4 +1,4 @@
-#include "app/UnsavedEdit.h"
+#include "app/settings/UnsavedEdit.h"
 
 #include "app/ServiceAddresses.h"
 #include "core/logic/SettingsMerge.h"
@@ -16,6 +16,37 @@ const QString EditsKey = QStringLiteral("edits");
 const QString CauseKey = QStringLiteral("cause");
 const QString ReasonKey = QStringLiteral("reason");
 const QString UnsentKey = QStringLiteral("unsent");
+const QString SentKey = QStringLiteral("sent");
+
+// The fields of `value` that differ from `base`.
+QJsonObject changedFields(const HostSettings &base, const HostSettings &value)
+{
+    const QJsonObject before = base.fieldsToJson();
+    const QJsonObject after = value.fieldsToJson();
+    QJsonObject changed;
+    for (auto it = after.begin(); it != after.end(); ++it) {
+        if (before.value(it.key()) != it.value())
+            changed.insert(it.key(), it.value());
+    }
+    return changed;
+}
+
+// `base` with `fields` replaced; none when a field does not read back as written.
+std::optional<HostSettings> withFields(const HostSettings &base, const QJsonObject &fields)
+{
+    QJsonObject merged = base.fieldsToJson();
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+        merged.insert(it.key(), it.value());
+    const HostSettings read = HostSettings::fromJson(merged);
+    const QJsonObject readBack = read.fieldsToJson();
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        if (readBack.value(it.key()) != it.value())
+            return std::nullopt;
+    }
+    // Those fields on the base document, so what is sent is that document
+    // with only them replaced.
+    return SettingsMerge::rebase(base, read, base);
+}
 
 } // namespace
 
@@ -26,14 +57,9 @@ bool UnsavedEdit::Owner::sameAs(const Owner &other) const
 
 QByteArray UnsavedEdit::toFile() const
 {
-    const QJsonObject before = base.fieldsToJson();
-    const QJsonObject after = edited.fieldsToJson();
-    QJsonObject edits;
-    for (auto it = after.begin(); it != after.end(); ++it) {
-        if (before.value(it.key()) != it.value())
-            edits.insert(it.key(), it.value());
-    }
-    QJsonObject file{{ServerKey, owner.server}, {BaseKey, base.toJson()}, {EditsKey, edits}};
+    QJsonObject file{{ServerKey, owner.server}, {BaseKey, base.toJson()}, {EditsKey, changedFields(base, edited)}};
+    if (sent)
+        file.insert(SentKey, changedFields(base, *sent));
     if (owner.account)
         file.insert(AccountKey, *owner.account);
     if (kept) {
@@ -52,7 +78,9 @@ std::optional<UnsavedEdit> UnsavedEdit::fromFile(const QByteArray &bytes)
     const QJsonValue account = file.value(AccountKey);
     const QJsonValue baseValue = file.value(BaseKey);
     const QJsonObject edits = file.value(EditsKey).toObject();
-    if (!server.isString() || !baseValue.isObject() || !(account.isUndefined() || account.isDouble()))
+    const QJsonValue sent = file.value(SentKey);
+    if (!server.isString() || !baseValue.isObject() || !(account.isUndefined() || account.isDouble())
+        || !(sent.isUndefined() || sent.isObject()))
         return std::nullopt;
     try {
         UnsavedEdit edit;
@@ -60,19 +88,16 @@ std::optional<UnsavedEdit> UnsavedEdit::fromFile(const QByteArray &bytes)
         if (account.isDouble())
             edit.owner.account = account.toInteger();
         edit.base = HostSettings::fromJson(baseValue);
-        QJsonObject merged = edit.base.fieldsToJson();
-        for (auto it = edits.begin(); it != edits.end(); ++it)
-            merged.insert(it.key(), it.value());
-        const HostSettings fields = HostSettings::fromJson(merged);
         // A field that does not read back as written is not the host's edit.
-        const QJsonObject readBack = fields.fieldsToJson();
-        for (auto it = edits.begin(); it != edits.end(); ++it) {
-            if (readBack.value(it.key()) != it.value())
+        std::optional<HostSettings> edited = withFields(edit.base, edits);
+        if (!edited)
+            return std::nullopt;
+        edit.edited = std::move(*edited);
+        if (sent.isObject()) {
+            edit.sent = withFields(edit.base, sent.toObject());
+            if (!edit.sent)
                 return std::nullopt;
         }
-        // The host's fields on the base document, so what is sent is that
-        // document with only those fields replaced.
-        edit.edited = SettingsMerge::rebase(edit.base, fields, edit.base);
         if (const QJsonValue cause = file.value(CauseKey); !cause.isUndefined()) {
             const std::optional<Failure::Cause> named = Failure::causeNamed(cause.toString());
             if (!named)

@@ -1,6 +1,7 @@
-#include "app/SettingsEdit.h"
+#include "app/settings/SettingsEdit.h"
 #include "core/logic/PrivateFile.h"
 #include "core/api/APIError.h"
+#include "support/ScriptedTransport.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>
@@ -9,8 +10,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <deque>
 
 #include <sys/stat.h>
 
@@ -26,8 +25,6 @@ HostSettings document(qint64 horizonDays, qint64 minNoticeMinutes = 60)
                                               {QStringLiteral("minNoticeMinutes"), minNoticeMinutes},
                                               {QStringLiteral("workflow"), QJsonObject{{QStringLiteral("remind"), true}}}});
 }
-
-using Outcome = std::function<HostSettings(const HostSettings &)>;
 
 unsigned mode(const QString &path)
 {
@@ -50,65 +47,87 @@ APIError failure(int status)
     return APIError::server(status, QStringLiteral("boom"));
 }
 
-Outcome takes() { return [](const HostSettings &s) { return HostSettings::fromJson(s.toJson()); }; }
-Outcome fails(APIError error) { return [error](const HostSettings &) -> HostSettings { throw error; }; }
+const QString Settings = QStringLiteral("sync/settings");
 
-QCoro::Task<HostSettings> answer(HostSettings sent, Outcome outcome)
-{
-    co_return outcome(sent);
-}
+QByteArray json(const HostSettings &settings) { return QJsonDocument(settings.toJson()).toJson(QJsonDocument::Compact); }
 
-QCoro::Task<HostSettings> readDocument(HostSettings document)
+// A client on `transport` for `address`, with the token fixed as it is now.
+QCoro::Task<BrindaroAPI> clientFor(QUrl address, QString token, std::shared_ptr<ScriptedTransport> transport)
 {
-    co_return document;
+    BrindaroAPI client(address, [token] { return std::optional<QString>(token); }, transport);
+    client.setRetryPause(std::chrono::milliseconds(1));
+    co_return client;
 }
 
 const SettingsEdit::Owner Ann{QStringLiteral("https://cal.example"), 1};
 
-// The edit on a service whose answers the test lines up; every request is
-// kept. Reads answer with `document`, which a write the service takes replaces.
+// The edit on a loopback of the service whose answers the test lines up; every
+// request is kept. Reads answer with the document the service keeps, which a
+// write it takes replaces.
 struct EditFixture {
     QTemporaryDir dir;
     WorkScope scope;
-    QList<HostSettings> sent;
-    std::deque<Outcome> outcomes;
-    HostSettings document = ::document(14);
-    int reads = 0;
+    std::shared_ptr<ScriptedTransport> transport = std::make_shared<ScriptedTransport>();
+    QString token = QStringLiteral("tok");
     std::unique_ptr<SettingsEdit> edit;
 
-    explicit EditFixture(std::chrono::milliseconds pause = 20ms) { restart(pause); }
+    explicit EditFixture(std::chrono::milliseconds pause = 20ms)
+    {
+        setDocument(::document(14));
+        restart(pause);
+    }
 
     // A new run on the same folder, as after the process ended, on `address`.
     void restart(std::chrono::milliseconds pause = 20ms, const QString &address = Ann.server)
     {
         edit.reset();
-        SettingsEdit::Service service{[this](CancelToken) {
-                                          ++reads;
-                                          return readDocument(document);
-                                      },
-                                      [this](HostSettings s, CancelToken) {
-                                          sent.append(s);
-                                          Outcome outcome = takes();
-                                          if (!outcomes.empty()) {
-                                              outcome = outcomes.front();
-                                              outcomes.pop_front();
-                                          }
-                                          return answer(s, [this, outcome](const HostSettings &sent) {
-                                              // A service keeps what it takes.
-                                              const HostSettings kept = outcome(sent);
-                                              document = kept;
-                                              return kept;
-                                          });
-                                      }};
-        edit = std::make_unique<SettingsEdit>(scope, pause, dir.path(), address, std::move(service));
+        edit = std::make_unique<SettingsEdit>(scope, pause, dir.path(), address, [this, address](CancelToken) {
+            return clientFor(QUrl(address), token, transport);
+        });
     }
+
+    void setDocument(const HostSettings &document) { transport->keepDocument(Settings, json(document)); }
+    // The next write fails as `error` says; the service keeps its document.
+    void failNextWrite(const APIError &error)
+    {
+        switch (error.kind()) {
+        case APIError::Kind::offline:
+            transport->fail("PUT", Settings);
+            break;
+        case APIError::Kind::unauthorized:
+        case APIError::Kind::notSignedIn:
+            transport->respond("PUT", Settings, 401);
+            break;
+        case APIError::Kind::rateLimited:
+            transport->respond("PUT", Settings, 429);
+            break;
+        case APIError::Kind::server:
+            transport->respond("PUT", Settings, error.status(),
+                               QJsonDocument(QJsonObject{{QStringLiteral("error"), error.message()}}).toJson());
+            break;
+        case APIError::Kind::decoding:
+            transport->respond("PUT", Settings, 200, "{\"owner\": 7");
+            break;
+        }
+    }
+    // The next write is taken, and the service keeps (and answers) `kept`.
+    void answerNextWrite(const HostSettings &kept) { transport->respond("PUT", Settings, 200, json(kept)); }
+
+    QList<HostSettings> sent() const
+    {
+        QList<HostSettings> out;
+        for (const ScriptedTransport::Entry &put : transport->requests("PUT", Settings))
+            out.append(HostSettings::fromJson(QJsonDocument::fromJson(put.body.value_or(QByteArray())).object()));
+        return out;
+    }
+    int reads() const { return transport->count("GET", Settings); }
 
     // Ann's document sent, then an edit (a horizon of 30 days) that the
     // service did not get: kept. False when it was not.
     bool keptOffline()
     {
         edit->serviceSent(::document(14), Ann);
-        outcomes.push_back(fails(APIError::offline()));
+        failNextWrite(APIError::offline());
         edit->edit([](HostSettings &s) { s.horizonDays = 30; });
         edit->sendNow();
         return QTest::qWaitFor([this] { return edit->keptFor().has_value(); });
@@ -143,15 +162,15 @@ private Q_SLOTS:
         QVERIFY(!f.edit->pending());
         QVERIFY(!f.edit->banner()); // waiting is not failing
 
-        f.document = document(30);
+        f.setDocument(document(30));
         f.edit->serviceSent(document(30), Ann);
         QCOMPARE(f.edit->draft()->horizonDays, 30);
         QCOMPARE(f.edit->draft()->minNoticeMinutes, 120);
-        QTRY_COMPARE(f.sent.size(), 1);
-        QCOMPARE(f.reads, 1);
+        QTRY_COMPARE(f.sent().size(), 1);
+        QCOMPARE(f.reads(), 1);
         QJsonObject expected = document(30).toJson();
         expected.insert(QStringLiteral("minNoticeMinutes"), 120);
-        QCOMPARE(f.sent.first().toJson(), expected);
+        QCOMPARE(f.sent().first().toJson(), expected);
         QTRY_VERIFY(!f.edit->unsaved());
     }
 
@@ -160,7 +179,7 @@ private Q_SLOTS:
     {
         EditFixture f;
         f.edit->serviceSent(document(14), Ann);
-        f.outcomes.push_back([](const HostSettings &) { return document(31); });
+        f.answerNextWrite(document(31));
         QSignalSpy saved(f.edit.get(), &SettingsEdit::saved);
         f.edit->edit([](HostSettings &s) { s.horizonDays = 30; });
         QTRY_COMPARE(saved.size(), 1);
@@ -168,8 +187,8 @@ private Q_SLOTS:
         QVERIFY(!f.edit->unsaved());
         // The base moved too: putting the old value back is a change again.
         f.edit->edit([](HostSettings &s) { s.horizonDays = 14; });
-        QTRY_COMPARE(f.sent.size(), 2);
-        QCOMPARE(f.sent.last().horizonDays, 14);
+        QTRY_COMPARE(f.sent().size(), 2);
+        QCOMPARE(f.sent().last().horizonDays, 14);
     }
 
     // On disk from the moment it is made until the service takes it; the next
@@ -186,29 +205,29 @@ private Q_SLOTS:
         QCOMPARE(f.file().value(QStringLiteral("base")).toObject(), document(14).toJson());
 
         f.restart(); // ended inside the pause: nothing was sent
-        QVERIFY(f.sent.isEmpty());
+        QVERIFY(f.sent().isEmpty());
         QVERIFY(f.edit->unsaved());
         f.edit->setKnown(document(14), Ann);
         QCOMPARE(f.edit->draft()->horizonDays, 30);
         QVERIFY(f.edit->waitingForService());
 
-        f.outcomes.push_back(fails(APIError::server(503, {})));
-        f.document = document(14, 90);
+        f.failNextWrite(APIError::server(503, {}));
+        f.setDocument(document(14, 90));
         f.edit->serviceSent(document(14, 90), Ann);
         QTRY_VERIFY(f.edit->keptFor());
-        QCOMPARE(f.sent.last().horizonDays, 30);
-        QCOMPARE(f.sent.last().minNoticeMinutes, 90);
+        QCOMPARE(f.sent().last().horizonDays, 30);
+        QCOMPARE(f.sent().last().minNoticeMinutes, 90);
         QVERIFY(QFile::exists(f.path()));
 
-        f.document = document(14, 90);
+        f.setDocument(document(14, 90));
         f.edit->resend();
         QTRY_VERIFY(!f.edit->unsaved());
         QVERIFY(!QFile::exists(f.path()));
-        QCOMPARE(f.sent.size(), 2);
-        QCOMPARE(f.reads, 2);
+        QCOMPARE(f.sent().size(), 2);
+        QCOMPARE(f.reads(), 2);
 
         // Sign-out takes a kept edit and its file with it.
-        f.outcomes.push_back(fails(APIError::offline()));
+        f.failNextWrite(APIError::offline());
         f.edit->edit([](HostSettings &s) { s.horizonDays = 7; });
         QTRY_VERIFY(f.edit->keptFor());
         f.edit->drop();
@@ -245,23 +264,23 @@ private Q_SLOTS:
         QFETCH(bool, byItself);
         EditFixture f;
         f.edit->serviceSent(document(14), Ann);
-        f.outcomes.push_back(fails(failure(status)));
+        f.failNextWrite(failure(status));
         f.edit->edit([](HostSettings &s) { s.horizonDays = 30; });
         QTRY_VERIFY(f.edit->banner());
         QCOMPARE(*f.edit->banner(),
                  (Banner{message, Banner::Kind::error, true, signIn, Banner::Subject::unsavedChanges, true}));
 
         // Changed on the web meanwhile: whatever sends the edit reads the document first.
-        f.document = document(14, 240);
+        f.setDocument(document(14, 240));
         f.edit->serviceReached();
-        QTRY_COMPARE(f.sent.size(), byItself ? 2 : 1);
+        QTRY_COMPARE(f.sent().size(), byItself ? 2 : 1);
         f.edit->serviceReached(); // once: nothing more
         f.edit->resend();
         QTRY_VERIFY(!f.edit->unsaved());
-        QCOMPARE(f.sent.size(), 2);
-        QCOMPARE(f.reads, 2);
-        QCOMPARE(f.sent.last().horizonDays, 30);
-        QCOMPARE(f.sent.last().minNoticeMinutes, 240);
+        QCOMPARE(f.sent().size(), 2);
+        QCOMPARE(f.reads(), 2);
+        QCOMPARE(f.sent().last().horizonDays, 30);
+        QCOMPARE(f.sent().last().minNoticeMinutes, 240);
     }
 
     // Made for one account on one service, an edit never goes to another.
@@ -287,26 +306,32 @@ private Q_SLOTS:
         QVERIFY(!f.edit->banner());
         QCOMPARE(f.edit->draft()->horizonDays, 20);
         QVERIFY(QFile::exists(f.path()));
-        // Back on its own: shown, and sent once the service says whose it is.
+        // Back on its own: kept, shown once the service there says whose it
+        // is (nothing shows until then), and sent.
         f.edit->ownerChanging(Ann.server);
         QVERIFY(f.edit->unsaved());
-        QCOMPARE(f.edit->draft()->horizonDays, 30);
+        QVERIFY(!f.edit->draft());
         f.edit->serving(Ann);
+        QCOMPARE(f.edit->draft()->horizonDays, 30);
         QTRY_VERIFY(!f.edit->unsaved());
-        QCOMPARE(f.sent.size(), 2);
-        QCOMPARE(f.sent.last().horizonDays, 30);
+        QCOMPARE(f.sent().size(), 2);
+        QCOMPARE(f.sent().last().horizonDays, 30);
 
         // Its own service, another account, while a save waits out its pause.
         f.edit->edit([](HostSettings &s) { s.horizonDays = 7; });
         f.edit->ownerChanging(Ann.server);
         f.edit->sendNow();
         QVERIFY(f.edit->waitingForService());
+        QSignalSpy said(f.edit.get(), &SettingsEdit::notice);
         f.edit->serviceSent(document(20), otherAccount);
+        QCOMPARE(said.size(), 1);
+        QCOMPARE(said.first().first().value<Banner>().message,
+                 QStringLiteral("Your unsaved change to your settings was let go: it was made for another account."));
         QVERIFY(!f.edit->unsaved());
         QVERIFY(!QFile::exists(f.path()));
         QCOMPARE(f.edit->draft()->horizonDays, 20);
-        QCOMPARE(f.sent.size(), 2);
-        QCOMPARE(f.reads, 2);
+        QCOMPARE(f.sent().size(), 2);
+        QCOMPARE(f.reads(), 2);
     }
 
     // One edit is kept: an edit made on another service replaces one that
@@ -319,10 +344,11 @@ private Q_SLOTS:
 
         f.restart(10s, otherService.server);
         f.edit->serviceSent(document(20), otherService);
-        QSignalSpy dropped(f.edit.get(), &SettingsEdit::otherServiceEditDropped);
+        QSignalSpy said(f.edit.get(), &SettingsEdit::notice);
         f.edit->edit([](HostSettings &s) { s.minNoticeMinutes = 5; });
-        QCOMPARE(dropped.size(), 1);
-        QCOMPARE(dropped.first().first().toString(), Ann.server);
+        QCOMPARE(said.size(), 1);
+        QCOMPARE(said.first().first().value<Banner>().message,
+                 QStringLiteral("Your unsaved change for cal.example was let go: only the change made here is kept."));
         QCOMPARE(f.file().value(QStringLiteral("server")).toString(), otherService.server);
         QCOMPARE(f.edit->draft()->horizonDays, 20);
     }
@@ -332,7 +358,7 @@ private Q_SLOTS:
     {
         EditFixture f;
         // Cut off in the middle, as by a full disk.
-        const QByteArray whole = UnsavedEdit{Ann, document(14), document(30), std::nullopt}.toFile();
+        const QByteArray whole = UnsavedEdit{Ann, document(14), document(30), std::nullopt, std::nullopt}.toFile();
         QVERIFY(PrivateFile::write(f.path(), whole.left(whole.size() / 2), true));
         f.restart();
         QVERIFY(f.edit->restoreFailed());
@@ -350,10 +376,10 @@ private Q_SLOTS:
     // lets it go.
     void aRefusalWaitsForTheHost()
     {
-        const auto refused = [] { return fails(APIError::server(422, QStringLiteral("Sunday overlaps a focus block"))); };
+        const auto refused = [] { return APIError::server(422, QStringLiteral("Sunday overlaps a focus block")); };
         EditFixture f;
         f.edit->serviceSent(document(14), Ann);
-        f.outcomes.push_back(refused());
+        f.failNextWrite(refused());
         f.edit->edit([](HostSettings &s) { s.horizonDays = 30; });
         QTRY_COMPARE(f.edit->keptFor(), SettingsEdit::Cause::refused);
         QCOMPARE(f.edit->banner()->message, QStringLiteral("Your changes weren't saved: Sunday overlaps a focus block"));
@@ -371,16 +397,16 @@ private Q_SLOTS:
         f.edit->serviceReached();
         f.edit->sendNow();
         QTest::qWait(30);
-        QCOMPARE(f.sent.size(), 1);
-        QCOMPARE(f.reads, 1);
+        QCOMPARE(f.sent().size(), 1);
+        QCOMPARE(f.reads(), 1);
 
-        f.document = document(14, 120);
-        f.outcomes.push_back(refused());
+        f.setDocument(document(14, 120));
+        f.failNextWrite(refused());
         f.edit->resend();
-        QTRY_COMPARE(f.sent.size(), 2);
-        QCOMPARE(f.reads, 2);
-        QCOMPARE(f.sent.last().horizonDays, 30);
-        QCOMPARE(f.sent.last().minNoticeMinutes, 120);
+        QTRY_COMPARE(f.sent().size(), 2);
+        QCOMPARE(f.reads(), 2);
+        QCOMPARE(f.sent().last().horizonDays, 30);
+        QCOMPARE(f.sent().last().minNoticeMinutes, 120);
         QTRY_COMPARE(f.edit->keptFor(), SettingsEdit::Cause::refused);
 
         f.edit->discard();
@@ -397,7 +423,7 @@ private Q_SLOTS:
     {
         EditFixture f;
         f.edit->serviceSent(document(14), Ann);
-        f.outcomes.push_back(fails(APIError::decoding(QStringLiteral("no owner"))));
+        f.failNextWrite(APIError::decoding(QStringLiteral("no owner")));
         QSignalSpy unread(f.edit.get(), &SettingsEdit::savedUnread);
         f.edit->edit([](HostSettings &s) { s.horizonDays = 30; });
         QTRY_COMPARE(unread.size(), 1);
@@ -416,12 +442,12 @@ private Q_SLOTS:
         f.edit->serviceUnavailable(std::make_exception_ptr(APIError::server(500, QStringLiteral("down"))));
         QCOMPARE(f.edit->banner()->message, QStringLiteral("Your changes weren't saved: down"));
         f.edit->serviceReached(); // no document yet: nothing to build on
-        QVERIFY(f.sent.isEmpty());
-        f.document = document(14, 90);
+        QVERIFY(f.sent().isEmpty());
+        f.setDocument(document(14, 90));
         f.edit->serviceSent(document(14, 90), Ann);
-        QTRY_COMPARE(f.sent.size(), 1);
-        QCOMPARE(f.sent.first().horizonDays, 30);
-        QCOMPARE(f.sent.first().minNoticeMinutes, 90);
+        QTRY_COMPARE(f.sent().size(), 1);
+        QCOMPARE(f.sent().first().horizonDays, 30);
+        QCOMPARE(f.sent().first().minNoticeMinutes, 90);
         QTRY_VERIFY(!f.edit->banner());
     }
 };

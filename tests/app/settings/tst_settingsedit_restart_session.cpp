@@ -3,7 +3,7 @@
 // private D-Bus session with a throw-away keyring, on an X server of its own
 // that xdotool types into.
 #include "app/AppModel.h"
-#include "app/SettingsEdit.h"
+#include "app/settings/SettingsEdit.h"
 #include "app/services/KeyringTokenStore.h"
 #include "core/api/BrindaroAPI.h"
 #include "network/NetworkTransport.h"

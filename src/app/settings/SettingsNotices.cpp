@@ -1,0 +1,113 @@
+#include "app/settings/SettingsNotices.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QUrl>
+
+namespace {
+
+QString tr(const char *text) { return QCoreApplication::translate("SettingsNotices", text); }
+
+Banner notice(const QString &message)
+{
+    return Banner{message, Banner::Kind::error, false, false, Banner::Subject::notice};
+}
+
+QString quoted(const QString &text) { return QStringLiteral("\u201C") + text + QStringLiteral("\u201D"); }
+
+QString listed(const QList<SettingsMerge::Change> &changes)
+{
+    QStringList names;
+    for (const SettingsMerge::Change &change : changes)
+        names.append(SettingsNotices::nameOf(change));
+    return QLocale().createSeparatedList(names);
+}
+
+QString settingName(const QString &key)
+{
+    static const QHash<QString, const char *> names{
+        {QStringLiteral("owner"), QT_TRANSLATE_NOOP("SettingsNotices", "your name")},
+        {QStringLiteral("handle"), QT_TRANSLATE_NOOP("SettingsNotices", "your handle")},
+        {QStringLiteral("timezone"), QT_TRANSLATE_NOOP("SettingsNotices", "the time zone")},
+        {QStringLiteral("maxMeetingsPerDay"), QT_TRANSLATE_NOOP("SettingsNotices", "the meetings per day")},
+        {QStringLiteral("minNoticeMinutes"), QT_TRANSLATE_NOOP("SettingsNotices", "the minimum notice")},
+        {QStringLiteral("horizonDays"), QT_TRANSLATE_NOOP("SettingsNotices", "how far ahead guests can book")},
+        {QStringLiteral("alertMinutesBefore"), QT_TRANSLATE_NOOP("SettingsNotices", "the calendar alert")},
+        {QStringLiteral("busyCalendarIDs"), QT_TRANSLATE_NOOP("SettingsNotices", "the calendars checked for conflicts")},
+        {QStringLiteral("bookingCalendarID"), QT_TRANSLATE_NOOP("SettingsNotices", "the calendar new bookings go to")},
+        {QStringLiteral("addMeet"), QT_TRANSLATE_NOOP("SettingsNotices", "the Google Meet links")},
+    };
+    const char *name = names.value(key);
+    return name ? tr(name) : key;
+}
+
+} // namespace
+
+namespace SettingsNotices {
+
+QString nameOf(const SettingsMerge::Change &change)
+{
+    using Kind = SettingsMerge::Change::Kind;
+    switch (change.kind) {
+    case Kind::setting:
+        return settingName(change.name);
+    case Kind::weekday: {
+        // 1 = Sunday, as the service counts; Qt counts from Monday.
+        const int day = change.name.toInt();
+        const QString dayName = QLocale().standaloneDayName(day == 1 ? 7 : day - 1, QLocale::LongFormat);
+        return tr("the hours on %1").arg(dayName);
+    }
+    case Kind::eventType:
+        return quoted(change.name);
+    case Kind::focusBlock:
+        return tr("the focus block %1").arg(quoted(change.name));
+    case Kind::eventTypes:
+        return tr("the event types");
+    case Kind::focusBlocks:
+        return tr("the focus blocks");
+    case Kind::availability:
+        return tr("the working hours");
+    }
+    return {};
+}
+
+QList<Banner> ofMerge(const SettingsMerge::Report &report)
+{
+    QList<Banner> out;
+    if (!report.deletedTypes.isEmpty()) {
+        QStringList titles;
+        for (const EventType &type : report.deletedTypes)
+            titles.append(quoted(type.title));
+        out.append(notice(report.deletedTypes.size() == 1
+                              ? tr("Your change to %1 wasn't kept: the event type was deleted on the web.")
+                                    .arg(titles.first())
+                              : tr("Your changes to %1 weren't kept: the event types were deleted on the web.")
+                                    .arg(QLocale().createSeparatedList(titles))));
+    }
+    if (!report.changedAgain.isEmpty()) {
+        out.append(notice(report.changedAgain.size() == 1
+                              ? tr("Your change to %1 wasn't kept: it was changed again on the web.")
+                                    .arg(listed(report.changedAgain))
+                              : tr("Your changes to %1 weren't kept: they were changed again on the web.")
+                                    .arg(listed(report.changedAgain))));
+    }
+    if (!report.unplaced.isEmpty()) {
+        out.append(notice(tr("Your change to %1 wasn't kept: they were changed on the web at the same time.")
+                              .arg(listed(report.unplaced))));
+    }
+    return out;
+}
+
+Banner otherServiceEditDropped(const QString &server)
+{
+    return notice(tr("Your unsaved change for %1 was let go: only the change made here is kept.").arg(QUrl(server).host()));
+}
+
+Banner otherAccountEditDropped()
+{
+    return notice(tr("Your unsaved change to your settings was let go: it was made for another account."));
+}
+
+Banner restoreFailed() { return notice(tr("An unsaved change to your settings couldn't be restored.")); }
+
+} // namespace SettingsNotices
