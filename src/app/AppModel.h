@@ -250,6 +250,8 @@ public:
     bool finishPendingSaves(std::chrono::milliseconds limit);
     // The service has not taken the host's last settings edit.
     bool hasUnsavedChanges() const;
+    // An edit the service has not taken is kept, for this service or another: sign-out lets it go.
+    bool keepsAnEdit() const { return m_edit->unsavedEdit().has_value(); }
     // The settings editors wait for the document of the owner in use: none
     // has come yet, or the one shown was the former owner's.
     bool settingsLoading() const;
