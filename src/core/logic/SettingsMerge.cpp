@@ -3,6 +3,10 @@
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
+
+using SettingsMerge::Change;
+using SettingsMerge::Report;
 
 namespace {
 
@@ -16,6 +20,12 @@ template <class T> qsizetype indexOf(const QList<T> &list, const QString &key)
             return i;
     }
     return -1;
+}
+
+template <class T> const T *find(const QList<T> &list, const QString &key)
+{
+    const qsizetype at = indexOf(list, key);
+    return at >= 0 ? &list[at] : nullptr;
 }
 
 template <class T> bool keysAreUnique(const QList<T> &list)
@@ -40,115 +50,99 @@ template <class T> QStringList sharedKeys(const QList<T> &from, const QList<T> &
     return keys;
 }
 
+// The ids decoding made up from a type's content, for want of one in the
+// document. Such an id changes whenever the type does, so it pairs nothing
+// across documents.
+QSet<QString> madeUpIDs(const HostSettings &document)
+{
+    QSet<QString> ids;
+    if (!document.source())
+        return ids;
+    for (const QJsonValue &element : document.source()->value(u"eventTypes").toArray()) {
+        if (element.isObject() && !element.toObject().value(u"id").isString())
+            ids.insert(EventType::derivedID(element.toObject()));
+    }
+    return ids;
+}
+
+bool typesCarryIDs(const HostSettings &document)
+{
+    const QSet<QString> madeUp = madeUpIDs(document);
+    return std::all_of(document.eventTypes.begin(), document.eventTypes.end(), [&](const EventType &type) {
+        return !type.id.isEmpty() && !madeUp.contains(type.id);
+    });
+}
+
+// A list as far as its fields tell: a made-up id says nothing a field does
+// not, and differs after a change of a key this app does not read.
+template <class T> const QList<T> &withoutMadeUpIDs(const QList<T> &list, const HostSettings &)
+{
+    return list;
+}
+QList<EventType> withoutMadeUpIDs(QList<EventType> types, const HostSettings &document)
+{
+    const QSet<QString> madeUp = madeUpIDs(document);
+    for (EventType &type : types) {
+        if (madeUp.contains(type.id))
+            type.id.clear();
+    }
+    return types;
+}
+
+// The host's list on a newer one that differs from the base's in made-up ids
+// alone: the host's elements take the newer ids, so each is still written
+// over the element of the newer document it stands for.
+template <class T> QList<T> onNewerIDs(const QList<T> &mine, const QList<T> &, const QList<T> &)
+{
+    return mine;
+}
+QList<EventType> onNewerIDs(QList<EventType> mine, const QList<EventType> &base,
+                            const QList<EventType> &newer)
+{
+    for (EventType &type : mine) {
+        const qsizetype at = indexOf(base, type.id);
+        if (at >= 0)
+            type.id = newer[at].id;
+    }
+    return mine;
+}
+
+bool blocksCarryIDs(const QList<FocusBlock> &blocks)
+{
+    return std::all_of(blocks.begin(), blocks.end(),
+                       [](const FocusBlock &block) { return !block.id.isEmpty(); });
+}
+
+void addOnce(QList<Change> &list, const Change &change)
+{
+    if (!list.contains(change))
+        list.append(change);
+}
+
 enum class Order { newer, hosts };
 
 // Where the host changed an element the newer document no longer has.
 enum class Deleted { hostWins, newerWins };
 
-// A keyed list merged element by element. `mergeElement(base, edited, newer)`
-// makes the host's change of one element on the newer copy of it. With
-// `Deleted::newerWins`, `lost` receives the host's elements left out.
-template <class T, class MergeElement>
-QList<T> mergeKeyed(const QList<T> &base, const QList<T> &edited, const QList<T> &newer, MergeElement mergeElement,
-                    Order order, Deleted deleted = Deleted::hostWins, QList<T> *lost = nullptr)
+// Where the newer document has another value than the one the host changed.
+enum class Policy {
+    hostWins,
+    // The host's change may already have been taken, so another value there
+    // is someone's change made after it.
+    serviceWinsWhereChangedAgain,
+};
+
+// Whether the host's change of one value is there on `into`: made, or found
+// made; false where the policy keeps the newer value.
+template <class T, class Member>
+bool takeField(const T &base, const T &edited, T &into, Member member, Policy policy)
 {
-    if (base == edited)
-        return newer;
-    // Without one element per key there is no telling which is which: the
-    // host's list stands as it is.
-    if (!keysAreUnique(base) || !keysAreUnique(edited) || !keysAreUnique(newer))
-        return edited;
-
-    QList<T> result = newer;
-    for (const T &before : base) {
-        if (indexOf(edited, keyOf(before)) < 0) {
-            const qsizetype at = indexOf(result, keyOf(before));
-            if (at >= 0)
-                result.removeAt(at);
-        }
-    }
-    for (qsizetype i = 0; i < edited.size(); ++i) {
-        const T &mine = edited[i];
-        const qsizetype inBase = indexOf(base, keyOf(mine));
-        const qsizetype inResult = indexOf(result, keyOf(mine));
-        if (inBase >= 0 && base[inBase] == mine)
-            continue;
-        if (inResult >= 0) {
-            result[inResult] = inBase >= 0 ? mergeElement(base[inBase], mine, result[inResult]) : mine;
-            continue;
-        }
-        if (inBase >= 0 && deleted == Deleted::newerWins) {
-            if (lost)
-                lost->append(mine);
-            continue;
-        }
-        // New, or changed by the host after the web removed it: the host's
-        // element goes in after the nearest element before it that is there.
-        qsizetype at = 0;
-        for (qsizetype j = i - 1; j >= 0; --j) {
-            const qsizetype before = indexOf(result, keyOf(edited[j]));
-            if (before >= 0) {
-                at = before + 1;
-                break;
-            }
-        }
-        result.insert(at, mine);
-    }
-
-    // The host moved elements: the host's elements take the host's order in
-    // the places they hold, and an element only the newer document has keeps its place.
-    if (order == Order::hosts && sharedKeys(base, edited) != sharedKeys(edited, base)) {
-        QList<qsizetype> places;
-        QList<T> mine;
-        for (qsizetype i = 0; i < result.size(); ++i) {
-            if (indexOf(edited, keyOf(result[i])) >= 0)
-                places.append(i);
-        }
-        for (const T &element : edited) {
-            const qsizetype at = indexOf(result, keyOf(element));
-            if (at >= 0)
-                mine.append(result[at]);
-        }
-        for (qsizetype k = 0; k < places.size(); ++k)
-            result[places[k]] = mine[k];
-    }
-    return result;
-}
-
-template <class T, class Member> void takeField(const T &base, const T &edited, T &into, Member member)
-{
-    if (base.*member != edited.*member)
-        into.*member = edited.*member;
-}
-
-EventType mergeType(const EventType &base, const EventType &edited, const EventType &newer)
-{
-    EventType merged = newer;
-    takeField(base, edited, merged, &EventType::slug);
-    takeField(base, edited, merged, &EventType::title);
-    takeField(base, edited, merged, &EventType::minutes);
-    takeField(base, edited, merged, &EventType::bufferBefore);
-    takeField(base, edited, merged, &EventType::bufferAfter);
-    takeField(base, edited, merged, &EventType::colorHex);
-    takeField(base, edited, merged, &EventType::isActive);
-    takeField(base, edited, merged, &EventType::description);
-    takeField(base, edited, merged, &EventType::location);
-    takeField(base, edited, merged, &EventType::locationDetail);
-    takeField(base, edited, merged, &EventType::questions);
-    return merged;
-}
-
-template <class T> T wholeElement(const T &, const T &edited, const T &) { return edited; }
-
-QList<DayAvailability> mergeDays(const QList<DayAvailability> &base, const QList<DayAvailability> &edited,
-                                 const QList<DayAvailability> &newer)
-{
-    if (base == edited)
-        return newer;
-    QList<DayAvailability> result = mergeKeyed(base, edited, newer, wholeElement<DayAvailability>, Order::newer);
-    std::stable_sort(result.begin(), result.end(),
-                     [](const DayAvailability &a, const DayAvailability &b) { return a.weekday < b.weekday; });
-    return result;
+    if (base.*member == edited.*member || into.*member == edited.*member)
+        return true;
+    if (policy == Policy::serviceWinsWhereChangedAgain && into.*member != base.*member)
+        return false;
+    into.*member = edited.*member;
+    return true;
 }
 
 QStringList mergeMembers(const QStringList &base, const QStringList &edited, const QStringList &newer)
@@ -167,29 +161,291 @@ QStringList mergeMembers(const QStringList &base, const QStringList &edited, con
     return result;
 }
 
+// The host's changes from one document to another, made on a newer one.
+class Merge {
+public:
+    // A host change the newer document shows changed again.
+    struct Again {
+        Change change;
+        // Whether a later result holds the host's value after all.
+        std::function<bool(const HostSettings &)> hostHas;
+    };
+
+    // `host`: the host's settings as they are now; they name what is reported.
+    Merge(Policy policy, const HostSettings &host) : m_policy(policy), m_host(host) {}
+
+    HostSettings run(const HostSettings &base, const HostSettings &edited, const HostSettings &newer)
+    {
+        HostSettings merged = newer;
+        setting(base, edited, merged, &HostSettings::owner, QStringLiteral("owner"));
+        setting(base, edited, merged, &HostSettings::handle, QStringLiteral("handle"));
+        setting(base, edited, merged, &HostSettings::timezone, QStringLiteral("timezone"));
+        merged.eventTypes = mergeList(
+            &HostSettings::eventTypes, Change::Kind::eventTypes, base, edited, newer,
+            [&] { return typesCarryIDs(base) && typesCarryIDs(newer); }, Order::hosts, Deleted::newerWins,
+            &report.deletedTypes);
+        merged.availability = mergeList(
+            &HostSettings::availability, Change::Kind::availability, base, edited, newer, [] { return true; },
+            Order::newer);
+        merged.focusBlocks = mergeList(
+            &HostSettings::focusBlocks, Change::Kind::focusBlocks, base, edited, newer,
+            [&] { return blocksCarryIDs(base.focusBlocks) && blocksCarryIDs(newer.focusBlocks); },
+            Order::newer);
+        setting(base, edited, merged, &HostSettings::maxMeetingsPerDay, QStringLiteral("maxMeetingsPerDay"));
+        setting(base, edited, merged, &HostSettings::minNoticeMinutes, QStringLiteral("minNoticeMinutes"));
+        setting(base, edited, merged, &HostSettings::horizonDays, QStringLiteral("horizonDays"));
+        setting(base, edited, merged, &HostSettings::alertMinutesBefore,
+                QStringLiteral("alertMinutesBefore"));
+        // Membership has two values only: the newer one is either the host's or the one the host changed.
+        merged.busyCalendarIDs =
+            mergeMembers(base.busyCalendarIDs, edited.busyCalendarIDs, newer.busyCalendarIDs);
+        setting(base, edited, merged, &HostSettings::bookingCalendarID, QStringLiteral("bookingCalendarID"));
+        setting(base, edited, merged, &HostSettings::addMeet, QStringLiteral("addMeet"));
+        return merged;
+    }
+
+    Report report;
+    QList<Again> again;
+
+private:
+    template <class Member>
+    void setting(const HostSettings &base, const HostSettings &edited, HostSettings &merged, Member member,
+                 const QString &key)
+    {
+        if (takeField(base, edited, merged, member, m_policy))
+            return;
+        again.append({{Change::Kind::setting, key}, [member, host = &m_host](const HostSettings &result) {
+                          return result.*member == host->*member;
+                      }});
+    }
+
+    Change changeOf(const EventType &type) const
+    {
+        const EventType *now = find(m_host.eventTypes, type.id);
+        return {Change::Kind::eventType, (now ? now : &type)->title};
+    }
+    Change changeOf(const FocusBlock &block) const
+    {
+        const FocusBlock *now = find(m_host.focusBlocks, block.id);
+        return {Change::Kind::focusBlock, (now ? now : &block)->label};
+    }
+    Change changeOf(const DayAvailability &day) const { return {Change::Kind::weekday, keyOf(day)}; }
+
+    // The newer document's element stays where the host changed it whole.
+    template <class T> void changedAgain(QList<T> HostSettings::*field, const T &element)
+    {
+        again.append(
+            {changeOf(element), [field, key = keyOf(element), host = &m_host](const HostSettings &result) {
+                 const T *now = find(result.*field, key);
+                 const T *hosts = find(host->*field, key);
+                 return now && hosts ? *now == *hosts : !now && !hosts;
+             }});
+    }
+
+    template <class T>
+    T mergeElement(QList<T> HostSettings::*field, const T &base, const T &edited, const T &newer)
+    {
+        if (m_policy == Policy::hostWins || newer == base)
+            return edited;
+        if (newer != edited)
+            changedAgain(field, edited);
+        return newer;
+    }
+
+    EventType mergeElement(QList<EventType> HostSettings::*, const EventType &base, const EventType &edited,
+                           const EventType &newer)
+    {
+        EventType merged = newer;
+        const auto take = [&](auto member) {
+            if (takeField(base, edited, merged, member, m_policy))
+                return;
+            again.append(
+                {changeOf(edited), [member, id = edited.id, host = &m_host](const HostSettings &result) {
+                     const EventType *now = find(result.eventTypes, id);
+                     const EventType *hosts = find(host->eventTypes, id);
+                     return now && hosts ? (*now).*member == (*hosts).*member : !now && !hosts;
+                 }});
+        };
+        take(&EventType::slug);
+        take(&EventType::title);
+        take(&EventType::minutes);
+        take(&EventType::bufferBefore);
+        take(&EventType::bufferAfter);
+        take(&EventType::colorHex);
+        take(&EventType::isActive);
+        take(&EventType::description);
+        take(&EventType::location);
+        take(&EventType::locationDetail);
+        take(&EventType::questions);
+        return merged;
+    }
+
+    // A list merged element by element where its elements can be told apart,
+    // and whole where they cannot. `ownKeys()` tells whether every element of
+    // the base and newer lists carries a key of its own.
+    template <class T, class OwnKeys>
+    QList<T> mergeList(QList<T> HostSettings::*field, Change::Kind kind, const HostSettings &base,
+                       const HostSettings &edited, const HostSettings &newer, OwnKeys ownKeys, Order order,
+                       Deleted deleted = Deleted::hostWins, QList<T> *lost = nullptr)
+    {
+        const QList<T> &before = base.*field;
+        const QList<T> &mine = edited.*field;
+        const QList<T> &theirs = newer.*field;
+        if (before == mine)
+            return theirs;
+        if (ownKeys() && keysAreUnique(before) && keysAreUnique(mine) && keysAreUnique(theirs))
+            return mergeKeyed(field, before, mine, theirs, order, deleted, lost);
+        // No telling which element is which: the list goes whole, and where
+        // both sides changed it neither change may be undone in silence.
+        const auto plainTheirs = withoutMadeUpIDs(theirs, newer);
+        if (plainTheirs == withoutMadeUpIDs(before, base))
+            return onNewerIDs(mine, before, theirs);
+        if (plainTheirs != withoutMadeUpIDs(mine, edited))
+            addOnce(report.unplaced, {kind, {}});
+        return theirs;
+    }
+
+    // With `Deleted::newerWins`, `lost` receives the host's elements left out.
+    template <class T>
+    QList<T> mergeKeyed(QList<T> HostSettings::*field, const QList<T> &base, const QList<T> &edited,
+                        const QList<T> &newer, Order order, Deleted deleted, QList<T> *lost)
+    {
+        QList<T> result = newer;
+        for (const T &gone : base) {
+            if (indexOf(edited, keyOf(gone)) >= 0)
+                continue;
+            const qsizetype at = indexOf(result, keyOf(gone));
+            if (at < 0)
+                continue;
+            if (m_policy == Policy::serviceWinsWhereChangedAgain && result[at] != gone)
+                changedAgain(field, gone);
+            else
+                result.removeAt(at);
+        }
+        for (qsizetype i = 0; i < edited.size(); ++i) {
+            const T &mine = edited[i];
+            const qsizetype inBase = indexOf(base, keyOf(mine));
+            const qsizetype inResult = indexOf(result, keyOf(mine));
+            if (inBase >= 0 && base[inBase] == mine)
+                continue;
+            if (inResult >= 0) {
+                if (inBase >= 0)
+                    result[inResult] = mergeElement(field, base[inBase], mine, result[inResult]);
+                else if (m_policy == Policy::hostWins)
+                    result[inResult] = mine;
+                else if (result[inResult] != mine)
+                    changedAgain(field, mine);
+                continue;
+            }
+            if (inBase >= 0 && deleted == Deleted::newerWins) {
+                if (lost)
+                    lost->append(mine);
+                continue;
+            }
+            if (inBase >= 0 && m_policy == Policy::serviceWinsWhereChangedAgain) {
+                changedAgain(field, mine);
+                continue;
+            }
+            // New, or changed by the host after the web removed it: the host's
+            // element goes in after the nearest element before it that is there.
+            qsizetype at = 0;
+            for (qsizetype j = i - 1; j >= 0; --j) {
+                const qsizetype before = indexOf(result, keyOf(edited[j]));
+                if (before >= 0) {
+                    at = before + 1;
+                    break;
+                }
+            }
+            result.insert(at, mine);
+        }
+
+        // The host moved elements: the host's elements take the host's order in
+        // the places they hold, and an element only the newer document has keeps its place.
+        if (order == Order::hosts && sharedKeys(base, edited) != sharedKeys(edited, base)) {
+            QList<qsizetype> places;
+            QList<T> mine;
+            for (qsizetype i = 0; i < result.size(); ++i) {
+                if (indexOf(edited, keyOf(result[i])) >= 0)
+                    places.append(i);
+            }
+            for (const T &element : edited) {
+                const qsizetype at = indexOf(result, keyOf(element));
+                if (at >= 0)
+                    mine.append(result[at]);
+            }
+            for (qsizetype k = 0; k < places.size(); ++k)
+                result[places[k]] = mine[k];
+        }
+        if constexpr (std::is_same_v<T, DayAvailability>) {
+            std::stable_sort(
+                result.begin(), result.end(),
+                [](const DayAvailability &a, const DayAvailability &b) { return a.weekday < b.weekday; });
+        }
+        return result;
+    }
+
+    Policy m_policy;
+    const HostSettings &m_host;
+};
+
 } // namespace
 
 namespace SettingsMerge {
 
+bool Report::isEmpty() const
+{
+    return deletedTypes.isEmpty() && changedAgain.isEmpty() && unplaced.isEmpty();
+}
+
+HostSettings rebase(const HostSettings &base, const HostSettings &edited, const HostSettings &newer,
+                    Report *report)
+{
+    Merge merge(Policy::hostWins, edited);
+    HostSettings merged = merge.run(base, edited, newer);
+    if (report)
+        *report = std::move(merge.report);
+    return merged;
+}
+
 HostSettings rebase(const HostSettings &base, const HostSettings &edited, const HostSettings &newer,
                     QList<EventType> *lostTypes)
 {
-    HostSettings merged = newer;
-    takeField(base, edited, merged, &HostSettings::owner);
-    takeField(base, edited, merged, &HostSettings::handle);
-    takeField(base, edited, merged, &HostSettings::timezone);
-    merged.eventTypes = mergeKeyed(base.eventTypes, edited.eventTypes, newer.eventTypes, mergeType, Order::hosts,
-                                   Deleted::newerWins, lostTypes);
-    merged.availability = mergeDays(base.availability, edited.availability, newer.availability);
-    merged.focusBlocks =
-        mergeKeyed(base.focusBlocks, edited.focusBlocks, newer.focusBlocks, wholeElement<FocusBlock>, Order::newer);
-    takeField(base, edited, merged, &HostSettings::maxMeetingsPerDay);
-    takeField(base, edited, merged, &HostSettings::minNoticeMinutes);
-    takeField(base, edited, merged, &HostSettings::horizonDays);
-    takeField(base, edited, merged, &HostSettings::alertMinutesBefore);
-    merged.busyCalendarIDs = mergeMembers(base.busyCalendarIDs, edited.busyCalendarIDs, newer.busyCalendarIDs);
-    takeField(base, edited, merged, &HostSettings::bookingCalendarID);
-    takeField(base, edited, merged, &HostSettings::addMeet);
+    Report report;
+    HostSettings merged = rebase(base, edited, newer, &report);
+    if (lostTypes)
+        lostTypes->append(report.deletedTypes);
+    return merged;
+}
+
+HostSettings rebaseAfterLostAnswer(const HostSettings &base, const HostSettings &sent,
+                                   const HostSettings &edited, const HostSettings &newer, Report *report)
+{
+    Merge first(Policy::serviceWinsWhereChangedAgain, edited);
+    const HostSettings taken = first.run(base, sent, newer);
+    Merge then(Policy::hostWins, edited);
+    HostSettings merged = then.run(sent, edited, taken);
+    if (!report)
+        return merged;
+
+    Report made;
+    // Lost as the host has them now; a type the host has since deleted is no loss.
+    for (const EventType &lost : first.report.deletedTypes + then.report.deletedTypes) {
+        const EventType *now = find(edited.eventTypes, lost.id);
+        if (now && !find(made.deletedTypes, lost.id))
+            made.deletedTypes.append(*now);
+    }
+    // A value changed again that the host changed once more since is the host's after all.
+    for (const Merge::Again &again : std::as_const(first.again)) {
+        if (!again.hostHas(merged))
+            addOnce(made.changedAgain, again.change);
+    }
+    for (const Change::Kind kind :
+         {Change::Kind::eventTypes, Change::Kind::availability, Change::Kind::focusBlocks}) {
+        const Change list{kind, {}};
+        if (first.report.unplaced.contains(list) || then.report.unplaced.contains(list))
+            made.unplaced.append(list);
+    }
+    *report = std::move(made);
     return merged;
 }
 

@@ -11,29 +11,57 @@
 // both changed the same element, the host's change wins, except that an
 // event type deleted on the web stays deleted: a change to a type nobody can
 // book any more must not bring it back.
+//
+// A list is paired by key only when every element of both documents carries
+// a key of its own (an event type's id that the document itself sent, not
+// one made up from the type's content) and no list repeats a key. Otherwise
+// the list goes whole: the side that changed it gives it, and where both did
+// the newer document's stays and the host's change is reported as unplaced.
 namespace SettingsMerge {
 
-// `newer` with the changes from `base` to `edited` made on it. The result
-// keeps `newer`'s document, so only the fields that end up different are sent
-// as changed. `lostTypes`, when given, receives the host's versions of the
-// types the host changed and the web deleted.
-HostSettings rebase(const HostSettings &base, const HostSettings &edited, const HostSettings &newer,
-                    QList<EventType> *lostTypes = nullptr);
-
+// One change of the host's, named by what it touched.
 struct Change {
     enum class Kind { setting, weekday, eventType, focusBlock, eventTypes, focusBlocks, availability };
     Kind kind = Kind::setting;
+    // setting: the field's coding key ("minNoticeMinutes", "busyCalendarIDs", ...);
+    // weekday: "1".."7" (1 = Sunday); eventType: the type's title as the host has it;
+    // focusBlock: its label as the host has it; the three list kinds: empty.
     QString name;
     bool operator==(const Change &) const = default;
 };
+
+// What a merge did not make of the host's changes. Each change is named once,
+// in the order of the document's fields.
 struct Report {
+    // The host's versions of types the host changed and the web deleted: the deletion stands.
     QList<EventType> deletedTypes;
+    // After a write whose answer was lost: host changes the service's document
+    // shows changed again by someone else; the service's value stays.
     QList<Change> changedAgain;
+    // Host changes in a list whose elements cannot be told apart, which the web
+    // changed too: the web's list stays.
     QList<Change> unplaced;
-    bool isEmpty() const { return deletedTypes.isEmpty() && changedAgain.isEmpty() && unplaced.isEmpty(); }
+
+    bool isEmpty() const;
 };
-HostSettings rebase(const HostSettings &base, const HostSettings &edited, const HostSettings &newer, Report *report);
-HostSettings rebaseAfterLostAnswer(const HostSettings &base, const HostSettings &sent, const HostSettings &edited,
-                                   const HostSettings &newer, Report *report);
+
+// `newer` with the changes from `base` to `edited` made on it. The result
+// keeps `newer`'s document, so only the fields that end up different are sent
+// as changed. `report`, when given, receives what was not made.
+HostSettings rebase(const HostSettings &base, const HostSettings &edited, const HostSettings &newer,
+                    Report *report);
+
+// As above; `lostTypes`, when given, receives the report's deleted types.
+HostSettings rebase(const HostSettings &base, const HostSettings &edited, const HostSettings &newer,
+                    QList<EventType> *lostTypes = nullptr);
+
+// After a write of `sent` whose answer never came (the service may or may not
+// have taken it); `sent` is `base` with the host's changes of then, `edited`
+// is `sent` with the host's later changes (or equal to it). A change that was
+// sent is made only where `newer` still has the value it replaced: where
+// `newer` has another one, someone changed it after the service took it, and
+// that value stays. The later changes are then made as by `rebase`.
+HostSettings rebaseAfterLostAnswer(const HostSettings &base, const HostSettings &sent,
+                                   const HostSettings &edited, const HostSettings &newer, Report *report);
 
 } // namespace SettingsMerge

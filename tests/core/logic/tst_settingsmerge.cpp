@@ -6,7 +6,8 @@
 
 namespace {
 
-using Change = std::function<void(HostSettings &)>;
+using Edit = std::function<void(HostSettings &)>;
+using SettingsMerge::Change;
 
 EventType type(const QString &id, const QString &title)
 {
@@ -31,10 +32,10 @@ HostSettings document()
     return HostSettings::fromJson(json);
 }
 
-HostSettings changed(const Change &change)
+HostSettings changed(const Edit &edit)
 {
     HostSettings s = document();
-    change(s);
+    edit(s);
     return s;
 }
 
@@ -48,9 +49,9 @@ QStringList ids(const QList<EventType> &types)
 
 struct Case {
     const char *name;
-    Change host;
-    Change web;
-    Change expected; // made on the document: what the merge must give
+    Edit host;
+    Edit web;
+    Edit expected; // made on the document: what the merge must give
     // The titles of the host's changed types the web deleted.
     QStringList lost = {};
 };
@@ -151,7 +152,242 @@ const QList<Case> &cases()
     return all;
 }
 
+// As the service sends it: a type written without an id gets one made from
+// its content on decoding.
+HostSettings served(const HostSettings &settings)
+{
+    QJsonObject json = settings.toJson();
+    QJsonArray types;
+    for (const QJsonValue &type : json.value(u"eventTypes").toArray()) {
+        QJsonObject o = type.toObject();
+        if (o.value(u"id").toString().isEmpty())
+            o.remove(u"id");
+        types.append(o);
+    }
+    json.insert(u"eventTypes", types);
+    return HostSettings::fromJson(json);
+}
+
+const Edit typesWithoutIDs = [](HostSettings &s) {
+    for (EventType &t : s.eventTypes)
+        t.id.clear();
+};
+
+const Edit nothing = [](HostSettings &) {};
+
+enum class Side { host, web };
+
+// Lists whose elements cannot be told apart on both sides.
+struct Whole {
+    const char *name;
+    Edit start; // made on the document the service sent both sides
+    Edit host;
+    Edit web;
+    Side kept; // whose lists the merge gives
+    QList<Change> unplaced = {};
+};
+
+const QList<Whole> &wholeCases()
+{
+    static const QList<Whole> all{
+        {.name = "types without ids: a rename, no type changed on the web",
+         .start = typesWithoutIDs,
+         .host = [](HostSettings &s) { s.eventTypes[0].title = QStringLiteral("Hello"); },
+         .web = [](HostSettings &s) { s.horizonDays = 30; },
+         .kept = Side::host},
+        {.name = "types without ids: a rename while the web changes another",
+         .start = typesWithoutIDs,
+         .host = [](HostSettings &s) { s.eventTypes[0].title = QStringLiteral("Hello"); },
+         .web = [](HostSettings &s) { s.eventTypes[1].minutes = 90; },
+         .kept = Side::web,
+         .unplaced = {{Change::Kind::eventTypes, {}}}},
+        {.name = "types without ids: a rename while the web changes the same type is no deletion",
+         .start = typesWithoutIDs,
+         .host = [](HostSettings &s) { s.eventTypes[0].title = QStringLiteral("Hello"); },
+         .web = [](HostSettings &s) { s.eventTypes[0].minutes = 45; },
+         .kept = Side::web,
+         .unplaced = {{Change::Kind::eventTypes, {}}}},
+        {.name = "types without ids: one deleted by the host, changed on the web",
+         .start = typesWithoutIDs,
+         .host = [](HostSettings &s) { s.eventTypes.removeAt(1); },
+         .web = [](HostSettings &s) { s.eventTypes[1].minutes = 90; },
+         .kept = Side::web,
+         .unplaced = {{Change::Kind::eventTypes, {}}}},
+        {.name = "a focus-block id twice",
+         .start =
+             [](HostSettings &s) {
+                 s.focusBlocks.append(
+                     FocusBlock(QStringLiteral("f1"), 4, TimeRange(600, 660), QStringLiteral("Gym")));
+             },
+         .host = [](HostSettings &s) { s.focusBlocks[0].label = QStringLiteral("Lunch break"); },
+         .web = [](HostSettings &s) { s.focusBlocks.removeAt(1); },
+         .kept = Side::web,
+         .unplaced = {{Change::Kind::focusBlocks, {}}}},
+        {.name = "a weekday twice on the web",
+         .start = nothing,
+         .host = [](HostSettings &s) { s.availability[1].ranges = {TimeRange(600, 720)}; },
+         .web = [](HostSettings &s) { s.availability.append(DayAvailability(2, {TimeRange(1080, 1200)})); },
+         .kept = Side::web,
+         .unplaced = {{Change::Kind::availability, {}}}},
+    };
+    return all;
+}
+
+// A write of the host's changes whose answer never came.
+struct LostAnswer {
+    const char *name;
+    Edit sent;     // the changes written, made on the document
+    Edit later;    // the host's changes since, made on those
+    Edit web;      // the service's document now, made on the document
+    Edit expected; // made on the service's document now: what the merge must give
+    QList<Change> changedAgain = {};
+    QList<Change> unplaced = {};
+    QStringList lost = {}; // as ids() gives them
+    Edit start = nothing;  // made on the document the service sent first
+};
+
+const QList<LostAnswer> &lostAnswerCases()
+{
+    static const QList<LostAnswer> all{
+        {.name = "taken",
+         .sent =
+             [](HostSettings &s) {
+                 s.minNoticeMinutes = 120;
+                 s.eventTypes[0].title = QStringLiteral("Hello");
+                 s.availability.removeAt(1);
+             },
+         .later = nothing,
+         .web =
+             [](HostSettings &s) {
+                 s.minNoticeMinutes = 120;
+                 s.eventTypes[0].title = QStringLiteral("Hello");
+                 s.availability.removeAt(1);
+                 s.horizonDays = 30;
+             },
+         .expected = nothing},
+        {.name = "not taken",
+         .sent =
+             [](HostSettings &s) {
+                 s.minNoticeMinutes = 120;
+                 s.eventTypes.removeAt(1);
+                 s.focusBlocks.append(
+                     FocusBlock(QStringLiteral("f2"), 5, TimeRange(540, 600), QStringLiteral("Focus")));
+             },
+         .later = nothing,
+         .web = [](HostSettings &s) { s.horizonDays = 30; },
+         .expected =
+             [](HostSettings &s) {
+                 s.minNoticeMinutes = 120;
+                 s.eventTypes.removeAt(1);
+                 s.focusBlocks.append(
+                     FocusBlock(QStringLiteral("f2"), 5, TimeRange(540, 600), QStringLiteral("Focus")));
+             }},
+        {.name = "a rule changed again; another not taken",
+         .sent =
+             [](HostSettings &s) {
+                 s.minNoticeMinutes = 120;
+                 s.addMeet = false;
+             },
+         .later = nothing,
+         .web = [](HostSettings &s) { s.minNoticeMinutes = 240; },
+         .expected = [](HostSettings &s) { s.addMeet = false; },
+         .changedAgain = {{Change::Kind::setting, QStringLiteral("minNoticeMinutes")}}},
+        {.name = "a weekday changed again",
+         .sent = [](HostSettings &s) { s.availability[0].ranges = {TimeRange(600, 720)}; },
+         .later = nothing,
+         .web = [](HostSettings &s) { s.availability[0].ranges = {TimeRange(480, 600)}; },
+         .expected = nothing,
+         .changedAgain = {{Change::Kind::weekday, QStringLiteral("2")}}},
+        {.name = "two fields of a type changed again, one taken, one not: the type named once",
+         .sent =
+             [](HostSettings &s) {
+                 s.eventTypes[0].title = QStringLiteral("Hello");
+                 s.eventTypes[0].minutes = 45;
+                 s.eventTypes[0].colorHex = QStringLiteral("#111111");
+                 s.eventTypes[0].bufferAfter = 5;
+             },
+         .later = nothing,
+         .web =
+             [](HostSettings &s) {
+                 s.eventTypes[0].title = QStringLiteral("Hi");
+                 s.eventTypes[0].minutes = 45;
+                 s.eventTypes[0].colorHex = QStringLiteral("#222222");
+             },
+         .expected = [](HostSettings &s) { s.eventTypes[0].bufferAfter = 5; },
+         .changedAgain = {{Change::Kind::eventType, QStringLiteral("Hello")}}},
+        {.name = "a focus block changed again",
+         .sent = [](HostSettings &s) { s.focusBlocks[0].label = QStringLiteral("Lunch break"); },
+         .later = nothing,
+         .web = [](HostSettings &s) { s.focusBlocks[0].range = TimeRange(750, 810); },
+         .expected = nothing,
+         .changedAgain = {{Change::Kind::focusBlock, QStringLiteral("Lunch break")}}},
+        {.name = "a focus block deleted, changed since",
+         .sent = [](HostSettings &s) { s.focusBlocks.clear(); },
+         .later = nothing,
+         .web = [](HostSettings &s) { s.focusBlocks[0].label = QStringLiteral("Siesta"); },
+         .expected = nothing,
+         .changedAgain = {{Change::Kind::focusBlock, QStringLiteral("Lunch")}}},
+        {.name = "a focus block added, there with another value",
+         .sent =
+             [](HostSettings &s) {
+                 s.focusBlocks.append(
+                     FocusBlock(QStringLiteral("f2"), 5, TimeRange(540, 600), QStringLiteral("Focus")));
+             },
+         .later = nothing,
+         .web =
+             [](HostSettings &s) {
+                 s.focusBlocks.append(
+                     FocusBlock(QStringLiteral("f2"), 5, TimeRange(540, 660), QStringLiteral("Focus")));
+             },
+         .expected = nothing,
+         .changedAgain = {{Change::Kind::focusBlock, QStringLiteral("Focus")}}},
+        {.name = "a later change goes on top",
+         .sent = [](HostSettings &s) { s.minNoticeMinutes = 120; },
+         .later = [](HostSettings &s) { s.eventTypes[0].title = QStringLiteral("Hello"); },
+         .web =
+             [](HostSettings &s) {
+                 s.minNoticeMinutes = 240;
+                 s.eventTypes[0].title = QStringLiteral("Hi");
+             },
+         .expected = [](HostSettings &s) { s.eventTypes[0].title = QStringLiteral("Hello"); },
+         .changedAgain = {{Change::Kind::setting, QStringLiteral("minNoticeMinutes")}}},
+        {.name = "changed again, then changed by the host once more",
+         .sent = [](HostSettings &s) { s.minNoticeMinutes = 120; },
+         .later = [](HostSettings &s) { s.minNoticeMinutes = 180; },
+         .web = [](HostSettings &s) { s.minNoticeMinutes = 240; },
+         .expected = [](HostSettings &s) { s.minNoticeMinutes = 180; }},
+        {.name = "a type changed, deleted on the web since: named as the host has it now",
+         .sent = [](HostSettings &s) { s.eventTypes[1].title = QStringLiteral("Deeper"); },
+         .later = [](HostSettings &s) { s.eventTypes[1].minutes = 50; },
+         .web = [](HostSettings &s) { s.eventTypes.removeAt(1); },
+         .expected = nothing,
+         .lost = {QStringLiteral("B:Deeper:50")}},
+        {.name = "types without ids: taken, then changed on top",
+         .sent = [](HostSettings &s) { s.eventTypes[0].title = QStringLiteral("Hello"); },
+         .later = [](HostSettings &s) { s.eventTypes[1].minutes = 50; },
+         .web = [](HostSettings &s) { s.eventTypes[0].title = QStringLiteral("Hello"); },
+         .expected = [](HostSettings &s) { s.eventTypes[1].minutes = 50; },
+         .start = typesWithoutIDs},
+        {.name = "types without ids: not taken, another changed on the web",
+         .sent = [](HostSettings &s) { s.eventTypes[0].title = QStringLiteral("Hello"); },
+         .later = nothing,
+         .web = [](HostSettings &s) { s.eventTypes[1].minutes = 90; },
+         .expected = nothing,
+         .unplaced = {{Change::Kind::eventTypes, {}}},
+         .start = typesWithoutIDs},
+    };
+    return all;
+}
+
 } // namespace
+
+namespace SettingsMerge {
+// Named in a failed comparison.
+QDebug operator<<(QDebug debug, const Change &change)
+{
+    return debug << int(change.kind) << change.name;
+}
+} // namespace SettingsMerge
 
 class TestSettingsMerge : public QObject {
     Q_OBJECT
@@ -185,6 +421,62 @@ private Q_SLOTS:
 
         // Made again on its own result, the change is already there.
         QCOMPARE(SettingsMerge::rebase(newer, merged, merged).fieldsToJson(), merged.fieldsToJson());
+    }
+
+    void listsThatCannotBeKeyedGoWhole_data()
+    {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < wholeCases().size(); ++i)
+            QTest::newRow(wholeCases()[i].name) << i;
+    }
+    void listsThatCannotBeKeyedGoWhole()
+    {
+        QFETCH(int, index);
+        const Whole &c = wholeCases()[index];
+        const HostSettings base = served(changed(c.start));
+        HostSettings edited = base;
+        c.host(edited);
+        HostSettings newer = base;
+        c.web(newer);
+        newer = served(newer);
+        SettingsMerge::Report report;
+        const HostSettings merged = SettingsMerge::rebase(base, edited, newer, &report);
+        const HostSettings &kept = c.kept == Side::host ? edited : newer;
+        QCOMPARE(ids(merged.eventTypes), ids(kept.eventTypes));
+        QCOMPARE(merged.availability, kept.availability);
+        QCOMPARE(merged.focusBlocks, kept.focusBlocks);
+        QCOMPARE(report.unplaced, c.unplaced);
+        QVERIFY(report.deletedTypes.isEmpty());
+        QCOMPARE(report.isEmpty(), c.unplaced.isEmpty());
+    }
+
+    void rebaseAfterLostAnswer_data()
+    {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < lostAnswerCases().size(); ++i)
+            QTest::newRow(lostAnswerCases()[i].name) << i;
+    }
+    void rebaseAfterLostAnswer()
+    {
+        QFETCH(int, index);
+        const LostAnswer &c = lostAnswerCases()[index];
+        const HostSettings base = served(changed(c.start));
+        HostSettings sent = base;
+        c.sent(sent);
+        HostSettings edited = sent;
+        c.later(edited);
+        HostSettings newer = base;
+        c.web(newer);
+        newer = served(newer);
+        HostSettings expected = newer;
+        c.expected(expected);
+        SettingsMerge::Report report;
+        const HostSettings merged = SettingsMerge::rebaseAfterLostAnswer(base, sent, edited, newer, &report);
+        QCOMPARE(ids(merged.eventTypes), ids(expected.eventTypes));
+        QCOMPARE(merged.toJson(), expected.toJson());
+        QCOMPARE(report.changedAgain, c.changedAgain);
+        QCOMPARE(report.unplaced, c.unplaced);
+        QCOMPARE(ids(report.deletedTypes), c.lost);
     }
 
     void nothingChangedGivesTheNewerDocument()
