@@ -449,15 +449,4 @@ HostSettings rebaseAfterLostAnswer(const HostSettings &base, const HostSettings 
     return merged;
 }
 
-HostSettings rebase(const HostSettings &base, const HostSettings &edited, const HostSettings &newer, Report *report)
-{
-    return rebase(base, edited, newer, report ? &report->deletedTypes : nullptr);
-}
-
-HostSettings rebaseAfterLostAnswer(const HostSettings &base, const HostSettings &, const HostSettings &edited,
-                                   const HostSettings &newer, Report *report)
-{
-    return rebase(base, edited, newer, report);
-}
-
 } // namespace SettingsMerge
