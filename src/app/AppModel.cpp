@@ -551,6 +551,9 @@ QCoro::Task<void> AppModel::refresh(bool silent)
         if (!answerIsCurrent(basis, WritePart::polls))
             fresh.polls = m_snapshot.polls;
         setSnapshot(fresh);
+        // Said before anything starts on this answer: a failure of what it
+        // starts is newer news than the answer.
+        reached();
         // An edit made for another account goes; the draft moves onto the
         // newest document, the host's changes on top.
         const SettingsEdit::Owner serving = owner(fresh.account);
@@ -568,7 +571,6 @@ QCoro::Task<void> AppModel::refresh(bool silent)
         if (m_banners->passing() && m_banners->passing()->kind != Banner::Kind::info)
             m_banners->show(std::nullopt);
         m_banners->accountShown(accountID(fresh.account));
-        reached();
         if (m_tracker->cursor == ISO::distantPast()) {
             co_await pollChanges(true);
             if (!work.current())

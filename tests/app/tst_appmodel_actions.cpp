@@ -162,6 +162,110 @@ private Q_SLOTS:
         QCOMPARE(h.transport->count("GET", QStringLiteral("sync/me")), 1); // no refresh after a failure
     }
 
+    // Two actions that did not happen are both said; each Retry does its own once.
+    void twoFailedActionsStandSideBySide()
+    {
+        ModelHarness h;
+        const Booking first = h.booking(QStringLiteral("b1"), QStringLiteral("intro"), 60);
+        const Booking second = h.booking(QStringLiteral("b2"), QStringLiteral("intro"), 120, 30, BookingStatus::confirmed,
+                                         QStringLiteral("Bo Chen"));
+        auto model = refreshed(h, {first, second});
+        h.transport->fail("POST", QStringLiteral("sync/cancel"));
+        h.transport->fail("POST", QStringLiteral("sync/noshow"));
+        model->cancel(first);
+        model->setNoShow(second, true);
+        const auto actions = [&] {
+            QList<BannerState::Entry> out;
+            for (const BannerState::Entry &entry : model->banners()) {
+                if (entry.banner.subject == Banner::Subject::action)
+                    out.append(entry);
+            }
+            return out;
+        };
+        QTRY_COMPARE(actions().size(), 2);
+        QCOMPARE(actions()[0].banner.message, QStringLiteral("The booking with Ann Lee wasn't cancelled: you're offline."));
+        QCOMPARE(actions()[1].banner.message,
+                 QStringLiteral("The booking with Bo Chen wasn't marked as a no-show: you're offline."));
+
+        h.transport->respond("POST", QStringLiteral("sync/noshow"), 200, "{}");
+        h.scriptRefresh({first, second});
+        model->retryBanner(actions()[1].key);
+        QTRY_VERIFY(!model->loading() && h.transport->count("POST", QStringLiteral("sync/noshow")) == 2);
+        QTRY_COMPARE(actions().size(), 1);
+        QCOMPARE(actions()[0].banner.message, QStringLiteral("The booking with Ann Lee wasn't cancelled: the connection was lost."));
+
+        h.transport->respond("POST", QStringLiteral("sync/cancel"), 200, "{}");
+        h.scriptRefresh({second});
+        model->retryBanner(actions()[0].key);
+        QTRY_VERIFY(actions().isEmpty() && !model->loading());
+        QCOMPARE(h.transport->count("POST", QStringLiteral("sync/cancel")), 2);
+        QCOMPARE(h.transport->count("POST", QStringLiteral("sync/noshow")), 2);
+        QCOMPARE(QJsonDocument::fromJson(*h.transport->requests("POST", QStringLiteral("sync/cancel")).last().body)
+                     .object()
+                     .value(QStringLiteral("id"))
+                     .toString(),
+                 QStringLiteral("b1"));
+    }
+
+    // A sign-in while a cancel is on its way: its answer is not waited for,
+    // and the host is told it may not have happened.
+    void anActionUnderWayAtASignInIsSaid()
+    {
+        ModelHarness h;
+        const Booking booking = h.booking(QStringLiteral("b1"), QStringLiteral("intro"), 60);
+        auto model = refreshed(h, {booking});
+        h.transport->hold("POST", QStringLiteral("sync/cancel"), ScriptedTransport::Reply::json(200, "{}"));
+        model->cancel(booking);
+        QTRY_COMPARE(h.transport->inFlight("POST", QStringLiteral("sync/cancel")), 1);
+        h.tokens->store(QStringLiteral("tok2"), model->baseURL());
+        h.scriptRefresh({booking});
+        h.scriptEmptyChanges();
+        model->signedIn();
+        const QString said = QStringLiteral("The booking with Ann Lee may not have been cancelled: "
+                                            "the account or server changed before the service answered.");
+        QCOMPARE(model->banner().value_or(Banner{}).message, said);
+        QVERIFY(!model->banner()->retry);
+        QTRY_VERIFY(model->lastRefresh() && !model->loading());
+        QCOMPARE(model->banner().value_or(Banner{}).message, said); // the same account: still said
+        model->dismissBanner(model->banners().first().key);
+        QVERIFY(!model->banner());
+    }
+
+    // A dropped request sets "Offline"; the next request that succeeds clears it.
+    void offlineLastsOnlyUntilARequestSucceeds()
+    {
+        ModelHarness h;
+        const Booking booking = h.booking(QStringLiteral("b1"), QStringLiteral("intro"), 60);
+        auto model = refreshed(h, {booking});
+        h.transport->fail("POST", QStringLiteral("sync/cancel"));
+        model->cancel(booking);
+        QTRY_VERIFY(model->offline());
+        h.scriptEmptyChanges();
+        run(model->pollChanges(false));
+        QVERIFY(!model->offline());
+
+        h.transport->fail("PUT", QStringLiteral("sync/settings"));
+        model->editSettings([](HostSettings &s) { s.horizonDays = 30; });
+        QTRY_VERIFY(model->offline());
+        h.scriptEmptyChanges();
+        run(model->pollChanges(false));
+        QVERIFY(!model->offline());
+    }
+
+    // A client keeps the token it was made with, whatever the keyring holds when its request leaves.
+    void aClientKeepsTheTokenItWasMadeWith()
+    {
+        ModelHarness h;
+        auto model = h.make();
+        h.tokens->store(QStringLiteral("tok"), model->baseURL());
+        const BrindaroAPI client = model->api();
+        h.tokens->store(QStringLiteral("tok2"), model->baseURL());
+        h.transport->respond("GET", QStringLiteral("sync/me"), 200, ModelHarness::accountJson());
+        run([](BrindaroAPI api) -> QCoro::Task<void> { co_await api.me(); }(client));
+        QCOMPARE(h.transport->requests("GET", QStringLiteral("sync/me")).last().header("Authorization"),
+                 QByteArray("Bearer tok"));
+    }
+
     void connectGoogleNeitherRefreshesNorConfirms()
     {
         ModelHarness h;

@@ -1,5 +1,6 @@
 // A settings edit the service has not taken: shown until it is, sent again
 // when what kept it away ends, and built on the newest document the service sent.
+#include "support/EventLoopTokenStore.h"
 #include "support/HeldTokenStore.h"
 #include "support/ModelHarness.h"
 #include "support/TestEnvironment.h"
@@ -8,6 +9,7 @@
 #include "core/logic/PrivateFile.h"
 #include "core/logic/SnapshotCache.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
@@ -191,6 +193,35 @@ int scriptRefreshHoldingMe(const ModelHarness &h, qint64 id)
 }
 
 using Change = std::function<void(HostSettings &)>;
+
+// A dropped connection, noticed a moment later as a real one is.
+ScriptedTransport::Reply droppedLater()
+{
+    ScriptedTransport::Reply reply = ScriptedTransport::Reply::failure();
+    reply.delayMs = 5;
+    return reply;
+}
+
+// The notices that stand, by message.
+QStringList notices(const AppModel &model)
+{
+    QStringList out;
+    for (const BannerState::Entry &entry : model.banners()) {
+        if (entry.banner.subject == Banner::Subject::notice)
+            out.append(entry.banner.message);
+    }
+    return out;
+}
+
+// Whether `text` shows in any banner now.
+bool saidAnywhere(const AppModel &model, const QString &text)
+{
+    for (const BannerState::Entry &entry : model.banners()) {
+        if (entry.banner.message == text)
+            return true;
+    }
+    return false;
+}
 
 // The host's change made offline, the web's made meanwhile, and what the
 // next start must send.
@@ -718,11 +749,16 @@ private Q_SLOTS:
         model->refreshInBackground(false);
         QTRY_COMPARE(h.transport->inFlight("GET", QStringLiteral("sync/me")), 1);
 
+        const std::optional<QDateTime> refreshed = model->lastRefresh();
         model->setServerURL(QStringLiteral("https://other.example"));
         QVERIFY(model->needsSignIn()); // the token is not this address's
         h.transport->release(held);
         QTRY_COMPARE(h.transport->inFlight(), 0);
         QTest::qWait(3 * int(h.timings.saveDelay.count()));
+        // The former address's answer (another account there) changed nothing.
+        QVERIFY(model->needsSignIn());
+        QCOMPARE(model->account()->id, 1);
+        QCOMPARE(model->lastRefresh(), refreshed);
         QVERIFY(editFileExists(h));
         QVERIFY(!keptShown(*model));
         QCOMPARE(h.transport->count("PUT", Settings), 1);
@@ -736,6 +772,285 @@ private Q_SLOTS:
         QCOMPARE(h.transport->count("PUT", Settings), 2);
         QCOMPARE(lastPut(*h.transport).value(QStringLiteral("horizonDays")).toInt(), 30);
         QCOMPARE(h.transport->requests("PUT", Settings).last().url.host(), QUrl(home).host());
+    }
+
+    // MARK: one owner from read to write
+
+    // The keyring runs the event loop while a sign-in stores the new token;
+    // the round's read answers meanwhile. Nothing of the round goes with the
+    // new token: the round ends, and the edit goes only to its own account,
+    // once that account's own sync/me has answered.
+    void aRoundsReadAndWriteGoToOneOwner_data()
+    {
+        QTest::addColumn<qint64>("account");
+        QTest::newRow("the same account again") << qint64(1);
+        QTest::newRow("another account") << qint64(2);
+    }
+    void aRoundsReadAndWriteGoToOneOwner()
+    {
+        QFETCH(qint64, account);
+        ModelHarness h;
+        auto keyring = std::make_shared<EventLoopTokenStore>(QStringLiteral("tok"));
+        h.tokens = keyring;
+        auto model = loaded(h);
+        QVERIFY(model);
+        const int read = h.transport->hold("GET", Settings, ScriptedTransport::Reply::json(200, settingsJson([](HostSettings &) {})));
+        model->editSettings([](HostSettings &s) { s.horizonDays = 30; });
+        QTRY_COMPARE(h.transport->inFlight("GET", Settings), 1);
+
+        keyring->duringWrite = [&] { h.transport->release(read); };
+        QVERIFY(keyring->store(QStringLiteral("tok2"), model->baseURL()));
+        QTest::qWait(3 * int(h.timings.saveDelay.count()));
+        QCOMPARE(h.transport->count("PUT", Settings), 0);
+
+        const int own = scriptRefreshHoldingMe(h, account);
+        model->signedIn();
+        QTest::qWait(3 * int(h.timings.saveDelay.count()));
+        QCOMPARE(h.transport->count("PUT", Settings), 0);
+        h.transport->release(own);
+        QTRY_VERIFY(model->lastRefresh() && !model->loading());
+        QTRY_VERIFY(!model->saving() && !model->hasUnsavedChanges());
+        const auto puts = h.transport->requests("PUT", Settings);
+        QCOMPARE(puts.size(), account == 1 ? 1 : 0);
+        if (account == 1) {
+            QCOMPARE(puts.first().header("Authorization"), QByteArray("Bearer tok2"));
+            QVERIFY(puts.first().sentAtMs >= h.transport->requests("GET", QStringLiteral("sync/me")).last().finishedAtMs);
+            QCOMPARE(serviceHas(h).horizonDays, 30);
+        } else {
+            // Let go for another account, and said.
+            QCOMPARE(notices(*model),
+                     QStringList{QStringLiteral("Your unsaved change to your settings was let go: it was made for another account.")});
+        }
+    }
+
+    // After a sign-in or another address, until the new owner's own document
+    // has been read, the editors have nothing to edit: no edit is taken as
+    // the former owner's, and an edit waiting for another service stays.
+    void anEditWhileTheOwnerIsUnknownIsNotTaken_data()
+    {
+        QTest::addColumn<bool>("newAddress");
+        QTest::newRow("a sign-in") << false;
+        QTest::newRow("a sign-in at another address") << true;
+    }
+    void anEditWhileTheOwnerIsUnknownIsNotTaken()
+    {
+        QFETCH(bool, newAddress);
+        ModelHarness h;
+        auto model = withKeptEdit(h, 0);
+        QVERIFY(model);
+        const QString home = model->baseURL().toString();
+        if (newAddress) {
+            model->setServerURL(QStringLiteral("https://other.example"));
+            QVERIFY(model->needsSignIn());
+        }
+        h.tokens->store(QStringLiteral("tok2"), model->baseURL());
+        const int held = scriptRefreshHoldingMe(h, 2);
+        model->signedIn();
+        QVERIFY(!model->draftSettings());
+        QVERIFY(model->settingsLoading());
+        model->editSettings([](HostSettings &s) { s.minNoticeMinutes = 5; });
+        QVERIFY(!model->draftSettings());
+        QCOMPARE(h.transport->count("PUT", Settings), 1); // the first, failed one
+        QVERIFY(notices(*model).isEmpty());
+        QCOMPARE(model->keepsAnEdit(), true);
+
+        h.transport->release(held);
+        QTRY_VERIFY(model->lastRefresh() && !model->loading() && model->draftSettings());
+        QVERIFY(!model->settingsLoading());
+        QCOMPARE(model->draftSettings()->minNoticeMinutes, 60);
+        QCOMPARE(model->draftSettings()->horizonDays, ModelHarness::hostSettings().horizonDays);
+        QTest::qWait(3 * int(h.timings.saveDelay.count()));
+        QCOMPARE(h.transport->count("PUT", Settings), 1);
+        if (newAddress) {
+            // Home's edit still waits for home, unseen here.
+            QVERIFY(editFileExists(h));
+            QVERIFY(!model->hasUnsavedChanges());
+            QVERIFY(notices(*model).isEmpty());
+            QCOMPARE(UnsavedEdit::fromFile([&] {
+                         QFile f(h.dataFolder() + QStringLiteral("/settings-edit-v1.json"));
+                         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+                     }()).value_or(UnsavedEdit{}).owner.server,
+                     home);
+        } else {
+            QVERIFY(!editFileExists(h));
+            QCOMPARE(notices(*model),
+                     QStringList{QStringLiteral("Your unsaved change to your settings was let go: it was made for another account.")});
+        }
+    }
+
+    // MARK: notices stand
+
+    // The web deleted a type the host renamed; the rest of the edit then
+    // fails to be written: the notice stays beside the kept edit, through a
+    // refresh and a sign-in prompt, until it is dismissed.
+    void aNoticeOutlivesAFailedWriteARefreshAndASignIn()
+    {
+        ModelHarness h;
+        auto model = loaded(h);
+        QVERIFY(model);
+        const HostSettings withoutDeep = settingsWith([](HostSettings &s) { s.eventTypes.removeAt(1); });
+        h.transport->respond("GET", Settings, 200, ModelHarness::json(withoutDeep.toJson()));
+        h.transport->enqueue("PUT", Settings, droppedLater());
+        model->editSettings([](HostSettings &s) {
+            s.eventTypes[1].title = QStringLiteral("Deeper");
+            s.horizonDays = 30;
+        });
+        const QString lost = QStringLiteral("Your change to “Deeper” wasn't kept: the event type was deleted on the web.");
+        QTRY_VERIFY(keptShown(*model));
+        QCOMPARE(notices(*model), QStringList{lost});
+
+        h.scriptRefresh({}, {}, withoutDeep);
+        h.transport->enqueue("PUT", Settings, droppedLater());
+        run(model->refresh(false));
+        h.transport->respond("GET", QStringLiteral("sync/changes"), 401);
+        run(model->pollChanges(false));
+        QVERIFY(model->needsSignIn());
+        QCOMPARE(notices(*model), QStringList{lost});
+        h.tokens->store(QStringLiteral("tok2"), model->baseURL());
+        h.scriptRefresh({}, {}, withoutDeep);
+        h.scriptEmptyChanges();
+        model->signedIn();
+        QTRY_VERIFY(model->lastRefresh() && !model->loading() && !model->needsSignIn());
+        QTRY_VERIFY(!model->hasUnsavedChanges());
+        QCOMPARE(serviceHas(h).horizonDays, 30);
+        QCOMPARE(notices(*model), QStringList{lost});
+
+        for (const BannerState::Entry &entry : model->banners()) {
+            if (entry.banner.message == lost)
+                model->dismissBanner(entry.key);
+        }
+        QVERIFY(notices(*model).isEmpty());
+    }
+
+    // MARK: a confirmation follows its write
+
+    // An edit made while an earlier one is written is not confirmed by that
+    // write; when its own write fails, nothing ever says it was updated.
+    void aConfirmationFollowsTheWriteThatCarriesItsEdit()
+    {
+        ModelHarness h;
+        auto model = loaded(h);
+        QVERIFY(model);
+        const int first = h.transport->hold("PUT", Settings, ScriptedTransport::Reply{200, {}, {}, false, 0, false, true});
+        model->editSettings([](HostSettings &s) { s.horizonDays = 30; });
+        QTRY_COMPARE(h.transport->inFlight("PUT", Settings), 1);
+        const QString updated = QStringLiteral("Availability updated");
+        bool said = false;
+        connect(model.get(), &AppModel::bannerChanged, this, [&] { said = said || saidAnywhere(*model, updated); });
+        model->editSettings([](HostSettings &s) { s.minNoticeMinutes = 120; }, updated);
+        h.transport->respond("PUT", Settings, 422, R"({"error":"Too short a notice"})");
+        h.transport->release(first);
+        QTRY_VERIFY(keptShown(*model));
+        QCOMPARE(h.transport->count("PUT", Settings), 2);
+        QVERIFY(!said);
+        QCOMPARE(serviceHas(h).minNoticeMinutes, 60);
+
+        // Taken on Retry, the kept banner goes; a confirmation is not said late.
+        model->retryUnsavedChanges();
+        QTRY_VERIFY(!model->hasUnsavedChanges());
+        QCOMPARE(serviceHas(h).minNoticeMinutes, 120);
+        QVERIFY(!said);
+    }
+
+    // MARK: a refused read waits for the host
+
+    void aRefusedReadWaitsForTheHost()
+    {
+        ModelHarness h;
+        auto model = loaded(h);
+        QVERIFY(model);
+        h.transport->respond("GET", Settings, 403, R"({"error":"Settings are locked by your team"})");
+        model->editSettings([](HostSettings &s) { s.horizonDays = 30; });
+        QTRY_VERIFY(keptShown(*model));
+        QCOMPARE(model->banner()->message, QStringLiteral("Your changes weren't saved: Settings are locked by your team"));
+        for (int minute = 0; minute < 3; ++minute) {
+            h.clock->advance(60);
+            h.scriptEmptyChanges();
+            run(model->pollChanges(false));
+        }
+        QTest::qWait(3 * int(h.timings.saveDelay.count()));
+        QCOMPARE(h.transport->count("GET", Settings), 2); // the load's and the refused one
+        QVERIFY(keptShown(*model));
+
+        model->retryUnsavedChanges();
+        QTRY_VERIFY(!model->hasUnsavedChanges());
+        QCOMPARE(serviceHas(h).horizonDays, 30);
+    }
+
+    // MARK: an answer never heard
+
+    // Quit while a write is out: the service took it, the answer never came.
+    // The web changes the same day while the app is down; the next start
+    // keeps the web's hours, says which change of the host's was not kept,
+    // and puts nothing older back.
+    void aWriteWhoseAnswerWasLostPutsNothingOlderBack()
+    {
+        ModelHarness h;
+        h.timings.saveDelay = std::chrono::seconds(30);
+        auto model = loaded(h);
+        QVERIFY(model);
+        const HostSettings before = ModelHarness::hostSettings();
+        // Taken, and the answer never comes before the quit gives up.
+        h.transport->hold("PUT", Settings, ScriptedTransport::Reply{200, {}, {}, false, 0, false, true});
+        model->editSettings([](HostSettings &s) { s.availability = AvailabilityMath::set(s.availability, 2, {TimeRange(540, 720)}); });
+        QVERIFY(!model->finishPendingSaves(std::chrono::milliseconds(300)));
+        QCOMPARE(h.transport->count("PUT", Settings), 1);
+        model.reset();
+
+        HostSettings web = before;
+        web.availability = AvailabilityMath::set(web.availability, 2, {TimeRange(600, 660)});
+        ModelHarness next;
+        QVERIFY(QDir().mkpath(next.dataFolder()));
+        QVERIFY(QFile::copy(h.dataFolder() + QStringLiteral("/settings-edit-v1.json"),
+                            next.dataFolder() + QStringLiteral("/settings-edit-v1.json")));
+        next.cacheAccount();
+        next.scriptRefresh({}, {}, web);
+        next.scriptEmptyChanges();
+        auto restarted = next.make();
+        run(restarted->refresh(false));
+        QTRY_VERIFY(!restarted->saving() && !restarted->hasUnsavedChanges());
+        QCOMPARE(next.transport->count("PUT", Settings), 0);
+        QCOMPARE(serviceHas(next).availability, web.availability);
+        QCOMPARE(restarted->draftSettings()->availability, web.availability);
+        QCOMPARE(notices(*restarted),
+                 QStringList{QStringLiteral("Your change to the hours on Monday wasn't kept: it was changed again on the web.")});
+    }
+
+    // MARK: lists the merge cannot key
+
+    // Types without ids of their own: the host renames one while the web
+    // changes another. The web's types stay, and the host is told.
+    void typesWithoutIDsKeepTheWebsChangesAndSaySo()
+    {
+        const auto withoutIDs = [](const std::function<void(QJsonArray &)> &change) {
+            QJsonObject document = ModelHarness::hostSettings().toJson();
+            QJsonArray types;
+            for (const QJsonValue &type : document.value(QStringLiteral("eventTypes")).toArray()) {
+                QJsonObject t = type.toObject();
+                t.remove(QStringLiteral("id"));
+                types.append(t);
+            }
+            change(types);
+            document.insert(QStringLiteral("eventTypes"), types);
+            return HostSettings::fromJson(document);
+        };
+        ModelHarness h;
+        h.scriptRefresh({}, {}, withoutIDs([](QJsonArray &) {}));
+        h.scriptEmptyChanges();
+        auto model = h.make();
+        run(model->refresh(false));
+        QVERIFY(model->draftSettings());
+        const HostSettings web = withoutIDs([](QJsonArray &types) {
+            QJsonObject deep = types[1].toObject();
+            deep.insert(QStringLiteral("minutes"), 90);
+            types[1] = deep;
+        });
+        h.transport->keepDocument(Settings, ModelHarness::json(web.toJson()));
+        model->editSettings([](HostSettings &s) { s.eventTypes[0].title = QStringLiteral("Hello"); });
+        QTRY_VERIFY(!model->saving() && !model->hasUnsavedChanges());
+        QCOMPARE(serviceHas(h).eventTypes, web.eventTypes);
+        QCOMPARE(notices(*model),
+                 QStringList{QStringLiteral("Your change to the event types wasn't kept: they were changed on the web at the same time.")});
     }
 
     // MARK: every banner has a way out
