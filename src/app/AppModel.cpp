@@ -12,16 +12,12 @@
 #include "core/api/ISODate.h"
 #include "core/api/ServiceSnapshot.h"
 #include "core/logic/ChangeTracker.h"
-#include "core/logic/DateText.h"
 #include "core/logic/Insights.h"
 #include "core/logic/RescheduleMessage.h"
 
 #include <QDir>
-#include <QEventLoop>
-#include <QLocale>
 #include <QCoro/QCoroSignal>
 #include <QStandardPaths>
-#include <QTimer>
 
 
 #if defined(__GLIBC__)
@@ -268,7 +264,6 @@ void AppModel::setBanner(const std::optional<Banner> &banner)
         Q_EMIT changed();                                                                                    \
     }
 
-APPMODEL_SETTER(setLoading, m_loading, bool, loadingChanged)
 APPMODEL_SETTER(setFirstLoadDone, m_firstLoadDone, bool, firstLoadDoneChanged)
 APPMODEL_SETTER(setNeedsSignIn, m_needsSignIn, bool, needsSignInChanged)
 APPMODEL_SETTER(setSaving, m_saving, bool, savingChanged)
@@ -279,6 +274,17 @@ APPMODEL_SETTER(setShowPalette, m_showPalette, bool, showPaletteChanged)
 APPMODEL_SETTER(setShowNewPoll, m_showNewPoll, bool, showNewPollChanged)
 
 #undef APPMODEL_SETTER
+
+void AppModel::setLoading(bool value)
+{
+    // A refresh brings the document an edit may wait for.
+    m_edit->setDocumentComing(value);
+    if (m_loading == value)
+        return;
+    m_loading = value;
+    Q_EMIT loadingChanged();
+    Q_EMIT changed();
+}
 
 void AppModel::setOffline(bool value)
 {
@@ -538,18 +544,12 @@ QCoro::Task<void> AppModel::refresh(bool silent)
         fresh.savedAt = m_services.clock->now();
         // An answer that may predate a write of the host's would undo it on
         // screen and in the next save: that part stays, and a refresh follows.
-        const bool settingsCurrent = answerIsCurrent(basis, WritePart::settings);
-        if (!settingsCurrent)
-            fresh.settings = m_snapshot.settings;
-        if (!answerIsCurrent(basis, WritePart::bookings)) {
-            fresh.upcoming = m_snapshot.upcoming;
-            fresh.history = m_snapshot.history;
-        } else {
-            // The service's history wins over the cache's, still being read.
+        const WriteLog::Current current = m_writes->current(basis);
+        m_followUp = m_followUp || !current.all();
+        WriteLog::keepShown(fresh, m_snapshot, current);
+        // The service's history wins over the cache's, still being read.
+        if (current.bookings)
             m_cache->historyReplaced();
-        }
-        if (!answerIsCurrent(basis, WritePart::polls))
-            fresh.polls = m_snapshot.polls;
         setSnapshot(fresh);
         // Said before anything starts on this answer: a failure of what it
         // starts is newer news than the answer.
@@ -557,7 +557,7 @@ QCoro::Task<void> AppModel::refresh(bool silent)
         // An edit made for another account goes; the draft moves onto the
         // newest document, the host's changes on top.
         const SettingsEdit::Owner serving = owner(fresh.account);
-        if (settingsCurrent && fresh.settings)
+        if (current.settings && fresh.settings)
             m_edit->serviceSent(*fresh.settings, serving);
         else
             m_edit->serving(serving);
@@ -581,14 +581,6 @@ QCoro::Task<void> AppModel::refresh(bool silent)
     setLoading(false);
     setFirstLoadDone(true);
     runFollowUp();
-}
-
-bool AppModel::answerIsCurrent(const WriteLog::Basis &basis, WritePart part)
-{
-    const bool current = m_writes->isCurrent(basis, part);
-    if (!current)
-        m_followUp = true;
-    return current;
 }
 
 void AppModel::writeEnded(WritePart part)
@@ -671,14 +663,6 @@ void AppModel::saveTracker()
 
 // MARK: failures and confirmations
 
-QString AppModel::offlineText() const
-{
-    QString text = QStringLiteral("You're offline. Showing saved data");
-    if (m_snapshot.savedAt > ISO::distantPast())
-        text += QStringLiteral(" from ") + DateText::shortTime(m_snapshot.savedAt);
-    return text + QLatin1Char('.');
-}
-
 void AppModel::handle(std::exception_ptr error, bool silent)
 {
     const std::optional<Failure> failure = Failure::of(error);
@@ -688,7 +672,7 @@ void AppModel::handle(std::exception_ptr error, bool silent)
         // With cached data on screen, the banner is the way back in.
         m_banners->show(Banner{failure->description, Banner::Kind::error, false, m_snapshot.account.has_value()});
     } else if (failure->cause == Failure::Cause::unreachable) {
-        m_banners->show(Banner{offlineText(), Banner::Kind::offline, true});
+        m_banners->show(Banner{Failure::offlineText(m_snapshot.savedAt), Banner::Kind::offline, true});
     } else if (!silent || !banner()) {
         m_banners->show(Banner{failure->description, Banner::Kind::error, failure->retryable});
     }
@@ -897,23 +881,7 @@ void AppModel::discardUnsavedChanges()
     refreshInBackground(false);
 }
 
-bool AppModel::finishPendingSaves(std::chrono::milliseconds limit)
-{
-    m_edit->sendNow();
-    const auto busy = [this] { return m_edit->pending() || (m_edit->waitingForService() && m_loading); };
-    if (busy()) {
-        QEventLoop loop;
-        const auto check = [&loop, &busy] {
-            if (!busy())
-                loop.quit();
-        };
-        connect(m_edit.get(), &SettingsEdit::stateChanged, &loop, check);
-        connect(this, &AppModel::loadingChanged, &loop, check);
-        QTimer::singleShot(limit, &loop, &QEventLoop::quit);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    return !m_edit->unsaved();
-}
+bool AppModel::finishPendingSaves(std::chrono::milliseconds limit) { return m_edit->finish(limit); }
 
 void AppModel::scheduleReminders()
 {

@@ -314,7 +314,6 @@ private:
     void ownerChanging();
     BrindaroAPI apiFor(const CancelToken &cancel) const;
     void saveTracker();
-    QString offlineText() const;
     // The snapshot (and the cache) take the service's settings.
     void settingsReceived(const HostSettings &document);
     // A host action failed: the banner says `what` did not happen and why;
@@ -328,9 +327,6 @@ private:
     // The account on the address in use.
     SettingsEdit::Owner owner(const std::optional<Account> &account) const;
 
-    // No write of `part` was under way when the requests left, nor ended since.
-    // Marks a follow-up refresh when not.
-    bool answerIsCurrent(const WriteLog::Basis &basis, WritePart part);
     void writeEnded(WritePart part);
     // The refresh that makes up for answers dropped, once nothing is written.
     void runFollowUp();

@@ -2,7 +2,9 @@
 
 #include "core/api/APIError.h"
 #include "core/api/BrindaroAPI.h"
+#include "core/api/ISODate.h"
 #include "core/api/JSON.h"
+#include "core/logic/DateText.h"
 
 #include <QObject>
 
@@ -59,6 +61,14 @@ std::optional<Failure> Failure::of(std::exception_ptr error)
     }
     // Anything else that is not the client's own error counts as being offline.
     return fromAPIError(APIError::offline());
+}
+
+QString Failure::offlineText(const QDateTime &savedAt)
+{
+    QString text = QStringLiteral("You're offline. Showing saved data");
+    if (savedAt > ISO::distantPast())
+        text += QStringLiteral(" from ") + DateText::shortTime(savedAt);
+    return text + QLatin1Char('.');
 }
 
 QString Failure::name(Cause cause)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 #include <exception>
@@ -30,6 +31,9 @@ struct Failure {
 
     // The same request, sent again later, may go through.
     bool passes() const { return cause != Cause::refused && cause != Cause::unreadable; }
+
+    // The offline banner's text, with the time of the data shown (none before the first save).
+    static QString offlineText(const QDateTime &savedAt);
 
     // The cause as the file of a kept edit holds it, and back.
     static QString name(Cause cause);

@@ -39,3 +39,20 @@ bool WriteLog::isCurrent(const Basis &basis, Part part) const
     const std::size_t i = std::size_t(part);
     return !basis.busy[i] && !writing(part) && basis.ended[i] == m_writes[i].ended;
 }
+
+WriteLog::Current WriteLog::current(const Basis &basis) const
+{
+    return {isCurrent(basis, Part::settings), isCurrent(basis, Part::bookings), isCurrent(basis, Part::polls)};
+}
+
+void WriteLog::keepShown(Snapshot &fresh, const Snapshot &shown, const Current &current)
+{
+    if (!current.settings)
+        fresh.settings = shown.settings;
+    if (!current.bookings) {
+        fresh.upcoming = shown.upcoming;
+        fresh.history = shown.history;
+    }
+    if (!current.polls)
+        fresh.polls = shown.polls;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/models/Snapshot.h"
+
 #include <QtGlobal>
 
 #include <array>
@@ -31,6 +33,16 @@ public:
     bool anyWriting() const;
     Basis basis() const;
     bool isCurrent(const Basis &basis, Part part) const;
+    // Which parts of an answer asked with `basis` no write can have overtaken.
+    struct Current {
+        bool settings = true;
+        bool bookings = true;
+        bool polls = true;
+        bool all() const { return settings && bookings && polls; }
+    };
+    Current current(const Basis &basis) const;
+    // `fresh` with every part that is not current as `shown` has it.
+    static void keepShown(Snapshot &fresh, const Snapshot &shown, const Current &current);
     void clear() { m_writes = {}; }
 
 private:

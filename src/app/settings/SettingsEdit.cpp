@@ -6,6 +6,7 @@
 #include "core/logic/SettingsMerge.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QPointer>
 #include <QUrl>
@@ -310,6 +311,28 @@ void SettingsEdit::drop()
     m_document.reset();
     setDraft(std::nullopt);
     Q_EMIT stateChanged();
+}
+
+void SettingsEdit::setDocumentComing(bool coming)
+{
+    if (std::exchange(m_documentComing, coming) != coming)
+        Q_EMIT stateChanged();
+}
+
+bool SettingsEdit::finish(std::chrono::milliseconds limit)
+{
+    sendNow();
+    const auto busy = [this] { return pending() || (waitingForService() && m_documentComing); };
+    if (busy()) {
+        QEventLoop loop;
+        connect(this, &SettingsEdit::stateChanged, &loop, [&loop, &busy] {
+            if (!busy())
+                loop.quit();
+        });
+        QTimer::singleShot(limit, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    return !unsaved();
 }
 
 void SettingsEdit::schedule(bool now)

@@ -112,6 +112,12 @@ public:
     void discard();
     // Sign-out: the edit, its file and the draft go.
     void drop();
+    // A document of the service is on its way (a refresh is under way).
+    void setDocumentComing(bool coming);
+    // At quit: sendNow(), then waits for what was sent and for the document
+    // an edit waits for, at most `limit`. False when an edit is still not
+    // taken; it stays on disk for the next start.
+    bool finish(std::chrono::milliseconds limit);
 
     QString filePath() const { return m_path; }
 
@@ -204,4 +210,5 @@ private:
     bool m_retryWanted = false;
     bool m_quitting = false;
     bool m_restoreFailed = false;
+    bool m_documentComing = false;
 };
