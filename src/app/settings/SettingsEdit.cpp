@@ -172,7 +172,10 @@ void SettingsEdit::serviceSent(const HostSettings &settings, const Owner &owner)
         }
     }
     showDraft();
+    // Read just now: a save that starts here writes on it without reading it again.
+    m_justRead = settings;
     kick();
+    m_justRead.reset();
     Q_EMIT stateChanged();
 }
 
@@ -375,6 +378,7 @@ QCoro::Task<void> SettingsEdit::round()
         Q_EMIT stateChanged();
         co_return;
     }
+    std::optional<HostSettings> document = std::exchange(m_justRead, std::nullopt);
     WorkScope::Run work(m_scope);
     const quint64 generation = ++m_generation;
     m_roundCancel = work.token();
@@ -390,28 +394,29 @@ QCoro::Task<void> SettingsEdit::round()
     if (!ours())
         co_return;
 
-    std::optional<HostSettings> document;
     std::exception_ptr failure;
-    try {
-        HostSettings read = co_await client.settings();
-        document = std::move(read);
-    } catch (...) {
-        failure = std::current_exception();
+    if (!document) {
+        try {
+            HostSettings read = co_await client.settings();
+            document = std::move(read);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!ours())
+            co_return;
+        if (failure) {
+            setPhase(Phase::idle);
+            Q_EMIT requestEnded();
+            keepUnsent(failure, true);
+            Q_EMIT failed(failure);
+            Q_EMIT idle();
+            co_return;
+        }
+        m_document = *document;
+        Q_EMIT documentRead(*document);
+        if (!ours())
+            co_return;
     }
-    if (!ours())
-        co_return;
-    if (failure) {
-        setPhase(Phase::idle);
-        Q_EMIT requestEnded();
-        keepUnsent(failure, true);
-        Q_EMIT failed(failure);
-        Q_EMIT idle();
-        co_return;
-    }
-    m_document = *document;
-    Q_EMIT documentRead(*document);
-    if (!ours())
-        co_return;
     if (!forOwner() || !moveOnto(*document, m_unsaved->base)) {
         setPhase(Phase::idle);
         Q_EMIT requestEnded();

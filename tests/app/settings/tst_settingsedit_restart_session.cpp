@@ -6,6 +6,7 @@
 #include "app/settings/SettingsEdit.h"
 #include "app/services/KeyringTokenStore.h"
 #include "core/api/BrindaroAPI.h"
+#include "core/logic/PrivateFile.h"
 #include "network/NetworkTransport.h"
 #include "support/FakeService.h"
 
@@ -29,6 +30,15 @@ QCoro::Task<void> fetchSettings(BrindaroAPI api, std::optional<HostSettings> *ou
     try {
         HostSettings settings = co_await api.settings();
         *out = std::move(settings);
+    } catch (...) {
+    }
+}
+
+QCoro::Task<void> fetchAccount(BrindaroAPI api, std::optional<Account> *out)
+{
+    try {
+        Account account = co_await api.me();
+        *out = std::move(account);
     } catch (...) {
     }
 }
@@ -184,6 +194,58 @@ private Q_SLOTS:
         m_app->terminate();
         QVERIFY(m_app->waitForFinished(10000));
         QCOMPARE(m_app->exitStatus(), QProcess::NormalExit);
+    }
+
+    // A start reads the settings once, with a cache or without: the refresh's
+    // read is the document the editors show, and nothing else asks for it.
+    void aStartReadsTheSettingsOnce()
+    {
+        const auto settingsReads = [this] {
+            const QJsonObject answer =
+                QJsonDocument::fromJson(m_service.adminAnswer(QStringLiteral("requests")).value_or(QByteArray())).object();
+            int count = 0;
+            for (const QJsonValue &request : answer.value(QStringLiteral("requests")).toArray())
+                count += request[QStringLiteral("method")] == QLatin1String("GET")
+                        && request[QStringLiteral("path")] == QLatin1String("/sync/settings")
+                    ? 1
+                    : 0;
+            return count;
+        };
+        // The first start without a cache, then one with.
+        QVERIFY(QDir(AppModel::defaultDataFolder()).removeRecursively());
+        for (int start = 0; start < 2; ++start) {
+            QVERIFY(m_service.admin(QStringLiteral("reset")));
+            startApp();
+            QTRY_VERIFY_WITH_TIMEOUT(m_service.adminAnswer(QStringLiteral("requests")).value_or(QByteArray()).count("/sync/polls") >= 1, 20000);
+            QTest::qWait(1500);
+            QCOMPARE(settingsReads(), 1);
+            m_app->terminate();
+            QVERIFY(m_app->waitForFinished(10000));
+        }
+
+        // An edit an earlier run could not send goes on the start's own read.
+        const std::optional<HostSettings> before = serviceSettings();
+        QVERIFY(before);
+        std::optional<Account> account;
+        QCoro::waitFor(fetchAccount(api(), &account));
+        QVERIFY(account);
+        HostSettings edited = *before;
+        edited.horizonDays = before->horizonDays + 3;
+        const UnsavedEdit kept{{m_service.baseUrl().toString(QUrl::FullyEncoded), account->id},
+                               *before,
+                               edited,
+                               UnsavedEdit::Kept{Failure::Cause::unreachable, QStringLiteral("you're offline."), false},
+                               std::nullopt};
+        QVERIFY(PrivateFile::write(QDir(AppModel::defaultDataFolder()).filePath(QString::fromLatin1(SettingsEdit::fileName)),
+                                   kept.toFile(), true));
+        QVERIFY(m_service.admin(QStringLiteral("reset")));
+        startApp();
+        QTRY_VERIFY_WITH_TIMEOUT(m_service.adminAnswer(QStringLiteral("requests")).value_or(QByteArray()).count("\"PUT\"") >= 1, 20000);
+        QTest::qWait(500);
+        QCOMPARE(settingsReads(), 1);
+        QCOMPARE(serviceSettings().value_or(HostSettings()).horizonDays, edited.horizonDays);
+        m_app->terminate();
+        QVERIFY(m_app->waitForFinished(10000));
     }
 
     // The real program, its document minutes old: the web changes two rules,
