@@ -133,10 +133,24 @@ AppModel::AppModel(Services services, QObject *parent) : QObject(parent), m_serv
                 self->tokensChanged();
         });
         // A sign-in stores its token before it tells the model: whatever was
-        // asked with the former one ends before the keyring's writes let anything else run.
-        m_services.tokens->setOnReplace([self] {
-            if (self)
+        // asked with the former one ends before the keyring's writes let
+        // anything else run, and nothing starts until they are over. Then
+        // work begins again for whoever the keyring holds: the sign-in's own
+        // refresh comes first, and one that failed to store leaves the former token.
+        m_services.tokens->setOnReplace([self](bool over) {
+            if (!self)
+                return;
+            self->m_replacingToken = !over;
+            if (!over) {
                 self->ownerChanging();
+                return;
+            }
+            QMetaObject::invokeMethod(
+                self, [self] {
+                    if (self && self->m_started)
+                        self->refreshInBackground(false);
+                },
+                Qt::QueuedConnection);
         });
     }
     // Until the keyring has been read, what shows stays as it is (the cached
@@ -510,8 +524,8 @@ QCoro::Task<void> AppModel::tick()
 
 QCoro::Task<void> AppModel::refresh(bool silent)
 {
-    // The keyring is still being read; its answer starts the refresh.
-    if (!m_tokens->ready())
+    // The keyring is still being read, or written; its answer starts the refresh.
+    if (!m_tokens->ready() || m_replacingToken)
         co_return;
     if (const TokenState state = m_tokens->state(); state != TokenState::usable) {
         requireSignIn(state);

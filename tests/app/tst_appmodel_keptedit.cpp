@@ -823,6 +823,26 @@ private Q_SLOTS:
         }
     }
 
+    // A sign-in whose token the keyring would not take: the former token
+    // stays in use, and the settings come back for its account.
+    void aSignInTheKeyringRefusedLeavesTheFormerOwner()
+    {
+        ModelHarness h;
+        auto model = loaded(h);
+        QVERIFY(model);
+        model->start();
+        QTRY_VERIFY(!model->loading());
+        h.scriptRefresh();
+        h.tokens->refusedWrites = {QStringLiteral("api-token")};
+        QVERIFY(!h.tokens->store(QStringLiteral("tok2"), model->baseURL()));
+        QVERIFY(!model->draftSettings());
+        QTRY_VERIFY(model->draftSettings() && !model->loading());
+        QCOMPARE(h.transport->requests("GET", QStringLiteral("sync/me")).last().header("Authorization"), QByteArray("Bearer tok"));
+        model->editSettings([](HostSettings &s) { s.horizonDays = 30; });
+        QTRY_VERIFY(!model->saving() && !model->hasUnsavedChanges());
+        QCOMPARE(serviceHas(h).horizonDays, 30);
+    }
+
     // After a sign-in or another address, until the new owner's own document
     // has been read, the editors have nothing to edit: no edit is taken as
     // the former owner's, and an edit waiting for another service stays.

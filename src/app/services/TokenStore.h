@@ -25,11 +25,11 @@ public:
     // Called on the main thread when a read that ended late (after ready()
     // turned true, or making it true) changed what the store holds.
     void setOnChange(std::function<void()> onChange) { m_onChange = std::move(onChange); }
-    // Called on the main thread just before the token or its address is
-    // replaced or deleted: the keyring may run the event loop while it
-    // writes, and nothing asked with the token held until now may be taken
-    // as the next one's.
-    void setOnReplace(std::function<void()> onReplace) { m_onReplace = std::move(onReplace); }
+    // Called on the main thread with false just before the token or its
+    // address is replaced or deleted, and with true once that is over: the
+    // keyring may run the event loop while it writes, and nothing asked with
+    // the token held until now may be taken as the next one's.
+    void setOnReplace(std::function<void(bool over)> onReplace) { m_onReplace = std::move(onReplace); }
 
     // "api-token", else "sync-token".
     std::optional<QString> token()
@@ -65,18 +65,22 @@ public:
     // never an older token paired with a new address.
     bool store(const QString &token, const QUrl &server)
     {
-        replacing();
+        replacing(false);
         m_unwrittenServer.reset();
-        return write(token, QStringLiteral("api-token")) && write(recordOf(server), QStringLiteral("api-server"));
+        const bool stored =
+            write(token, QStringLiteral("api-token")) && write(recordOf(server), QStringLiteral("api-server"));
+        replacing(true);
+        return stored;
     }
     // Deletes every item; false when the keyring refused a deletion.
     bool signOut()
     {
-        replacing();
+        replacing(false);
         m_unwrittenServer.reset();
         bool removed = write(QString(), QStringLiteral("api-token"));
         removed = write(QString(), QStringLiteral("sync-token")) && removed;
         removed = write(QString(), QStringLiteral("api-server")) && removed;
+        replacing(true);
         return removed;
     }
 
@@ -88,16 +92,16 @@ protected:
     }
 
 private:
-    void replacing()
+    void replacing(bool over)
     {
         if (m_onReplace)
-            m_onReplace();
+            m_onReplace(over);
     }
     // As sent: a decoded form (a space in the path) would not read back as an address.
     static QString recordOf(const QUrl &server) { return server.toString(QUrl::FullyEncoded); }
 
     std::function<void()> m_onChange;
-    std::function<void()> m_onReplace;
+    std::function<void(bool over)> m_onReplace;
     std::optional<QString> m_unwrittenServer;
 };
 
