@@ -43,7 +43,15 @@ AppModel::AppModel(Services services, QObject *parent) : QObject(parent), m_serv
         m_services.clock = Clock::system();
 
     m_stored = std::make_unique<StoredSettings>(m_services.settings);
-    m_tokens = std::make_unique<TokenGate>(m_services.tokens, *m_stored, [this] { return baseURL(); });
+    // A sign-in stores its token before it tells the model. Once the keyring
+    // is done, work begins again for whoever it holds: the sign-in's own
+    // refresh comes first, and a token it refused leaves the former one.
+    m_tokens = std::make_unique<TokenGate>(
+        m_services.tokens, *m_stored, [this] { return baseURL(); }, [this] { ownerChanging(); },
+        [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { if (m_started) refreshInBackground(false); }, Qt::QueuedConnection);
+        });
     const auto forward = [this](auto storedSignal, auto ownSignal) {
         connect(m_stored.get(), storedSignal, this, [this, ownSignal] {
             Q_EMIT(this->*ownSignal)();
@@ -132,26 +140,6 @@ AppModel::AppModel(Services services, QObject *parent) : QObject(parent), m_serv
             if (self)
                 self->tokensChanged();
         });
-        // A sign-in stores its token before it tells the model: whatever was
-        // asked with the former one ends before the keyring's writes let
-        // anything else run, and nothing starts until they are over. Then
-        // work begins again for whoever the keyring holds: the sign-in's own
-        // refresh comes first, and one that failed to store leaves the former token.
-        m_services.tokens->setOnReplace([self](bool over) {
-            if (!self)
-                return;
-            self->m_replacingToken = !over;
-            if (!over) {
-                self->ownerChanging();
-                return;
-            }
-            QMetaObject::invokeMethod(
-                self, [self] {
-                    if (self && self->m_started)
-                        self->refreshInBackground(false);
-                },
-                Qt::QueuedConnection);
-        });
     }
     // Until the keyring has been read, what shows stays as it is (the cached
     // pages, or the empty ones still loading): the sign-in page appears only
@@ -225,10 +213,9 @@ void AppModel::saveCache()
 
 AppModel::~AppModel()
 {
-    if (m_services.tokens) {
+    if (m_services.tokens)
         m_services.tokens->setOnChange({});
-        m_services.tokens->setOnReplace({});
-    }
+    m_tokens.reset();
     m_edit->disconnect(this);
     m_work.cancelAll();
     m_edit.reset();
@@ -401,11 +388,8 @@ void AppModel::ownerChanging()
     setLoading(false);
     m_edit->ownerChanging(m_address);
     // An action under way was asked of the former owner: it may have been done.
-    Failure unheard;
-    unheard.cause = Failure::Cause::troubled;
-    unheard.reason = tr("the account or server changed before the service answered.");
-    for (const HostActions::Texts &texts : m_actions->abandon())
-        m_banners->showFailedAction(texts.unsure, unheard, false, accountID(m_snapshot.account), {});
+    for (const HostActions::Abandoned &action : m_actions->abandon())
+        m_banners->showFailedAction(action.what, action.failure, false, accountID(m_snapshot.account), {});
 }
 
 // MARK: derived values
@@ -525,7 +509,7 @@ QCoro::Task<void> AppModel::tick()
 QCoro::Task<void> AppModel::refresh(bool silent)
 {
     // The keyring is still being read, or written; its answer starts the refresh.
-    if (!m_tokens->ready() || m_replacingToken)
+    if (!m_tokens->ready() || m_tokens->replacing())
         co_return;
     if (const TokenState state = m_tokens->state(); state != TokenState::usable) {
         requireSignIn(state);

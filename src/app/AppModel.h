@@ -305,7 +305,7 @@ private:
     void setSaving(bool value);
     void setLastRefresh(std::optional<QDateTime> value);
 
-    bool hasToken() const { return !m_replacingToken && m_tokens->state() == TokenState::usable; }
+    bool hasToken() const { return !m_tokens->replacing() && m_tokens->state() == TokenState::usable; }
     // Sets the sign-in state when the token is missing or belongs elsewhere.
     void requireSignIn(TokenState state);
     void tokensChanged();
@@ -368,8 +368,6 @@ private:
     bool m_started = false;
     // Signed out because the address in use is not the token's.
     bool m_awayFromTokenServer = false;
-    // The keyring is writing a new token or deleting it.
-    bool m_replacingToken = false;
     // The service in use, as requests go to it.
     QString m_address;
     // Sign-out cancels it all: work begun before must not write into the new state.

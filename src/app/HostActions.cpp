@@ -79,13 +79,16 @@ QCoro::Task<void> HostActions::perform(std::optional<Part> part, Operation opera
         m_context.confirm(confirmation());
 }
 
-QList<HostActions::Texts> HostActions::abandon()
+QList<HostActions::Abandoned> HostActions::abandon()
 {
-    QList<Texts> out;
+    Failure unheard;
+    unheard.cause = Failure::Cause::troubled;
+    unheard.reason = tr("the account or server changed before the service answered.");
     QList<quint64> ids = m_underWay.keys();
     std::sort(ids.begin(), ids.end());
+    QList<Abandoned> out;
     for (quint64 id : ids)
-        out.append(m_underWay.value(id));
+        out.append({m_underWay.value(id).unsure, unheard});
     m_underWay.clear();
     return out;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Failure.h"
 #include "app/WorkScope.h"
 #include "app/WriteLog.h"
 #include "core/api/BrindaroAPI.h"
@@ -58,9 +59,14 @@ public:
     // Opens the service's calendar-connection page.
     void connectGoogle();
 
+    // An action whose answer is not waited for: what may not have happened, and why.
+    struct Abandoned {
+        QString what;
+        Failure failure;
+    };
     // The work was ended before the service answered (the account or the
     // server changed): how each action under way is to be told. They end without a word of their own.
-    QList<Texts> abandon();
+    QList<Abandoned> abandon();
 
 private:
     using Operation = std::function<QCoro::Task<void>(const BrindaroAPI &client)>;

@@ -2,9 +2,26 @@
 
 #include "app/ServiceAddresses.h"
 
-TokenGate::TokenGate(std::shared_ptr<TokenStore> tokens, StoredSettings &stored, std::function<QUrl()> base)
+TokenGate::TokenGate(std::shared_ptr<TokenStore> tokens, StoredSettings &stored, std::function<QUrl()> base,
+                     std::function<void()> ownerChanging, std::function<void()> replaced)
     : m_tokens(std::move(tokens)), m_stored(stored), m_base(std::move(base))
 {
+    if (!m_tokens)
+        return;
+    // The keyring may run the event loop while it writes: whatever was asked
+    // with the former token ends before anything else can run.
+    m_tokens->setOnReplace([this, ownerChanging, replaced](bool over) {
+        m_replacing = !over;
+        const std::function<void()> &tell = over ? replaced : ownerChanging;
+        if (tell)
+            tell();
+    });
+}
+
+TokenGate::~TokenGate()
+{
+    if (m_tokens)
+        m_tokens->setOnReplace({});
 }
 
 TokenGate::State TokenGate::state() const

@@ -18,13 +18,20 @@ class TokenGate {
 public:
     enum class State { none, otherServer, usable };
 
-    // `base` gives the address in use.
-    TokenGate(std::shared_ptr<TokenStore> tokens, StoredSettings &stored, std::function<QUrl()> base);
+    // `base` gives the address in use. While the keyring writes or deletes
+    // the token, `replacing()` holds: `ownerChanging` runs before, `replaced` after.
+    TokenGate(std::shared_ptr<TokenStore> tokens, StoredSettings &stored, std::function<QUrl()> base,
+              std::function<void()> ownerChanging = {}, std::function<void()> replaced = {});
+    ~TokenGate();
+    TokenGate(const TokenGate &) = delete;
+    TokenGate &operator=(const TokenGate &) = delete;
 
     State state() const;
     // The keyring has been read (or there is none).
     bool ready() const { return !m_tokens || m_tokens->ready(); }
     bool signingOut() const { return m_signingOut; }
+    // The keyring is writing a new token, or deleting it: nothing may start.
+    bool replacing() const { return m_replacing; }
     // The keyring answered: a sign-out left pending is finished, and a token
     // kept from before addresses were recorded is given the address in use.
     // None while a sign-out is under way.
@@ -44,4 +51,5 @@ private:
     StoredSettings &m_stored;
     std::function<QUrl()> m_base;
     bool m_signingOut = false;
+    bool m_replacing = false;
 };
