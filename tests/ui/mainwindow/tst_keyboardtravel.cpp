@@ -5,6 +5,7 @@
 #include "ui/bookings/BookingsView.h"
 #include "ui/components/FocusRing.h"
 #include "ui/mainwindow/MainWindow.h"
+#include "ui/shared/BannerStack.h"
 #include "ui/shared/BannerView.h"
 #include "ui/shell/WindowManager.h"
 
@@ -13,7 +14,9 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -229,7 +232,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("offline");
         QTest::addColumn<QString>("lands");
         QTest::newRow("refused: the banner goes") << false << "sentenceField";
-        QTest::newRow("offline: the offline banner stays") << true << "bannerDismiss";
+        QTest::newRow("offline: the offline banner stays") << true << "bannerRetry";
     }
     void discardKeepsTheKeyboardInPlace()
     {
@@ -264,6 +267,11 @@ private Q_SLOTS:
             QVERIFY(focused);
             QCOMPARE(focused->objectName(), lands);
             QVERIFY(focused != sections(main) && !sections(main)->isAncestorOf(focused));
+            // On the banner shown next: the offline one, below the kept edit's.
+            if (offline) {
+                QVERIFY(main->bannerView() && main->bannerView()->isAncestorOf(focused));
+                QCOMPARE(main->bannerView()->banner().kind, Banner::Kind::offline);
+            }
             // The keyboard's mark goes along; a text field draws its own.
             if (!qobject_cast<QLineEdit *>(focused))
                 QCOMPARE(FocusRing::ringed(), focused);
@@ -273,6 +281,45 @@ private Q_SLOTS:
             return;
         QTRY_VERIFY(!main->findChild<QWidget *>(QStringLiteral("leavingBannerBox")));
         landed();
+    }
+
+    // Dismiss by keyboard: the keyboard goes down the stack to the banner
+    // shown next, on its first button, and from the last one to the page.
+    void dismissGoesDownTheStack()
+    {
+        MainWindow *main = openLoaded();
+        QVERIFY(main);
+        model->setSection(AppSection::availability);
+        QTRY_VERIFY(main->currentPage() && main->currentPage()->isVisible());
+        h->transport->respond("POST", QStringLiteral("sync/cancel"), 404, R"({"error":"gone"})");
+        h->transport->respond("POST", QStringLiteral("sync/cancel"), 503, R"({"error":"down"})");
+        model->cancel(model->snapshot().upcoming.at(0));
+        QTRY_COMPARE(main->bannerStack()->views().size(), 1);
+        model->cancel(model->snapshot().upcoming.at(1));
+        QTRY_COMPARE(main->bannerStack()->views().size(), 2);
+        const QList<BannerView *> shown = main->bannerStack()->views();
+        QPointer<BannerView> first = shown.at(0);
+        QPointer<BannerView> second = shown.at(1);
+        QVERIFY(!first->banner().retry && second->banner().retry);
+        auto *dismiss = first->findChild<QToolButton *>(QStringLiteral("bannerDismiss"));
+        QTRY_VERIFY(dismiss->isVisible());
+        dismiss->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(FocusRing::ringed(), dismiss);
+
+        QTest::keyClick(dismiss, Qt::Key_Space);
+        QCOMPARE(main->bannerStack()->views(), QList<BannerView *>{second.data()});
+        QCOMPARE(QApplication::focusWidget(), second->findChild<QWidget *>(QStringLiteral("bannerRetry")));
+        QCOMPARE(FocusRing::ringed(), QApplication::focusWidget());
+        QTRY_VERIFY(!first);
+        QCOMPARE(QApplication::focusWidget(), second->findChild<QWidget *>(QStringLiteral("bannerRetry")));
+
+        dismiss = second->findChild<QToolButton *>(QStringLiteral("bannerDismiss"));
+        dismiss->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(dismiss, Qt::Key_Space);
+        QVERIFY(main->bannerStack()->views().isEmpty());
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("sentenceField"));
+        QTRY_VERIFY(!second);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("sentenceField"));
     }
 };
 

@@ -12,6 +12,7 @@
 #include "ui/settings/NotificationSettings.h"
 #include "ui/settings/SettingsView.h"
 #include "ui/settings/UpdateSettings.h"
+#include "ui/shared/BannerStack.h"
 #include "ui/shared/BannerView.h"
 #include "ui/shared/SignInPanel.h"
 
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -302,19 +304,20 @@ private Q_SLOTS:
     {
         load();
         SettingsView view(model.get(), services());
-        auto *banner = child<BannerView>(&view, QStringLiteral("settingsBanner"));
+        auto *stack = child<BannerStack>(&view, QStringLiteral("settingsBanners"));
         model->toast(QStringLiteral("Copied"));
-        QVERIFY(banner->isHidden()); // the service's state is the main window's concern
+        QVERIFY(stack->views().isEmpty()); // the service's state is the main window's concern
 
         h->transport->respond("PUT", QStringLiteral("sync/settings"), 503);
         model->editSettings([](HostSettings &s) { s.addMeet = false; });
-        QTRY_VERIFY(!banner->isHidden());
+        QTRY_COMPARE(stack->views().size(), 1);
+        QPointer<BannerView> banner = stack->views().first();
         QCOMPARE(banner->banner().message, QStringLiteral("Your changes weren't saved: Server error (503)."));
         // It stays until the service takes the edit: nothing to dismiss, and
         // what the main window shows over it does not hide it here.
         QVERIFY(child<QToolButton>(&view, QStringLiteral("bannerDismiss"))->isHidden());
         model->toast(QStringLiteral("Copied"));
-        QVERIFY(!banner->isHidden());
+        QCOMPARE(stack->views(), QList<BannerView *>{banner.data()});
         QCOMPARE(banner->banner().message, QStringLiteral("Your changes weren't saved: Server error (503)."));
 
         // Retry reads the service's document first, and sends the edit on it.
@@ -323,7 +326,7 @@ private Q_SLOTS:
         h->transport->respond("PUT", QStringLiteral("sync/settings"), 200,
                               ModelHarness::json(model->draftSettings()->toJson()));
         child<QPushButton>(&view, QStringLiteral("bannerRetry"))->click();
-        QTRY_VERIFY(banner->isHidden());
+        QTRY_VERIFY(stack->views().isEmpty());
         QTRY_VERIFY(!model->hasUnsavedChanges());
         QCOMPARE(settingsSaves(), 2);
     }
