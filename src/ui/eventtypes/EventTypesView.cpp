@@ -6,6 +6,7 @@
 #include "ui/components/Icons.h"
 #include "ui/components/ListFocus.h"
 #include "ui/components/SkeletonList.h"
+#include "ui/components/TabOrder.h"
 #include "ui/eventtypes/EventTypeEditor.h"
 #include "ui/eventtypes/EventTypeListModel.h"
 #include "ui/eventtypes/EventTypeListView.h"
@@ -237,6 +238,9 @@ void EventTypesView::showSelection()
     m_remove->setEnabled(shown.has_value() && EventTypesLogic::canDelete(types()));
 
     if (m_editor && (!shown || m_editor->typeId() != shown->id)) {
+        // Hidden with the keyboard, the editor would pass it on as Tab does:
+        // from the window's last stop round to its first, the sidebar.
+        TabOrder::leave(this, m_editor);
         m_right->removeWidget(m_editor);
         m_editor->hide();
         m_editor->deleteLater();

@@ -321,6 +321,45 @@ private Q_SLOTS:
         QTRY_VERIFY(!second);
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("sentenceField"));
     }
+
+    // A save finds the type being edited deleted on the web: its editor goes
+    // from under the keyboard, which stays on the page or goes to the notice
+    // that says so, not back to the sidebar.
+    void aTypeDeletedUnderTheKeyboardLeavesItOnThePage()
+    {
+        MainWindow *main = openLoaded();
+        QVERIFY(main);
+        model->setSection(AppSection::types);
+        QTRY_VERIFY(main->currentPage() && main->currentPage()->isVisible());
+        QPointer<QLineEdit> title = main->currentPage()->findChild<QLineEdit *>(QStringLiteral("titleField"));
+        QTRY_VERIFY(title && title->isVisible());
+        QCOMPARE(title->text(), QStringLiteral("Intro Call"));
+        title->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), title);
+
+        HostSettings web = ModelHarness::hostSettings();
+        web.eventTypes.removeFirst();
+        h->transport->keepDocument(QStringLiteral("sync/settings"), ModelHarness::json(web.toJson()));
+        QTest::keyClick(title, Qt::Key_End);
+        QTest::keyClick(title, Qt::Key_S);
+        QTRY_VERIFY(!title || !title->isVisible());
+        QTRY_VERIFY(model->banner() && model->banner()->subject == Banner::Subject::notice);
+        QCOMPARE(model->banner()->message,
+                 QStringLiteral("Your change to \u201CIntro Calls\u201D wasn't kept: the event type was deleted on the web."));
+        const auto inPlace = [&] {
+            QWidget *focused = QApplication::focusWidget();
+            QVERIFY(focused);
+            QVERIFY2(!sections(main)->isAncestorOf(focused) && focused != sections(main),
+                     qPrintable(focused->objectName()));
+            QVERIFY2(main->currentPage()->isAncestorOf(focused) || main->bannerStack()->isAncestorOf(focused),
+                     qPrintable(focused->objectName()));
+        };
+        inPlace();
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY(!model->saving() && !model->loading() && h->transport->inFlight() == 0);
+        inPlace();
+    }
 };
 
 QTEST_MAIN(TestKeyboardTravel)
