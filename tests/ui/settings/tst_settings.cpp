@@ -4,8 +4,10 @@
 #include "app/services/Updater.h"
 #include "support/DarkPalette.h"
 #include "support/ModelTestCase.h"
+#include "ui/availability/AvailabilityView.h"
 #include "ui/components/Confirmation.h"
 #include "ui/components/Style.h"
+#include "ui/eventtypes/EventTypesView.h"
 #include "ui/settings/AccountSettings.h"
 #include "ui/settings/CalendarSettings.h"
 #include "ui/settings/GeneralSettings.h"
@@ -27,6 +29,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 namespace {
@@ -329,6 +332,66 @@ private Q_SLOTS:
         QTRY_VERIFY(stack->views().isEmpty());
         QTRY_VERIFY(!model->hasUnsavedChanges());
         QCOMPARE(settingsSaves(), 2);
+    }
+
+    // After a sign-in, until the new account's own settings are read, the
+    // settings editors show that they are loading and take no edit; then
+    // they come back.
+    void editorsWaitForTheAccountsOwnSettings_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("placeholder");
+        QTest::addColumn<QString>("editor");
+        // Hidden or unavailable while loading.
+        QTest::addColumn<QString>("control");
+        QTest::newRow("availability") << "availability" << "availabilityPlaceholder" << "availabilityEditor"
+                                      << "sentenceField";
+        QTest::newRow("event types") << "types" << "typesPlaceholder" << "typesList" << "addType";
+        QTest::newRow("calendar") << "calendar" << "calendarPlaceholder" << "busySection" << "meetSwitch";
+    }
+    void editorsWaitForTheAccountsOwnSettings()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, placeholder);
+        QFETCH(QString, editor);
+        QFETCH(QString, control);
+        load();
+        QWidget holder;
+        auto *layout = new QVBoxLayout(&holder);
+        if (page == QLatin1String("availability"))
+            layout->addWidget(new AvailabilityView(model.get(), nullptr, &holder));
+        else if (page == QLatin1String("types"))
+            layout->addWidget(new EventTypesView(model.get(), nullptr, &holder));
+        else
+            layout->addWidget(new CalendarSettings(model.get(), &holder));
+        holder.resize(900, 700);
+        holder.show();
+        const auto shown = [&holder](const QString &name) {
+            QWidget *w = holder.findChild<QWidget *>(name);
+            return w && w->isVisibleTo(&holder);
+        };
+        const auto usable = [&] {
+            QWidget *w = holder.findChild<QWidget *>(control);
+            return w && w->isVisibleTo(&holder) && w->isEnabled();
+        };
+        QTRY_VERIFY(shown(editor) && usable());
+        QVERIFY(!shown(placeholder));
+
+        h->tokens->store(QStringLiteral("tok2"), model->baseURL());
+        const int read = h->transport->hold("GET", QStringLiteral("sync/settings"),
+                                            ScriptedTransport::Reply::json(200, ModelHarness::json(ModelHarness::hostSettings().toJson())));
+        h->scriptRefresh({}, {}, ModelHarness::hostSettings(), false);
+        h->transport->respond("GET", QStringLiteral("sync/google"), 200, googleWithCalendars());
+        h->scriptEmptyChanges();
+        model->signedIn();
+        QVERIFY(model->settingsLoading());
+        QTRY_VERIFY(shown(placeholder));
+        QVERIFY(!shown(editor));
+        QVERIFY(!usable());
+
+        h->transport->release(read);
+        QTRY_VERIFY(shown(editor) && usable());
+        QVERIFY(!shown(placeholder));
     }
 
     void calendarWithoutListShowsTheConnectionOnly()
