@@ -507,6 +507,24 @@ private Q_SLOTS:
         QVERIFY(pane.findChild<SignInPanel *>());
     }
 
+    // A kept edit goes with the sign-out: the confirmation says so first.
+    void signOutSaysAKeptEditIsLost()
+    {
+        load();
+        h->transport->respond("PUT", QStringLiteral("sync/settings"), 422, R"({"error":"Too far ahead"})");
+        model->editSettings([](HostSettings &s) { s.horizonDays = 30; });
+        QTRY_VERIFY(model->keepsAnEdit() && !model->saving());
+        AccountSettings pane(model.get());
+        pane.show();
+        child<QPushButton>(&pane, QStringLiteral("signOut"))->click();
+        QVERIFY(pane.confirmation());
+        QCOMPARE(pane.confirmation()->informativeText(),
+                 QStringLiteral("Your booking page keeps working. You can revoke this computer's token in the web "
+                                "dashboard. Your unsaved change to your settings will be lost."));
+        child<QPushButton>(pane.confirmation(), QStringLiteral("confirmSignOut"))->click();
+        QVERIFY(!model->keepsAnEdit());
+    }
+
     void serverFieldWritesEveryEdit()
     {
         load();
