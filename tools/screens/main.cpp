@@ -194,7 +194,8 @@ bool shootTheme(FakeService &service)
     if (model.snapshot().upcoming.size() >= 2 && webTypes.size() >= 2 && model.draftSettings()) {
         QJsonArray kept = webTypes;
         kept.removeFirst();
-        service.admin(QStringLiteral("settings"), QJsonDocument(QJsonObject{{QStringLiteral("eventTypes"), kept}}).toJson());
+        service.admin(QStringLiteral("settings"),
+                      QJsonDocument(QJsonObject{{QStringLiteral("eventTypes"), kept}}).toJson());
         const QString renamed = webTypes.first().toObject().value(QStringLiteral("id")).toString();
         model.editSettings([renamed](HostSettings &s) {
             for (EventType &type : s.eventTypes) {
@@ -226,7 +227,8 @@ bool shootTheme(FakeService &service)
             model.discardUnsavedChanges();
         }
         service.admin(QStringLiteral("reset"));
-        service.admin(QStringLiteral("settings"), QJsonDocument(QJsonObject{{QStringLiteral("eventTypes"), webTypes}}).toJson());
+        service.admin(QStringLiteral("settings"),
+                      QJsonDocument(QJsonObject{{QStringLiteral("eventTypes"), webTypes}}).toJson());
         (void)QTest::qWaitFor([&model] { return !model.loading(); }, 5000);
         // The later pictures start from the service's demo data again.
         ModelTest::run(model.refresh(false));

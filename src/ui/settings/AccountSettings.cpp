@@ -181,8 +181,9 @@ void AccountSettings::confirmSignOut()
     // Sign-out lets a kept edit go: the host hears it before, not after.
     if (m_model && m_model->keepsAnEdit())
         detail += QStringLiteral(" Your unsaved change to your settings will be lost.");
-    QMessageBox *box = Confirmation::make({QStringLiteral("Sign Out"), QStringLiteral("Sign out of Brindaro on this computer?"),
-                                           detail, QStringLiteral("Sign Out"), QStringLiteral("Cancel")},
+    QMessageBox *box = Confirmation::make({QStringLiteral("Sign Out"),
+                                           QStringLiteral("Sign out of Brindaro on this computer?"), detail,
+                                           QStringLiteral("Sign Out"), QStringLiteral("Cancel")},
                                           this);
     box->setObjectName(QStringLiteral("signOutConfirmation"));
     QPushButton *confirm = Confirmation::destroyButton(box);

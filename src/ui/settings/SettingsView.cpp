@@ -128,7 +128,8 @@ SettingsView::SettingsView(AppModel *model, const SettingsServices &services, QW
     connect(m_banners, &BannerStack::discardRequested, model, &AppModel::discardUnsavedChanges);
     // The Account pane holds the sign-in.
     connect(m_banners, &BannerStack::signInRequested, this, [this] { select(1); });
-    connect(model, &AppModel::bannerChanged, this, [this, model] { m_banners->setEntries(ownEntries(model->banners())); });
+    connect(model, &AppModel::bannerChanged, this,
+            [this, model] { m_banners->setEntries(ownEntries(model->banners())); });
     m_banners->setEntries(ownEntries(model->banners()));
     connect(m_buttons, &QButtonGroup::idClicked, this, [this](int index) {
         buildPane(index);

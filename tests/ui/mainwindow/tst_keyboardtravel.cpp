@@ -344,8 +344,8 @@ private Q_SLOTS:
         QTest::keyClick(title, Qt::Key_S);
         QTRY_VERIFY(!title || !title->isVisible());
         QTRY_VERIFY(model->banner() && model->banner()->subject == Banner::Subject::notice);
-        QCOMPARE(model->banner()->message,
-                 QStringLiteral("Your change to \u201CIntro Calls\u201D wasn't kept: the event type was deleted on the web."));
+        QCOMPARE(model->banner()->message, QStringLiteral("Your change to \u201CIntro Calls\u201D wasn't kept: "
+                                                          "the event type was deleted on the web."));
         const auto inPlace = [&] {
             QWidget *focused = QApplication::focusWidget();
             QVERIFY(focused);

@@ -378,8 +378,9 @@ private Q_SLOTS:
         QVERIFY(!shown(placeholder));
 
         h->tokens->store(QStringLiteral("tok2"), model->baseURL());
+        const QByteArray document = ModelHarness::json(ModelHarness::hostSettings().toJson());
         const int read = h->transport->hold("GET", QStringLiteral("sync/settings"),
-                                            ScriptedTransport::Reply::json(200, ModelHarness::json(ModelHarness::hostSettings().toJson())));
+                                            ScriptedTransport::Reply::json(200, document));
         h->scriptRefresh({}, {}, ModelHarness::hostSettings(), false);
         h->transport->respond("GET", QStringLiteral("sync/google"), 200, googleWithCalendars());
         h->scriptEmptyChanges();

@@ -150,8 +150,8 @@ private Q_SLOTS:
         const QList<BannerView *> shown = stack->views();
         QCOMPARE(shown.size(), 2);
         QCOMPARE(shown.at(0)->banner().subject, Banner::Subject::unsavedChanges);
-        QCOMPARE(shown.at(1)->banner().message,
-                 QStringLiteral("Your change to \u201CDeeper Dive\u201D wasn't kept: the event type was deleted on the web."));
+        QCOMPARE(shown.at(1)->banner().message, QStringLiteral("Your change to \u201CDeeper Dive\u201D wasn't kept: "
+                                                               "the event type was deleted on the web."));
         QPointer<BannerView> notice = shown.at(1);
         QCOMPARE(TabTravel::names(TabTravel::round(view.get())),
                  (QStringList{"tab:General", "bannerRetry", "bannerDiscard", "bannerDismiss", "loginSwitch",
