@@ -18,6 +18,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
@@ -179,10 +182,62 @@ bool shootTheme(FakeService &service)
         }
         settings->close();
     }
-    // A cancel that failed offline, then a poll that finds the session expired:
-    // both are said, and the banner offers Sign In.
+    // A type the web deleted while the host renamed it, then two cancels the
+    // service refused: three banners side by side. Then an edit the service
+    // refused, which the Settings window shows beside the notice.
     model.setShowPalette(false);
     model.setSection(AppSection::bookings);
+    const std::optional<QByteArray> document = service.adminAnswer(QStringLiteral("settings"), "{}");
+    const QJsonArray webTypes =
+        document ? QJsonDocument::fromJson(*document).object().value(QStringLiteral("eventTypes")).toArray()
+                 : QJsonArray();
+    if (model.snapshot().upcoming.size() >= 2 && webTypes.size() >= 2 && model.draftSettings()) {
+        QJsonArray kept = webTypes;
+        kept.removeFirst();
+        service.admin(QStringLiteral("settings"),
+                      QJsonDocument(QJsonObject{{QStringLiteral("eventTypes"), kept}}).toJson());
+        const QString renamed = webTypes.first().toObject().value(QStringLiteral("id")).toString();
+        model.editSettings([renamed](HostSettings &s) {
+            for (EventType &type : s.eventTypes) {
+                if (type.id == renamed)
+                    type.title += QStringLiteral(" (new)");
+            }
+        });
+        const auto has = [&model](Banner::Subject subject, int count) {
+            int n = 0;
+            for (const BannerState::Entry &entry : model.banners())
+                n += entry.banner.subject == subject ? 1 : 0;
+            return n >= count;
+        };
+        (void)QTest::qWaitFor([&] { return has(Banner::Subject::notice, 1) && !model.saving(); }, 5000);
+        if (service.admin(QStringLiteral("faults?status=503&count=2&method=POST"))) {
+            model.cancel(model.snapshot().upcoming.at(0));
+            model.cancel(model.snapshot().upcoming.at(1));
+            if (QTest::qWaitFor([&] { return has(Banner::Subject::action, 2) && !model.loading(); }, 5000))
+                shootWindow(main, QStringLiteral("main-bookings-two-actions-and-notice"));
+        }
+        if (service.admin(QStringLiteral("faults?status=422&count=1&method=PUT"))) {
+            model.editSettings([](HostSettings &s) { s.minNoticeMinutes += 15; });
+            if (QTest::qWaitFor([&] { return model.unsavedChangesBanner() && !model.saving(); }, 5000)) {
+                if (QWidget *settings = windows.open(QStringLiteral("settings"))) {
+                    save(settings, QStringLiteral("window-settings-edit-and-notice"));
+                    settings->close();
+                }
+            }
+            model.discardUnsavedChanges();
+        }
+        service.admin(QStringLiteral("reset"));
+        service.admin(QStringLiteral("settings"),
+                      QJsonDocument(QJsonObject{{QStringLiteral("eventTypes"), webTypes}}).toJson());
+        (void)QTest::qWaitFor([&model] { return !model.loading(); }, 5000);
+        // The later pictures start from the service's demo data again.
+        ModelTest::run(model.refresh(false));
+        for (const BannerState::Entry &entry : model.banners())
+            model.dismissBanner(entry.key);
+    }
+
+    // A cancel that failed offline, then a poll that finds the session expired:
+    // both are said, and the banner offers Sign In.
     if (!model.snapshot().upcoming.isEmpty() && service.admin(QStringLiteral("faults?drop=1"))) {
         model.cancel(model.snapshot().upcoming.first());
         (void)QTest::qWaitFor([&model] { return model.banner().has_value(); }, 5000);

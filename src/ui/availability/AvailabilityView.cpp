@@ -170,6 +170,7 @@ AvailabilityView::AvailabilityView(AppModel *model, CommandRegistry *commands, Q
     // Edits arrive from inside the blocks' own handlers: redraw after them, never within.
     connect(model, &AppModel::draftSettingsChanged, m_pending, &ViewRefresh::schedule);
     connect(model, &AppModel::firstLoadDoneChanged, m_pending, &ViewRefresh::schedule);
+    connect(model, &AppModel::needsSignInChanged, m_pending, &ViewRefresh::schedule);
     connect(model, &AppModel::savingChanged, this, &AvailabilityView::updateSaving);
     refresh();
     updateSaving();
@@ -178,9 +179,11 @@ AvailabilityView::AvailabilityView(AppModel *model, CommandRegistry *commands, Q
 void AvailabilityView::refresh()
 {
     const std::optional<HostSettings> &s = m_model->draftSettings();
+    // Without a draft, the document of the owner in use is on its way, or there is none.
+    const bool loading = !s && m_model->settingsLoading();
     m_editor->setVisible(s.has_value());
-    m_placeholder->setVisible(!s && !m_model->firstLoadDone());
-    m_signedOut->setVisible(!s && m_model->firstLoadDone());
+    m_placeholder->setVisible(loading);
+    m_signedOut->setVisible(!s && !loading);
     if (!s)
         return;
     const QString total = AvailabilityLogic::weeklyTotal(*s);

@@ -4,9 +4,11 @@
 #include <QGridLayout>
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
 
 // A widget's children kept by key: a list change creates what is new, updates
 // what stays in place (same widget, so focus, selection and typed text stay),
@@ -15,6 +17,10 @@
 //
 // Children go into a box layout from position `first` on, into a grid layout
 // row by row, or nowhere: then the owner places `widgets()` itself.
+//
+// With a leave step, a removed child is handed to it instead: it may stay
+// where it is in a box layout while it goes (a slide), with the keyed
+// children placed around it, until the owner deletes it later.
 template <typename Key, typename W>
 class KeyedChildren {
 public:
@@ -54,6 +60,10 @@ public:
         m_keys = std::move(order);
     }
 
+    // Runs for each removed child in place of hiding and deleting it; the
+    // owner deletes it later.
+    void setLeave(std::function<void(W *)> leave) { m_leave = std::move(leave); }
+
     W *value(const Key &key) const { return m_byKey.value(key); }
     const QList<W *> &widgets() const { return m_widgets; }
     const QList<Key> &keys() const { return m_keys; }
@@ -65,6 +75,14 @@ private:
     {
         if (!child)
             return;
+        if (m_leave) {
+            if (m_grid)
+                m_grid->removeWidget(child);
+            m_leaving.removeAll(nullptr);
+            m_leaving.append(child);
+            m_leave(child);
+            return;
+        }
         if (m_box)
             m_box->removeWidget(child);
         else if (m_grid)
@@ -76,11 +94,10 @@ private:
     void place(W *child, int at)
     {
         if (m_box) {
-            const int index = m_first + at;
-            if (m_box->indexOf(child) == index)
+            if (m_box->indexOf(child) == boxIndex(at, child))
                 return;
             m_box->removeWidget(child);
-            m_box->insertWidget(index, child);
+            m_box->insertWidget(boxIndex(at, child), child);
         } else if (m_grid) {
             const int row = at / m_columns;
             const int column = at % m_columns;
@@ -96,6 +113,19 @@ private:
         }
     }
 
+    // Right after the child before it (or at `first`), past children on their way out.
+    int boxIndex(int at, const W *child) const
+    {
+        int index = at == 0 ? m_first : m_box->indexOf(m_widgets.at(at - 1)) + 1;
+        while (index < m_box->count()) {
+            QWidget *there = m_box->itemAt(index)->widget();
+            if (!there || there == child || !m_leaving.contains(there))
+                break;
+            ++index;
+        }
+        return index;
+    }
+
     QBoxLayout *m_box = nullptr;
     QGridLayout *m_grid = nullptr;
     int m_first = 0;
@@ -103,4 +133,6 @@ private:
     QHash<Key, W *> m_byKey;
     QList<W *> m_widgets;
     QList<Key> m_keys;
+    std::function<void(W *)> m_leave;
+    QList<QPointer<QWidget>> m_leaving;
 };

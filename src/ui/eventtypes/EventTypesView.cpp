@@ -6,6 +6,7 @@
 #include "ui/components/Icons.h"
 #include "ui/components/ListFocus.h"
 #include "ui/components/SkeletonList.h"
+#include "ui/components/TabOrder.h"
 #include "ui/eventtypes/EventTypeEditor.h"
 #include "ui/eventtypes/EventTypeListModel.h"
 #include "ui/eventtypes/EventTypeListView.h"
@@ -141,10 +142,9 @@ EventTypesView::EventTypesView(AppModel *model, CommandRegistry *commands, QWidg
     connect(m_view, &QWidget::customContextMenuRequested, this, &EventTypesView::showContextMenu);
 
     connect(model, &AppModel::draftSettingsChanged, this, &EventTypesView::followDraft);
-    connect(model, &AppModel::firstLoadDoneChanged, this,
-            [this] { m_listArea->setCurrentIndex(m_model->firstLoadDone() ? 1 : 0); });
+    connect(model, &AppModel::firstLoadDoneChanged, this, &EventTypesView::showLoading);
+    connect(model, &AppModel::needsSignInChanged, this, &EventTypesView::showLoading);
     connect(model, &AppModel::savingChanged, this, [this] { m_busy->setVisible(m_model->saving()); });
-    m_listArea->setCurrentIndex(model->firstLoadDone() ? 1 : 0);
     m_busy->setVisible(model->saving());
     followDraft();
 }
@@ -207,8 +207,17 @@ void EventTypesView::select(const std::optional<QString> &id)
     showSelection();
 }
 
+void EventTypesView::showLoading()
+{
+    const bool loading = !m_model->draftSettings() && m_model->settingsLoading();
+    m_listArea->setCurrentIndex(loading ? 0 : 1);
+    // Without a draft there is nothing to add to.
+    m_add->setEnabled(m_model->draftSettings().has_value());
+}
+
 void EventTypesView::followDraft()
 {
+    showLoading();
     m_applying = true;
     m_list->setTypes(types());
     m_applying = false;
@@ -237,6 +246,9 @@ void EventTypesView::showSelection()
     m_remove->setEnabled(shown.has_value() && EventTypesLogic::canDelete(types()));
 
     if (m_editor && (!shown || m_editor->typeId() != shown->id)) {
+        // Hidden with the keyboard, the editor would pass it on as Tab does:
+        // from the window's last stop round to its first, the sidebar.
+        TabOrder::leave(this, m_editor);
         m_right->removeWidget(m_editor);
         m_editor->hide();
         m_editor->deleteLater();

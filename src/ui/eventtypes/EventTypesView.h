@@ -45,6 +45,8 @@ protected:
 
 private:
     void select(const std::optional<QString> &id);
+    // The placeholder while the draft is on its way.
+    void showLoading();
     void followDraft();
     void showSelection();
     void showContextMenu(const QPoint &pos);

@@ -7,10 +7,8 @@
 #include "ui/components/FadeCover.h"
 #include "ui/components/Icons.h"
 #include "ui/components/Motion.h"
-#include "ui/components/Presence.h"
 #include "ui/components/Style.h"
 #include "ui/components/TabOrder.h"
-#include "ui/components/Tween.h"
 #include "ui/eventtypes/EventTypesView.h"
 #include "ui/insights/InsightsView.h"
 #include "ui/mainwindow/MainWindowLogic.h"
@@ -18,6 +16,7 @@
 #include "ui/mainwindow/SignInHero.h"
 #include "ui/palette/FadeScaleEffect.h"
 #include "ui/polls/PollsView.h"
+#include "ui/shared/BannerStack.h"
 #include "ui/shared/BannerView.h"
 #include "ui/shared/SignInPanel.h"
 #include "ui/today/TodayView.h"
@@ -131,6 +130,14 @@ MainWindow::MainWindow(AppModel *model, CommandRegistry *commands, QWidget *pare
     m_detail = new QVBoxLayout(detail);
     m_detail->setContentsMargins(0, 0, 0, 0);
     m_detail->setSpacing(0);
+    m_banners = new BannerStack(m_commands, QMargins(14, 14, 14, 0), detail);
+    m_detail->addWidget(m_banners);
+    // The keyboard on a banner that goes stays among the banners and the page.
+    m_banners->setKeyboardRoot(detail);
+    connect(m_banners, &BannerStack::retryRequested, m_model, &AppModel::retryBanner);
+    connect(m_banners, &BannerStack::dismissRequested, m_model, &AppModel::dismissBanner);
+    connect(m_banners, &BannerStack::discardRequested, m_model, &AppModel::discardUnsavedChanges);
+    connect(m_banners, &BannerStack::signInRequested, this, &MainWindow::showSignIn);
     m_splitter->addWidget(m_sidebar);
     m_splitter->addWidget(detail);
     m_splitter->setStretchFactor(0, 0);
@@ -317,41 +324,15 @@ void MainWindow::updateTitle()
     m_subtitle->setText(sub);
 }
 
+BannerView *MainWindow::bannerView() const
+{
+    const QList<BannerView *> shown = m_banners->views();
+    return shown.isEmpty() ? nullptr : shown.first();
+}
+
 void MainWindow::updateBanner()
 {
-    const std::optional<AppModel::Banner> banner = m_model->banner();
-    if (banner && m_bannerView) {
-        m_bannerView->setBanner(*banner);
-        return;
-    }
-    if (banner) {
-        m_bannerBox = new QWidget(centralWidget());
-        m_bannerBox->setObjectName(QStringLiteral("bannerBox"));
-        auto *boxLayout = new QVBoxLayout(m_bannerBox);
-        boxLayout->setContentsMargins(14, 14, 14, 0);
-        m_bannerView = new BannerView(*banner, m_commands, m_bannerBox);
-        boxLayout->addWidget(m_bannerView);
-        connect(m_bannerView, &BannerView::retryRequested, m_model, &AppModel::retry);
-        connect(m_bannerView, &BannerView::discardRequested, m_model, &AppModel::discardUnsavedChanges);
-        connect(m_bannerView, &BannerView::signInRequested, this, &MainWindow::showSignIn);
-        connect(m_bannerView, &BannerView::dismissRequested, this, [this] { m_model->setBanner(std::nullopt); });
-        m_detail->insertWidget(0, m_bannerBox);
-        // Slides down from the top edge while fading in.
-        (new Presence(m_bannerBox, Presence::Slide::height))->setShown(true);
-        return;
-    }
-    if (!m_bannerBox)
-        return;
-    // Leaves the same way it came; the dismiss click may still be on the stack, so no direct delete.
-    QWidget *box = m_bannerBox;
-    m_bannerBox = nullptr;
-    m_bannerView = nullptr;
-    // The keyboard on its Discard Changes or Dismiss stays in place: on to the page below.
-    TabOrder::leave(this, box);
-    box->setObjectName(QStringLiteral("leavingBannerBox"));
-    auto *presence = box->findChild<Presence *>(QString(), Qt::FindDirectChildrenOnly);
-    connect(presence->tween(), &Tween::settled, box, &QObject::deleteLater);
-    presence->setShown(false);
+    m_banners->setEntries(m_model->banners());
 }
 
 int MainWindow::pageKey() const

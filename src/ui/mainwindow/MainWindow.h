@@ -13,6 +13,7 @@
 #include <optional>
 
 class AppModel;
+class BannerStack;
 class BannerView;
 class CommandRegistry;
 class QAction;
@@ -23,7 +24,7 @@ class QVariantAnimation;
 class QVBoxLayout;
 class Sidebar;
 
-// The main window: sidebar, banner above the current section's page, toolbar,
+// The main window: sidebar, banners above the current section's page, toolbar,
 // and hosts for the command palette overlay and the new-poll sheet.
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -34,7 +35,9 @@ public:
 
     QString subtitleText() const;
     QWidget *currentPage() const { return m_page; }
-    BannerView *bannerView() const { return m_bannerView; }
+    // The top banner; nullptr when none shows.
+    BannerView *bannerView() const;
+    BannerStack *bannerStack() const { return m_banners; }
     QAction *quickShareAction() const { return m_quickShare; }
     QAction *paletteAction() const { return m_palette; }
     QAction *refreshAction() const { return m_refresh; }
@@ -87,8 +90,7 @@ private:
     QSplitter *m_splitter;
     Sidebar *m_sidebar;
     QVBoxLayout *m_detail;
-    QWidget *m_bannerBox = nullptr;
-    BannerView *m_bannerView = nullptr;
+    BannerStack *m_banners;
     QWidget *m_page = nullptr;
     int m_pageKey = -2;
     bool m_appearing = false;

@@ -176,11 +176,15 @@ void AccountSettings::confirmSignOut()
 {
     if (m_confirm)
         return;
-    QMessageBox *box = Confirmation::make(
-        {QStringLiteral("Sign Out"), QStringLiteral("Sign out of Brindaro on this computer?"),
-         QStringLiteral("Your booking page keeps working. You can revoke this computer's token in the web dashboard."),
-         QStringLiteral("Sign Out"), QStringLiteral("Cancel")},
-        this);
+    QString detail =
+        QStringLiteral("Your booking page keeps working. You can revoke this computer's token in the web dashboard.");
+    // Sign-out lets a kept edit go: the host hears it before, not after.
+    if (m_model && m_model->keepsAnEdit())
+        detail += QStringLiteral(" Your unsaved change to your settings will be lost.");
+    QMessageBox *box = Confirmation::make({QStringLiteral("Sign Out"),
+                                           QStringLiteral("Sign out of Brindaro on this computer?"), detail,
+                                           QStringLiteral("Sign Out"), QStringLiteral("Cancel")},
+                                          this);
     box->setObjectName(QStringLiteral("signOutConfirmation"));
     QPushButton *confirm = Confirmation::destroyButton(box);
     confirm->setObjectName(QStringLiteral("confirmSignOut"));

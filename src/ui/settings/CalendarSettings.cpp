@@ -4,6 +4,7 @@
 #include "ui/components/Decorative.h"
 #include "ui/components/Icons.h"
 #include "ui/components/ServiceText.h"
+#include "ui/components/SkeletonList.h"
 #include "ui/components/Style.h"
 #include "ui/components/WheelGuard.h"
 #include "ui/settings/SettingsForm.h"
@@ -51,6 +52,11 @@ CalendarSettings::CalendarSettings(AppModel *model, QWidget *parent)
     m_error = SettingsForm::caption(QStringLiteral("connectionError"), QString(), Style::red(), card);
     rows->addWidget(m_error);
 
+    // Where the calendar choices come once the settings of the account in use are read.
+    m_placeholder = new SkeletonList(3, m_form->widget());
+    m_placeholder->setObjectName(QStringLiteral("calendarPlaceholder"));
+    m_form->column()->insertWidget(m_form->column()->count() - 1, m_placeholder);
+
     m_busyRows =
         m_form->addSection(QStringLiteral("busySection"), QStringLiteral("Check these calendars for conflicts"));
     m_busy = KeyedChildren<QString, QCheckBox>(m_busyRows);
@@ -78,6 +84,8 @@ CalendarSettings::CalendarSettings(AppModel *model, QWidget *parent)
 
     connect(model, &AppModel::snapshotChanged, this, &CalendarSettings::showModel);
     connect(model, &AppModel::draftSettingsChanged, this, &CalendarSettings::showModel);
+    connect(model, &AppModel::firstLoadDoneChanged, this, &CalendarSettings::showModel);
+    connect(model, &AppModel::needsSignInChanged, this, &CalendarSettings::showModel);
     showModel();
 }
 
@@ -99,6 +107,7 @@ void CalendarSettings::showModel()
     m_error->setVisible(error.has_value());
 
     const std::optional<HostSettings> &draft = m_model->draftSettings();
+    m_placeholder->setVisible(!draft && m_model->settingsLoading());
     const bool choices = SettingsLogic::showsCalendarChoices(status, draft);
     m_form->section(QStringLiteral("busySection"))->setVisible(choices);
     m_form->section(QStringLiteral("newBookingsSection"))->setVisible(choices);

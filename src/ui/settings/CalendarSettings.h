@@ -13,10 +13,12 @@ class QLabel;
 class QPushButton;
 class QVBoxLayout;
 class SettingsForm;
+class SkeletonList;
 
 // The Calendar pane: the connection with its (re)connect button, then, once
 // the service has listed the calendars and the settings are loaded, the busy
-// calendars, the calendar new bookings go to, and Meet links.
+// calendars, the calendar new bookings go to, and Meet links; a placeholder
+// while the settings are on their way.
 class CalendarSettings : public QWidget {
     Q_OBJECT
 public:
@@ -32,6 +34,7 @@ private:
     QLabel *m_status;
     QPushButton *m_connect;
     QLabel *m_error;
+    SkeletonList *m_placeholder;
     QVBoxLayout *m_busyRows;
     // Kept by calendar id, in the service's order.
     QList<CalendarItem> m_calendars;

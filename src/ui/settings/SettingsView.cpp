@@ -7,7 +7,7 @@
 #include "ui/components/AccessibleRole.h"
 #include "ui/components/Icons.h"
 #include "ui/components/TabOrder.h"
-#include "ui/shared/BannerView.h"
+#include "ui/shared/BannerStack.h"
 #include "ui/settings/AccountSettings.h"
 #include "ui/settings/CalendarSettings.h"
 #include "ui/settings/GeneralSettings.h"
@@ -116,25 +116,21 @@ SettingsView::SettingsView(AppModel *model, const SettingsServices &services, QW
     }
     bar->addStretch(1);
 
-    // A change of the host's own that did not go through shows here too:
-    // the host may be looking at this window, not the main one.
-    m_banner = new BannerView(Banner{}, nullptr, this);
-    m_banner->setObjectName(QStringLiteral("settingsBanner"));
-    m_banner->setVisible(false);
-    auto *bannerRow = new QHBoxLayout;
-    bannerRow->setContentsMargins(12, 10, 12, 0);
-    bannerRow->addWidget(m_banner);
-    // Between the tabs and the pane, and made after the tabs: the keyboard meets it there too.
-    layout->insertLayout(layout->indexOf(m_panes), bannerRow);
-    // What shows here is the host's own: its Retry sends the kept edit.
-    connect(m_banner, &BannerView::retryRequested, model, &AppModel::retryUnsavedChanges);
-    connect(m_banner, &BannerView::discardRequested, model, &AppModel::discardUnsavedChanges);
-    connect(m_banner, &BannerView::dismissRequested, model, [model] { model->setBanner(std::nullopt); });
+    // The host's own news shows here too: the host may be looking at this
+    // window, not the main one.
+    m_banners = new BannerStack(nullptr, QMargins(12, 10, 12, 0), this);
+    m_banners->setObjectName(QStringLiteral("settingsBanners"));
+    // Between the tabs and the pane, and made after the tabs: the keyboard meets them there too.
+    layout->insertWidget(layout->indexOf(m_panes), m_banners);
+    m_banners->setKeyboardRoot(this);
+    connect(m_banners, &BannerStack::retryRequested, model, &AppModel::retryBanner);
+    connect(m_banners, &BannerStack::dismissRequested, model, &AppModel::dismissBanner);
+    connect(m_banners, &BannerStack::discardRequested, model, &AppModel::discardUnsavedChanges);
     // The Account pane holds the sign-in.
-    connect(m_banner, &BannerView::signInRequested, this, [this] { select(1); });
+    connect(m_banners, &BannerStack::signInRequested, this, [this] { select(1); });
     connect(model, &AppModel::bannerChanged, this,
-            [this, model] { showBanner(model->banner(), model->unsavedChangesBanner()); });
-    showBanner(model->banner(), model->unsavedChangesBanner());
+            [this, model] { m_banners->setEntries(ownEntries(model->banners())); });
+    m_banners->setEntries(ownEntries(model->banners()));
     connect(m_buttons, &QButtonGroup::idClicked, this, [this](int index) {
         buildPane(index);
         m_panes->setCurrentIndex(index);
@@ -159,16 +155,17 @@ void SettingsView::buildPane(int index)
     m_makers[index] = nullptr;
 }
 
-void SettingsView::showBanner(const std::optional<Banner> &banner, const std::optional<Banner> &unsavedChanges)
+QList<BannerState::Entry> SettingsView::ownEntries(const QList<BannerState::Entry> &entries)
 {
-    // The service's state and the booking actions are the main window's
-    // concern; a kept edit shows here whatever shows there.
-    const bool settings = banner
-        && (banner->subject == Banner::Subject::unsavedChanges || banner->subject == Banner::Subject::signOut);
-    const std::optional<Banner> &own = settings ? banner : unsavedChanges;
-    if (own)
-        m_banner->setBanner(*own);
-    m_banner->setVisible(own.has_value());
+    // The service's state and the host's actions are the main window's concern.
+    QList<BannerState::Entry> own;
+    for (const BannerState::Entry &entry : entries) {
+        const Banner::Subject subject = entry.banner.subject;
+        if (subject == Banner::Subject::unsavedChanges || subject == Banner::Subject::signOut
+            || subject == Banner::Subject::notice)
+            own.append(entry);
+    }
+    return own;
 }
 
 bool SettingsView::focusNextPrevChild(bool next)

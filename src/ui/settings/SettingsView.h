@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Banner.h"
+#include "app/BannerState.h"
 #include "ui/settings/SettingsServices.h"
 
 #include <QList>
@@ -8,10 +8,8 @@
 
 #include <functional>
 
-#include <optional>
-
 class AppModel;
-class BannerView;
+class BannerStack;
 class QButtonGroup;
 class QStackedWidget;
 
@@ -30,15 +28,15 @@ public:
     void select(int index);
 
 protected:
-    // Tab goes by the screen: the tabs, the banner, then the pane.
+    // Tab goes by the screen: the tabs, the banners, then the pane.
     bool focusNextPrevChild(bool next) override;
 
 private:
     void buildPane(int index);
-    // The host's own banner: `banner` when it is one, else the kept edit's.
-    void showBanner(const std::optional<Banner> &banner, const std::optional<Banner> &unsavedChanges);
+    // Of `entries`, those about the host's own settings and account.
+    static QList<BannerState::Entry> ownEntries(const QList<BannerState::Entry> &entries);
 
-    BannerView *m_banner;
+    BannerStack *m_banners;
     QButtonGroup *m_buttons;
     QStackedWidget *m_panes;
     // What makes each pane not shown yet; empty once made.

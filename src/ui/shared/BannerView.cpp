@@ -51,11 +51,8 @@ BannerView::BannerView(const Banner &banner, CommandRegistry *commands, QWidget 
     layout->addWidget(m_retry);
     connect(m_retry, &QPushButton::clicked, this, &BannerView::retryRequested);
 
-    if (commands) {
-        // The key is the registry's; it acts only while this button shows.
-        commands->claim(Command::retry, m_retry);
-        m_retry->setToolTip(CommandRegistry::withShortcut(tr("Retry"), Command::retry));
-    }
+    if (commands)
+        setRetryKey(commands);
 
     m_discard->setObjectName(QStringLiteral("bannerDiscard"));
     m_discard->setFont(Style::callout());
@@ -81,6 +78,17 @@ BannerView::BannerView(const Banner &banner, CommandRegistry *commands, QWidget 
     AccessibleRole::combine(this, QAccessible::Grouping);
     m_banner = banner;
     apply();
+}
+
+void BannerView::setRetryKey(CommandRegistry *commands)
+{
+    if (!commands) {
+        m_retry->setToolTip(QString());
+        return;
+    }
+    // The key is the registry's; it acts only while this button shows.
+    commands->claim(Command::retry, m_retry);
+    m_retry->setToolTip(CommandRegistry::withShortcut(tr("Retry"), Command::retry));
 }
 
 QString BannerView::icon(Banner::Kind kind)

@@ -19,6 +19,9 @@ public:
 
     const Banner &banner() const { return m_banner; }
     void setBanner(const Banner &banner);
+    // The retry key runs this banner's Retry from now on; with nullptr, the
+    // key has gone to another banner and this one no longer names it.
+    void setRetryKey(CommandRegistry *commands);
 
     static QString icon(Banner::Kind kind);
     static QColor tint(Banner::Kind kind);

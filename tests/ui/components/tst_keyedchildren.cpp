@@ -137,6 +137,46 @@ private Q_SLOTS:
         QCOMPARE(children.size(), 1);
     }
 
+    // With a leave step, a removed child stays where it was until its owner
+    // deletes it; the others keep their places around it.
+    void leavingChildrenStayInPlaceUntilDeleted()
+    {
+        QWidget parent;
+        auto *layout = new QVBoxLayout(&parent);
+        layout->addWidget(new QLabel(QStringLiteral("header"), &parent));
+        KeyedChildren<QString, QLabel> children(layout, 1);
+        QList<QLabel *> left;
+        children.setLeave([&](QLabel *label) { left.append(label); });
+        QStringList keys;
+        const auto sync = [&] {
+            children.sync(
+                keys, [&](qsizetype) { return new QLabel(&parent); },
+                [&](QLabel *label, qsizetype i) { label->setText(keys.at(i)); });
+        };
+        keys = {"a", "b", "c"};
+        sync();
+        parent.show();
+        QPointer<QLabel> b = children.value("b");
+        keys = {"a", "c", "d"};
+        sync();
+        QCOMPARE(left, (QList<QLabel *>{b.data()}));
+        QVERIFY(b && b->isVisible());
+        QCOMPARE(laidOut(layout, 0), (QStringList{"header", "a", "b", "c", "d"}));
+        keys = {"c", "d"};
+        sync();
+        QCOMPARE(laidOut(layout, 0), (QStringList{"header", "a", "b", "c", "d"}));
+        keys = {"x", "c", "d"};
+        sync();
+        QCOMPARE(texts(children.widgets()), (QStringList{"x", "c", "d"}));
+        QCOMPARE(laidOut(layout, 0), (QStringList{"header", "a", "b", "x", "c", "d"}));
+
+        qDeleteAll(left);
+        QCOMPARE(laidOut(layout, 0), (QStringList{"header", "x", "c", "d"}));
+        keys = {"d", "x"};
+        sync();
+        QCOMPARE(laidOut(layout, 0), (QStringList{"header", "d", "x", "c"}));
+    }
+
     // Two to a row, in reading order; a removal closes the gap.
     void gridPlacesRowByRow()
     {

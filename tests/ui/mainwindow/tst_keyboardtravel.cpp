@@ -5,6 +5,7 @@
 #include "ui/bookings/BookingsView.h"
 #include "ui/components/FocusRing.h"
 #include "ui/mainwindow/MainWindow.h"
+#include "ui/shared/BannerStack.h"
 #include "ui/shared/BannerView.h"
 #include "ui/shell/WindowManager.h"
 
@@ -13,7 +14,9 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -229,7 +232,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("offline");
         QTest::addColumn<QString>("lands");
         QTest::newRow("refused: the banner goes") << false << "sentenceField";
-        QTest::newRow("offline: the offline banner stays") << true << "bannerDismiss";
+        QTest::newRow("offline: the offline banner stays") << true << "bannerRetry";
     }
     void discardKeepsTheKeyboardInPlace()
     {
@@ -264,6 +267,11 @@ private Q_SLOTS:
             QVERIFY(focused);
             QCOMPARE(focused->objectName(), lands);
             QVERIFY(focused != sections(main) && !sections(main)->isAncestorOf(focused));
+            // On the banner shown next: the offline one, below the kept edit's.
+            if (offline) {
+                QVERIFY(main->bannerView() && main->bannerView()->isAncestorOf(focused));
+                QCOMPARE(main->bannerView()->banner().kind, Banner::Kind::offline);
+            }
             // The keyboard's mark goes along; a text field draws its own.
             if (!qobject_cast<QLineEdit *>(focused))
                 QCOMPARE(FocusRing::ringed(), focused);
@@ -273,6 +281,84 @@ private Q_SLOTS:
             return;
         QTRY_VERIFY(!main->findChild<QWidget *>(QStringLiteral("leavingBannerBox")));
         landed();
+    }
+
+    // Dismiss by keyboard: the keyboard goes down the stack to the banner
+    // shown next, on its first button, and from the last one to the page.
+    void dismissGoesDownTheStack()
+    {
+        MainWindow *main = openLoaded();
+        QVERIFY(main);
+        model->setSection(AppSection::availability);
+        QTRY_VERIFY(main->currentPage() && main->currentPage()->isVisible());
+        h->transport->respond("POST", QStringLiteral("sync/cancel"), 404, R"({"error":"gone"})");
+        h->transport->respond("POST", QStringLiteral("sync/cancel"), 503, R"({"error":"down"})");
+        model->cancel(model->snapshot().upcoming.at(0));
+        QTRY_COMPARE(main->bannerStack()->views().size(), 1);
+        model->cancel(model->snapshot().upcoming.at(1));
+        QTRY_COMPARE(main->bannerStack()->views().size(), 2);
+        const QList<BannerView *> shown = main->bannerStack()->views();
+        QPointer<BannerView> first = shown.at(0);
+        QPointer<BannerView> second = shown.at(1);
+        QVERIFY(!first->banner().retry && second->banner().retry);
+        auto *dismiss = first->findChild<QToolButton *>(QStringLiteral("bannerDismiss"));
+        QTRY_VERIFY(dismiss->isVisible());
+        dismiss->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(FocusRing::ringed(), dismiss);
+
+        QTest::keyClick(dismiss, Qt::Key_Space);
+        QCOMPARE(main->bannerStack()->views(), QList<BannerView *>{second.data()});
+        QCOMPARE(QApplication::focusWidget(), second->findChild<QWidget *>(QStringLiteral("bannerRetry")));
+        QCOMPARE(FocusRing::ringed(), QApplication::focusWidget());
+        QTRY_VERIFY(!first);
+        QCOMPARE(QApplication::focusWidget(), second->findChild<QWidget *>(QStringLiteral("bannerRetry")));
+
+        dismiss = second->findChild<QToolButton *>(QStringLiteral("bannerDismiss"));
+        dismiss->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(dismiss, Qt::Key_Space);
+        QVERIFY(main->bannerStack()->views().isEmpty());
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("sentenceField"));
+        QTRY_VERIFY(!second);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("sentenceField"));
+    }
+
+    // A save finds the type being edited deleted on the web: its editor goes
+    // from under the keyboard, which stays on the page or goes to the notice
+    // that says so, not back to the sidebar.
+    void aTypeDeletedUnderTheKeyboardLeavesItOnThePage()
+    {
+        MainWindow *main = openLoaded();
+        QVERIFY(main);
+        model->setSection(AppSection::types);
+        QTRY_VERIFY(main->currentPage() && main->currentPage()->isVisible());
+        QPointer<QLineEdit> title = main->currentPage()->findChild<QLineEdit *>(QStringLiteral("titleField"));
+        QTRY_VERIFY(title && title->isVisible());
+        QCOMPARE(title->text(), QStringLiteral("Intro Call"));
+        title->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), title);
+
+        HostSettings web = ModelHarness::hostSettings();
+        web.eventTypes.removeFirst();
+        h->transport->keepDocument(QStringLiteral("sync/settings"), ModelHarness::json(web.toJson()));
+        QTest::keyClick(title, Qt::Key_End);
+        QTest::keyClick(title, Qt::Key_S);
+        QTRY_VERIFY(!title || !title->isVisible());
+        QTRY_VERIFY(model->banner() && model->banner()->subject == Banner::Subject::notice);
+        QCOMPARE(model->banner()->message, QStringLiteral("Your change to \u201CIntro Calls\u201D wasn't kept: "
+                                                          "the event type was deleted on the web."));
+        const auto inPlace = [&] {
+            QWidget *focused = QApplication::focusWidget();
+            QVERIFY(focused);
+            QVERIFY2(!sections(main)->isAncestorOf(focused) && focused != sections(main),
+                     qPrintable(focused->objectName()));
+            QVERIFY2(main->currentPage()->isAncestorOf(focused) || main->bannerStack()->isAncestorOf(focused),
+                     qPrintable(focused->objectName()));
+        };
+        inPlace();
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY(!model->saving() && !model->loading() && h->transport->inFlight() == 0);
+        inPlace();
     }
 };
 

@@ -16,13 +16,18 @@
 #include "ui/palette/CommandPalette.h"
 #include "ui/polls/NewPollSheet.h"
 #include "ui/polls/PollsView.h"
+#include "ui/commands/CommandRegistry.h"
+#include "ui/shared/BannerStack.h"
 #include "ui/shared/BannerView.h"
 #include "ui/shell/WindowManager.h"
 #include "ui/today/TodayView.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -294,6 +299,72 @@ private Q_SLOTS:
         QPointer<BannerView> toast = window.bannerView();
         model->setBanner(std::nullopt);
         QTRY_VERIFY(!toast);
+    }
+
+    // Two cancels that did not happen stand side by side, each with its own
+    // Retry that runs its own cancel once; the retry key runs the top one's.
+    void failedActionsStandSideBySide()
+    {
+        const Booking ann = h->booking(QStringLiteral("a"), QStringLiteral("intro"), 60);
+        const Booking bo = h->booking(QStringLiteral("b"), QStringLiteral("intro"), 120, 30, BookingStatus::confirmed,
+                                      QStringLiteral("Bo Chen"));
+        load({ann, bo});
+        MainWindow window(model.get(), nullptr);
+        window.resize(1180, 760);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const QString cancel = QStringLiteral("sync/cancel");
+        const auto cancelled = [&] {
+            QStringList ids;
+            for (const ScriptedTransport::Entry &sent : h->transport->requests("POST", cancel))
+                ids.append(QJsonDocument::fromJson(*sent.body).object().value(QStringLiteral("id")).toString());
+            return ids;
+        };
+        h->transport->respond("POST", cancel, 503, R"({"error":"down"})");
+        h->transport->respond("POST", cancel, 503, R"({"error":"down"})");
+        model->cancel(ann);
+        QTRY_COMPARE(cancelled().size(), 1);
+        model->cancel(bo);
+        QTRY_COMPARE(cancelled().size(), 2);
+        QTRY_VERIFY(!model->loading());
+
+        QList<BannerView *> shown = window.bannerStack()->views();
+        QTRY_VERIFY((shown = window.bannerStack()->views()).size() >= 2);
+        QPointer<BannerView> first = shown.at(0);
+        QPointer<BannerView> second = shown.at(1);
+        QCOMPARE(first->banner().subject, Banner::Subject::action);
+        QCOMPARE(second->banner().subject, Banner::Subject::action);
+        QVERIFY2(first->banner().message.contains(QLatin1String("Ann Lee")), qPrintable(first->banner().message));
+        QVERIFY2(second->banner().message.contains(QLatin1String("Bo Chen")), qPrintable(second->banner().message));
+        QCOMPARE(window.bannerView(), first.data());
+        auto *firstRetry = first->findChild<QPushButton *>(QStringLiteral("bannerRetry"));
+        auto *secondRetry = second->findChild<QPushButton *>(QStringLiteral("bannerRetry"));
+        // Slid in: a click lands where the button shows.
+        QTRY_VERIFY(!first->parentWidget()->graphicsEffect() && !second->parentWidget()->graphicsEffect());
+        QVERIFY(firstRetry->isVisible() && secondRetry->isVisible());
+        QVERIFY(firstRetry->toolTip().contains(CommandRegistry::shortcutLabel(Command::retry)));
+        QVERIFY(secondRetry->toolTip().isEmpty());
+
+        // The lower one's Retry cancels its own booking, once; the other banner stays as it was.
+        h->transport->respond("POST", cancel, 200, "{}");
+        h->scriptRefresh({ann});
+        QTest::mouseClick(secondRetry, Qt::LeftButton);
+        QTRY_COMPARE(cancelled(), (QStringList{"a", "b", "b"}));
+        QTRY_VERIFY(!second);
+        QTRY_VERIFY(!model->loading());
+        QCOMPARE(cancelled().size(), 3);
+        QVERIFY(first && window.bannerStack()->views().contains(first.data()));
+
+        // Once the confirmation is over, the key runs the banner then on top: Ann's cancel.
+        QTRY_COMPARE(window.bannerView(), first.data());
+        h->transport->respond("POST", cancel, 200, "{}");
+        h->scriptRefresh();
+        QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_COMPARE(cancelled(), (QStringList{"a", "b", "b", "a"}));
+        QTRY_VERIFY(!first);
+        QTRY_VERIFY(!model->loading());
+        QCOMPARE(cancelled().size(), 4);
     }
 
     // An edit the service has not taken shows over the offline banner, and

@@ -4,14 +4,17 @@
 #include "app/services/Updater.h"
 #include "support/DarkPalette.h"
 #include "support/ModelTestCase.h"
+#include "ui/availability/AvailabilityView.h"
 #include "ui/components/Confirmation.h"
 #include "ui/components/Style.h"
+#include "ui/eventtypes/EventTypesView.h"
 #include "ui/settings/AccountSettings.h"
 #include "ui/settings/CalendarSettings.h"
 #include "ui/settings/GeneralSettings.h"
 #include "ui/settings/NotificationSettings.h"
 #include "ui/settings/SettingsView.h"
 #include "ui/settings/UpdateSettings.h"
+#include "ui/shared/BannerStack.h"
 #include "ui/shared/BannerView.h"
 #include "ui/shared/SignInPanel.h"
 
@@ -21,10 +24,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 namespace {
@@ -302,19 +307,20 @@ private Q_SLOTS:
     {
         load();
         SettingsView view(model.get(), services());
-        auto *banner = child<BannerView>(&view, QStringLiteral("settingsBanner"));
+        auto *stack = child<BannerStack>(&view, QStringLiteral("settingsBanners"));
         model->toast(QStringLiteral("Copied"));
-        QVERIFY(banner->isHidden()); // the service's state is the main window's concern
+        QVERIFY(stack->views().isEmpty()); // the service's state is the main window's concern
 
         h->transport->respond("PUT", QStringLiteral("sync/settings"), 503);
         model->editSettings([](HostSettings &s) { s.addMeet = false; });
-        QTRY_VERIFY(!banner->isHidden());
+        QTRY_COMPARE(stack->views().size(), 1);
+        QPointer<BannerView> banner = stack->views().first();
         QCOMPARE(banner->banner().message, QStringLiteral("Your changes weren't saved: Server error (503)."));
         // It stays until the service takes the edit: nothing to dismiss, and
         // what the main window shows over it does not hide it here.
         QVERIFY(child<QToolButton>(&view, QStringLiteral("bannerDismiss"))->isHidden());
         model->toast(QStringLiteral("Copied"));
-        QVERIFY(!banner->isHidden());
+        QCOMPARE(stack->views(), QList<BannerView *>{banner.data()});
         QCOMPARE(banner->banner().message, QStringLiteral("Your changes weren't saved: Server error (503)."));
 
         // Retry reads the service's document first, and sends the edit on it.
@@ -323,9 +329,70 @@ private Q_SLOTS:
         h->transport->respond("PUT", QStringLiteral("sync/settings"), 200,
                               ModelHarness::json(model->draftSettings()->toJson()));
         child<QPushButton>(&view, QStringLiteral("bannerRetry"))->click();
-        QTRY_VERIFY(banner->isHidden());
+        QTRY_VERIFY(stack->views().isEmpty());
         QTRY_VERIFY(!model->hasUnsavedChanges());
         QCOMPARE(settingsSaves(), 2);
+    }
+
+    // After a sign-in, until the new account's own settings are read, the
+    // settings editors show that they are loading and take no edit; then
+    // they come back.
+    void editorsWaitForTheAccountsOwnSettings_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("placeholder");
+        QTest::addColumn<QString>("editor");
+        // Hidden or unavailable while loading.
+        QTest::addColumn<QString>("control");
+        QTest::newRow("availability") << "availability" << "availabilityPlaceholder" << "availabilityEditor"
+                                      << "sentenceField";
+        QTest::newRow("event types") << "types" << "typesPlaceholder" << "typesList" << "addType";
+        QTest::newRow("calendar") << "calendar" << "calendarPlaceholder" << "busySection" << "meetSwitch";
+    }
+    void editorsWaitForTheAccountsOwnSettings()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, placeholder);
+        QFETCH(QString, editor);
+        QFETCH(QString, control);
+        load();
+        QWidget holder;
+        auto *layout = new QVBoxLayout(&holder);
+        if (page == QLatin1String("availability"))
+            layout->addWidget(new AvailabilityView(model.get(), nullptr, &holder));
+        else if (page == QLatin1String("types"))
+            layout->addWidget(new EventTypesView(model.get(), nullptr, &holder));
+        else
+            layout->addWidget(new CalendarSettings(model.get(), &holder));
+        holder.resize(900, 700);
+        holder.show();
+        const auto shown = [&holder](const QString &name) {
+            QWidget *w = holder.findChild<QWidget *>(name);
+            return w && w->isVisibleTo(&holder);
+        };
+        const auto usable = [&] {
+            QWidget *w = holder.findChild<QWidget *>(control);
+            return w && w->isVisibleTo(&holder) && w->isEnabled();
+        };
+        QTRY_VERIFY(shown(editor) && usable());
+        QVERIFY(!shown(placeholder));
+
+        h->tokens->store(QStringLiteral("tok2"), model->baseURL());
+        const QByteArray document = ModelHarness::json(ModelHarness::hostSettings().toJson());
+        const int read = h->transport->hold("GET", QStringLiteral("sync/settings"),
+                                            ScriptedTransport::Reply::json(200, document));
+        h->scriptRefresh({}, {}, ModelHarness::hostSettings(), false);
+        h->transport->respond("GET", QStringLiteral("sync/google"), 200, googleWithCalendars());
+        h->scriptEmptyChanges();
+        model->signedIn();
+        QVERIFY(model->settingsLoading());
+        QTRY_VERIFY(shown(placeholder));
+        QVERIFY(!shown(editor));
+        QVERIFY(!usable());
+
+        h->transport->release(read);
+        QTRY_VERIFY(shown(editor) && usable());
+        QVERIFY(!shown(placeholder));
     }
 
     void calendarWithoutListShowsTheConnectionOnly()
@@ -439,6 +506,24 @@ private Q_SLOTS:
         QVERIFY(sectionShown(&pane, QStringLiteral("signInSection")));
         QVERIFY(!sectionShown(&pane, QStringLiteral("signedInSection")));
         QVERIFY(pane.findChild<SignInPanel *>());
+    }
+
+    // A kept edit goes with the sign-out: the confirmation says so first.
+    void signOutSaysAKeptEditIsLost()
+    {
+        load();
+        h->transport->respond("PUT", QStringLiteral("sync/settings"), 422, R"({"error":"Too far ahead"})");
+        model->editSettings([](HostSettings &s) { s.horizonDays = 30; });
+        QTRY_VERIFY(model->keepsAnEdit() && !model->saving());
+        AccountSettings pane(model.get());
+        pane.show();
+        child<QPushButton>(&pane, QStringLiteral("signOut"))->click();
+        QVERIFY(pane.confirmation());
+        QCOMPARE(pane.confirmation()->informativeText(),
+                 QStringLiteral("Your booking page keeps working. You can revoke this computer's token in the web "
+                                "dashboard. Your unsaved change to your settings will be lost."));
+        child<QPushButton>(pane.confirmation(), QStringLiteral("confirmSignOut"))->click();
+        QVERIFY(!model->keepsAnEdit());
     }
 
     void serverFieldWritesEveryEdit()

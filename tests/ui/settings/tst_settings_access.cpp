@@ -5,9 +5,12 @@
 #include "support/TabTravel.h"
 #include "ui/about/AboutView.h"
 #include "ui/settings/SettingsView.h"
+#include "ui/shared/BannerStack.h"
+#include "ui/shared/BannerView.h"
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QtTest>
@@ -101,7 +104,9 @@ private Q_SLOTS:
         model->editSettings([](HostSettings &s) { s.horizonDays = 30; });
         QTRY_VERIFY(model->unsavedChangesBanner());
         auto view = open();
-        auto *banner = view->findChild<QWidget *>(QStringLiteral("settingsBanner"));
+        auto *stack = view->findChild<BannerStack *>(QStringLiteral("settingsBanners"));
+        QTRY_COMPARE(stack->views().size(), 1);
+        QPointer<BannerView> banner = stack->views().first();
         QTRY_VERIFY(banner->isVisible());
         // The window opens on the first tab, not inside the banner.
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("tab:General"));
@@ -115,8 +120,54 @@ private Q_SLOTS:
         discard->setFocus(Qt::TabFocusReason);
         QTest::keyClick(discard, Qt::Key_Space);
         QVERIFY(!model->hasUnsavedChanges());
-        QVERIFY(banner->isHidden());
+        QVERIFY(stack->views().isEmpty());
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("loginSwitch"));
+        QTRY_VERIFY(!banner);
+    }
+
+    // The host's own news stands side by side here, none of the main
+    // window's: the kept edit, then a notice. Tab reads them between the tabs
+    // and the pane, and the keyboard on one that goes moves on down.
+    void theHostsOwnBannersStandSideBySide()
+    {
+        load();
+        HostSettings web = ModelHarness::hostSettings();
+        web.eventTypes.removeLast();
+        h->transport->keepDocument(QStringLiteral("sync/settings"), ModelHarness::json(web.toJson()));
+        h->transport->respond("PUT", QStringLiteral("sync/settings"), 422, R"({"error":"Too far ahead"})");
+        model->editSettings([](HostSettings &s) {
+            s.horizonDays = 30;
+            s.eventTypes.last().title = QStringLiteral("Deeper Dive");
+        });
+        QTRY_VERIFY(model->unsavedChangesBanner() && !model->saving());
+        h->transport->respond("POST", QStringLiteral("sync/cancel"), 503, R"({"error":"down"})");
+        model->cancel(h->booking(QStringLiteral("a"), QStringLiteral("intro"), 60));
+        QTRY_COMPARE(model->banners().size(), 3);
+        QCOMPARE(model->banners().first().banner.subject, Banner::Subject::action);
+
+        auto view = open();
+        auto *stack = view->findChild<BannerStack *>(QStringLiteral("settingsBanners"));
+        const QList<BannerView *> shown = stack->views();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.at(0)->banner().subject, Banner::Subject::unsavedChanges);
+        QCOMPARE(shown.at(1)->banner().message, QStringLiteral("Your change to \u201CDeeper Dive\u201D wasn't kept: "
+                                                               "the event type was deleted on the web."));
+        QPointer<BannerView> notice = shown.at(1);
+        QCOMPARE(TabTravel::names(TabTravel::round(view.get())),
+                 (QStringList{"tab:General", "bannerRetry", "bannerDiscard", "bannerDismiss", "loginSwitch",
+                              "showsNextSwitch"}));
+
+        auto *discard = shown.at(0)->findChild<QWidget *>(QStringLiteral("bannerDiscard"));
+        discard->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(discard, Qt::Key_Space);
+        QCOMPARE(stack->views(), QList<BannerView *>{notice.data()});
+        QCOMPARE(QApplication::focusWidget(), notice->findChild<QWidget *>(QStringLiteral("bannerDismiss")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(stack->views().isEmpty());
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("loginSwitch"));
+        // The main window's own stays.
+        QCOMPARE(model->banners().first().banner.subject, Banner::Subject::action);
+        QTRY_VERIFY(!notice);
     }
 
     void aboutFitsThePane()
