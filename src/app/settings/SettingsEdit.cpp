@@ -172,10 +172,7 @@ void SettingsEdit::serviceSent(const HostSettings &settings, const Owner &owner)
         }
     }
     showDraft();
-    // Read just now: a save that starts here writes on it without reading it again.
-    m_justRead = settings;
     kick();
-    m_justRead.reset();
     Q_EMIT stateChanged();
 }
 
@@ -378,7 +375,6 @@ QCoro::Task<void> SettingsEdit::round()
         Q_EMIT stateChanged();
         co_return;
     }
-    std::optional<HostSettings> document = std::exchange(m_justRead, std::nullopt);
     WorkScope::Run work(m_scope);
     const quint64 generation = ++m_generation;
     m_roundCancel = work.token();
@@ -394,29 +390,30 @@ QCoro::Task<void> SettingsEdit::round()
     if (!ours())
         co_return;
 
+    // Read right before the write, not taken from a refresh: a refresh's
+    // answer may be seconds old by the time its slowest request answers.
+    std::optional<HostSettings> document;
     std::exception_ptr failure;
-    if (!document) {
-        try {
-            HostSettings read = co_await client.settings();
-            document = std::move(read);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (!ours())
-            co_return;
-        if (failure) {
-            setPhase(Phase::idle);
-            Q_EMIT requestEnded();
-            keepUnsent(failure, true);
-            Q_EMIT failed(failure);
-            Q_EMIT idle();
-            co_return;
-        }
-        m_document = *document;
-        Q_EMIT documentRead(*document);
-        if (!ours())
-            co_return;
+    try {
+        HostSettings read = co_await client.settings();
+        document = std::move(read);
+    } catch (...) {
+        failure = std::current_exception();
     }
+    if (!ours())
+        co_return;
+    if (failure) {
+        setPhase(Phase::idle);
+        Q_EMIT requestEnded();
+        keepUnsent(failure, true);
+        Q_EMIT failed(failure);
+        Q_EMIT idle();
+        co_return;
+    }
+    m_document = *document;
+    Q_EMIT documentRead(*document);
+    if (!ours())
+        co_return;
     if (!forOwner() || !moveOnto(*document, m_unsaved->base)) {
         setPhase(Phase::idle);
         Q_EMIT requestEnded();

@@ -198,8 +198,6 @@ private:
     quint64 m_generation = 0;
     // The newest document known, and whose it is.
     std::optional<HostSettings> m_document;
-    // The document a refresh read just now, for a save that starts on it.
-    std::optional<HostSettings> m_justRead;
     DocumentOwner m_owner;
     std::optional<UnsavedEdit> m_unsaved;
     std::optional<HostSettings> m_draft;

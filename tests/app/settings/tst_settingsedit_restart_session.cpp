@@ -6,7 +6,6 @@
 #include "app/settings/SettingsEdit.h"
 #include "app/services/KeyringTokenStore.h"
 #include "core/api/BrindaroAPI.h"
-#include "core/logic/PrivateFile.h"
 #include "network/NetworkTransport.h"
 #include "support/FakeService.h"
 
@@ -30,15 +29,6 @@ QCoro::Task<void> fetchSettings(BrindaroAPI api, std::optional<HostSettings> *ou
     try {
         HostSettings settings = co_await api.settings();
         *out = std::move(settings);
-    } catch (...) {
-    }
-}
-
-QCoro::Task<void> fetchAccount(BrindaroAPI api, std::optional<Account> *out)
-{
-    try {
-        Account account = co_await api.me();
-        *out = std::move(account);
     } catch (...) {
     }
 }
@@ -222,30 +212,6 @@ private Q_SLOTS:
             m_app->terminate();
             QVERIFY(m_app->waitForFinished(10000));
         }
-
-        // An edit an earlier run could not send goes on the start's own read.
-        const std::optional<HostSettings> before = serviceSettings();
-        QVERIFY(before);
-        std::optional<Account> account;
-        QCoro::waitFor(fetchAccount(api(), &account));
-        QVERIFY(account);
-        HostSettings edited = *before;
-        edited.horizonDays = before->horizonDays + 3;
-        const UnsavedEdit kept{{m_service.baseUrl().toString(QUrl::FullyEncoded), account->id},
-                               *before,
-                               edited,
-                               UnsavedEdit::Kept{Failure::Cause::unreachable, QStringLiteral("you're offline."), false},
-                               std::nullopt};
-        QVERIFY(PrivateFile::write(QDir(AppModel::defaultDataFolder()).filePath(QString::fromLatin1(SettingsEdit::fileName)),
-                                   kept.toFile(), true));
-        QVERIFY(m_service.admin(QStringLiteral("reset")));
-        startApp();
-        QTRY_VERIFY_WITH_TIMEOUT(m_service.adminAnswer(QStringLiteral("requests")).value_or(QByteArray()).count("\"PUT\"") >= 1, 20000);
-        QTest::qWait(500);
-        QCOMPARE(settingsReads(), 1);
-        QCOMPARE(serviceSettings().value_or(HostSettings()).horizonDays, edited.horizonDays);
-        m_app->terminate();
-        QVERIFY(m_app->waitForFinished(10000));
     }
 
     // The real program, its document minutes old: the web changes two rules,
