@@ -20,6 +20,8 @@ using ModelTest::run;
 namespace {
 
 const QString Settings = QStringLiteral("sync/settings");
+const QString LetGoForAnotherAccount =
+    QStringLiteral("Your unsaved change to your settings was let go: it was made for another account.");
 
 HostSettings settingsWith(const std::function<void(HostSettings &)> &change)
 {
@@ -819,7 +821,7 @@ private Q_SLOTS:
         } else {
             // Let go for another account, and said.
             QCOMPARE(notices(*model),
-                     QStringList{QStringLiteral("Your unsaved change to your settings was let go: it was made for another account.")});
+                     QStringList{LetGoForAnotherAccount});
         }
     }
 
@@ -894,7 +896,7 @@ private Q_SLOTS:
         } else {
             QVERIFY(!editFileExists(h));
             QCOMPARE(notices(*model),
-                     QStringList{QStringLiteral("Your unsaved change to your settings was let go: it was made for another account.")});
+                     QStringList{LetGoForAnotherAccount});
         }
     }
 
