@@ -844,17 +844,18 @@ QList<BannerState::Entry> AppModel::banners() const { return m_banners->entries(
 
 void AppModel::retryBanner(const QString &key)
 {
-    if (key.startsWith(QLatin1String("action:"))) {
+    const std::optional<Banner::Subject> subject = m_banners->subjectOf(key);
+    if (!subject)
+        return;
+    if (*subject == Banner::Subject::action) {
         // One click, one request: the banner is gone until the answer.
         if (std::function<void()> again = m_banners->takeActionRetry(key))
             again();
-        return;
-    }
-    if (key == QLatin1String("edit")) {
+    } else if (*subject == Banner::Subject::unsavedChanges) {
         m_edit->resend();
-        return;
+    } else {
+        refreshInBackground(false);
     }
-    refreshInBackground(false);
 }
 
 void AppModel::dismissBanner(const QString &key) { m_banners->dismiss(key); }

@@ -51,12 +51,13 @@ std::optional<Banner> BannerState::withSignIn(std::optional<Banner> primary) con
     return primary;
 }
 
-std::optional<Banner> BannerState::shown() const
+std::optional<Banner> BannerState::shown() const { return shownOf(entries()); }
+
+std::optional<Banner> BannerState::shownOf(const QList<Entry> &entries) const
 {
-    const QList<Entry> all = entries();
-    if (all.isEmpty())
+    if (entries.isEmpty())
         return std::nullopt;
-    const Banner &top = all.first().banner;
+    const Banner &top = entries.first().banner;
     if (top.subject == Banner::Subject::action || top.subject == Banner::Subject::unsavedChanges)
         return withSignIn(top);
     return top;
@@ -66,6 +67,15 @@ std::optional<QString> BannerState::shownKey() const
 {
     const QList<Entry> all = entries();
     return all.isEmpty() ? std::nullopt : std::optional<QString>(all.first().key);
+}
+
+std::optional<Banner::Subject> BannerState::subjectOf(const QString &key) const
+{
+    for (const Entry &entry : entries()) {
+        if (entry.key == key)
+            return entry.banner.subject;
+    }
+    return std::nullopt;
 }
 
 void BannerState::show(const std::optional<Banner> &banner)
@@ -173,7 +183,7 @@ void BannerState::toast(const QString &text, std::chrono::milliseconds duration)
 void BannerState::publish()
 {
     QList<Entry> all = entries();
-    std::optional<Banner> shown = this->shown();
+    std::optional<Banner> shown = shownOf(all);
     std::optional<Banner> kept = m_keptEdit();
     if (all == m_toldEntries && shown == m_toldShown && kept == m_toldKept)
         return;

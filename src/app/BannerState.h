@@ -40,6 +40,8 @@ public:
     // The first of entries(), for a place with room for one.
     std::optional<Banner> shown() const;
     std::optional<QString> shownKey() const;
+    // What the entry `key` reports; none once it no longer shows.
+    std::optional<Banner::Subject> subjectOf(const QString &key) const;
     const std::optional<Banner> &passing() const { return m_passing; }
 
     // Sets the passing banner: the service's state, or a confirmation.
@@ -63,7 +65,6 @@ public:
     void accountShown(std::optional<qint64> account);
     // Sign-out: everything goes.
     void clear();
-    int failedActions() const { return int(m_actions.size()); }
     // A confirmation, gone after `duration` unless another text shows by then.
     void toast(const QString &text, std::chrono::milliseconds duration);
 
@@ -87,6 +88,8 @@ private:
         Banner banner;
     };
     Banner bannerOf(const Action &action) const;
+    // The first of `entries`, with the sign-in the passing banner asks for.
+    std::optional<Banner> shownOf(const QList<Entry> &entries) const;
     // `primary` with the sign-in the passing banner asks for.
     std::optional<Banner> withSignIn(std::optional<Banner> primary) const;
 

@@ -52,7 +52,7 @@ QCoro::Task<void> HostActions::perform(std::optional<Part> part, Operation opera
 {
     WorkScope::Run work(m_context.work);
     const quint64 id = m_nextID++;
-    m_underWay.insert(id, texts);
+    m_underWay.emplace(id, texts);
     if (part)
         m_context.began(*part);
     const BrindaroAPI client = co_await m_context.client(work.token());
@@ -67,7 +67,7 @@ QCoro::Task<void> HostActions::perform(std::optional<Part> part, Operation opera
     }
     if (!work.current())
         co_return;
-    m_underWay.remove(id);
+    m_underWay.erase(id);
     if (failure) {
         m_context.failed(part, failure, texts.failed, [this, part, operation, confirmation, texts] {
             perform(part, operation, confirmation, texts);
@@ -84,11 +84,9 @@ QList<HostActions::Abandoned> HostActions::abandon()
     Failure unheard;
     unheard.cause = Failure::Cause::troubled;
     unheard.reason = tr("the account or server changed before the service answered.");
-    QList<quint64> ids = m_underWay.keys();
-    std::sort(ids.begin(), ids.end());
     QList<Abandoned> out;
-    for (quint64 id : ids)
-        out.append({m_underWay.value(id).unsure, unheard});
+    for (const auto &[id, texts] : m_underWay)
+        out.append({texts.unsure, unheard});
     m_underWay.clear();
     return out;
 }

@@ -8,12 +8,12 @@
 #include "core/models/Poll.h"
 
 #include <QCoreApplication>
-#include <QHash>
 #include <QString>
 #include <QUrl>
 
 #include <exception>
 #include <functional>
+#include <map>
 #include <optional>
 
 // The host's actions on bookings, polls and the calendar connection. Each
@@ -75,6 +75,7 @@ private:
                               Texts texts);
 
     Context m_context;
-    QHash<quint64, Texts> m_underWay;
+    // By start, oldest first.
+    std::map<quint64, Texts> m_underWay;
     quint64 m_nextID = 1;
 };
