@@ -239,9 +239,7 @@ void SettingsEdit::serviceReached()
 {
     if (!mayGo() || pending() || !m_unsaved->kept)
         return;
-    const UnsavedEdit::Kept &kept = *m_unsaved->kept;
-    if (kept.cause == Cause::unreachable || kept.cause == Cause::signedOut
-        || (kept.unsent && kept.cause == Cause::troubled))
+    if (goesByItself(*m_unsaved, false, false))
         schedule(true);
 }
 
