@@ -51,7 +51,8 @@ private Q_SLOTS:
         QElapsedTimer sinceB;
         sinceB.start();
         QCOMPARE(model->banner()->message, QStringLiteral("B"));
-        QTRY_VERIFY(!model->banner()); // gone for good: the error does not come back
+        // The error stood beside the confirmations all along, and stays after them.
+        QTRY_COMPARE(model->banner()->message, QStringLiteral("err"));
         // B stayed its whole time: A's timer, due before, found B and left it. Only
         // a lower bound, which a slow machine cannot break.
         QVERIFY2(sinceB.elapsed() >= h.timings.toastDuration.count() * 9 / 10, qPrintable(QString::number(sinceB.elapsed())));

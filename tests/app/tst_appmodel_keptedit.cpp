@@ -760,7 +760,8 @@ private Q_SLOTS:
         // The former address's answer (another account there) changed nothing.
         QVERIFY(model->needsSignIn());
         QCOMPARE(model->account()->id, 1);
-        QCOMPARE(model->lastRefresh(), refreshed);
+        QVERIFY(refreshed);
+        QVERIFY(!model->lastRefresh()); // nothing heard at this address, and no older time said as its
         QVERIFY(editFileExists(h));
         QVERIFY(!keptShown(*model));
         QCOMPARE(h.transport->count("PUT", Settings), 1);

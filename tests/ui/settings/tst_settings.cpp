@@ -508,22 +508,36 @@ private Q_SLOTS:
         QVERIFY(pane.findChild<SignInPanel *>());
     }
 
-    // A kept edit goes with the sign-out: the confirmation says so first.
-    void signOutSaysAKeptEditIsLost()
+    // What the sign-out lets go is said as it stands when Sign Out is pressed:
+    // a save refused, or an action failed, while the question is open.
+    void signOutSaysWhatItLetsGoAsItStands()
     {
         load();
-        h->transport->respond("PUT", QStringLiteral("sync/settings"), 422, R"({"error":"Too far ahead"})");
-        model->editSettings([](HostSettings &s) { s.horizonDays = 30; });
-        QTRY_VERIFY(model->keepsAnEdit() && !model->saving());
+        const QString base = QStringLiteral(
+            "Your booking page keeps working. You can revoke this computer's token in the web dashboard.");
         AccountSettings pane(model.get());
         pane.show();
         child<QPushButton>(&pane, QStringLiteral("signOut"))->click();
         QVERIFY(pane.confirmation());
+        QCOMPARE(pane.confirmation()->informativeText(), base);
+
+        h->transport->respond("PUT", QStringLiteral("sync/settings"), 422, R"({"error":"Too far ahead"})");
+        model->editSettings([](HostSettings &s) { s.horizonDays = 30; });
+        QTRY_VERIFY(model->keepsAnEdit() && !model->saving());
         QCOMPARE(pane.confirmation()->informativeText(),
-                 QStringLiteral("Your booking page keeps working. You can revoke this computer's token in the web "
-                                "dashboard. Your unsaved change to your settings will be lost."));
+                 base + QStringLiteral(" Your unsaved change to your settings will be lost."));
+
+        Booking booking;
+        booking.id = QStringLiteral("b1");
+        booking.name = QStringLiteral("Ann Lee");
+        h->transport->respond("POST", QStringLiteral("sync/cancel"), 503, R"({"error":"busy"})");
+        model->cancel(booking);
+        QTRY_VERIFY(pane.confirmation()->informativeText().contains(
+            QStringLiteral("The booking with Ann Lee wasn't cancelled")));
+
         child<QPushButton>(pane.confirmation(), QStringLiteral("confirmSignOut"))->click();
         QVERIFY(!model->keepsAnEdit());
+        QVERIFY(model->banners().isEmpty());
     }
 
     void serverFieldWritesEveryEdit()
