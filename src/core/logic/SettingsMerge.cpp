@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <type_traits>
+#include <utility>
 
 using SettingsMerge::Change;
 using SettingsMerge::Report;
@@ -111,6 +113,25 @@ bool blocksCarryIDs(const QList<FocusBlock> &blocks)
 {
     return std::all_of(blocks.begin(), blocks.end(),
                        [](const FocusBlock &block) { return !block.id.isEmpty(); });
+}
+
+// Whether `merged` holds the host's change of one element from `base` to
+// `hosts`; a pointer is null and an optional none where the element is absent.
+template <class T> bool holds(const std::optional<T> &, const T *hosts, const T *merged)
+{
+    return hosts && merged ? *hosts == *merged : !hosts && !merged;
+}
+bool holds(const std::optional<DayAvailability> &base, const DayAvailability *hosts,
+           const DayAvailability *merged)
+{
+    const auto ranges = [](const DayAvailability *day) { return day ? day->ranges : QList<TimeRange>(); };
+    return SettingsMerge::holdsHoursChange(base ? base->ranges : QList<TimeRange>(), ranges(hosts),
+                                           ranges(merged));
+}
+bool holds(const std::optional<FocusBlock> &base, const FocusBlock *hosts, const FocusBlock *merged)
+{
+    const auto value = [](const FocusBlock *block) { return block ? std::optional(*block) : std::nullopt; };
+    return SettingsMerge::holdsFocusBlockChange(base, value(hosts), value(merged));
 }
 
 void addOnce(QList<Change> &list, const Change &change)
@@ -231,15 +252,17 @@ private:
     }
     Change changeOf(const DayAvailability &day) const { return {Change::Kind::weekday, keyOf(day)}; }
 
-    // The newer document's element stays where the host changed it whole.
-    template <class T> void changedAgain(QList<T> HostSettings::*field, const T &element)
+    // The newer document's element stays; whether the end result holds the
+    // host's change after all is told by what the host changed of it.
+    // `base`: the element before the host's change; null for one the host added.
+    template <class T>
+    void changedAgain(QList<T> HostSettings::*field, const T &element, const std::type_identity_t<T> *base)
     {
-        again.append(
-            {changeOf(element), [field, key = keyOf(element), host = &m_host](const HostSettings &result) {
-                 const T *now = find(result.*field, key);
-                 const T *hosts = find(host->*field, key);
-                 return now && hosts ? *now == *hosts : !now && !hosts;
-             }});
+        again.append({changeOf(element),
+                      [field, key = keyOf(element), base = base ? std::optional(*base) : std::nullopt,
+                       host = &m_host](const HostSettings &result) {
+                          return holds(base, find(host->*field, key), find(result.*field, key));
+                      }});
     }
 
     template <class T>
@@ -248,7 +271,7 @@ private:
         if (m_policy == Policy::hostWins || newer == base)
             return edited;
         if (newer != edited)
-            changedAgain(field, edited);
+            changedAgain(field, edited, &base);
         return newer;
     }
 
@@ -318,7 +341,7 @@ private:
             if (at < 0)
                 continue;
             if (m_policy == Policy::serviceWinsWhereChangedAgain && result[at] != gone)
-                changedAgain(field, gone);
+                changedAgain(field, gone, &gone);
             else
                 result.removeAt(at);
         }
@@ -334,7 +357,7 @@ private:
                 else if (m_policy == Policy::hostWins)
                     result[inResult] = mine;
                 else if (result[inResult] != mine)
-                    changedAgain(field, mine);
+                    changedAgain(field, mine, nullptr);
                 continue;
             }
             if (inBase >= 0 && deleted == Deleted::newerWins) {
@@ -343,7 +366,7 @@ private:
                 continue;
             }
             if (inBase >= 0 && m_policy == Policy::serviceWinsWhereChangedAgain) {
-                changedAgain(field, mine);
+                changedAgain(field, mine, &base[inBase]);
                 continue;
             }
             // New, or changed by the host after the web removed it: the host's
@@ -447,6 +470,46 @@ HostSettings rebaseAfterLostAnswer(const HostSettings &base, const HostSettings 
     }
     *report = std::move(made);
     return merged;
+}
+
+bool holdsHoursChange(const QList<TimeRange> &base, const QList<TimeRange> &hosts,
+                      const QList<TimeRange> &merged)
+{
+    // The host's change as ranges: those put in and those taken out.
+    QList<TimeRange> changed;
+    for (const TimeRange &range : hosts) {
+        if (base.contains(range))
+            continue;
+        if (!merged.contains(range))
+            return false;
+        changed.append(range);
+    }
+    for (const TimeRange &range : base) {
+        if (!hosts.contains(range))
+            changed.append(range);
+    }
+    const auto overlap = [](const TimeRange &a, const TimeRange &b) {
+        return a.start < b.end && b.start < a.end;
+    };
+    for (const TimeRange &range : merged) {
+        if (hosts.contains(range))
+            continue;
+        if (std::any_of(changed.begin(), changed.end(),
+                        [&](const TimeRange &mine) { return overlap(range, mine); }))
+            return false;
+    }
+    return true;
+}
+
+bool holdsFocusBlockChange(const std::optional<FocusBlock> &base, const std::optional<FocusBlock> &hosts,
+                           const std::optional<FocusBlock> &merged)
+{
+    if (!hosts || !merged || !base)
+        return hosts == merged;
+    const auto when = [](const FocusBlock &block) { return std::pair(block.weekday, block.range); };
+    const bool whenHolds = when(*hosts) == when(*base) || when(*hosts) == when(*merged);
+    const bool labelHolds = hosts->label == base->label || hosts->label == merged->label;
+    return whenHolds && labelHolds;
 }
 
 } // namespace SettingsMerge

@@ -2,6 +2,8 @@
 
 #include "core/models/HostSettings.h"
 
+#include <optional>
+
 // The host's changes to the booking settings, made again on a newer document
 // of the service. A change is taken element by element against the document
 // it was made on: availability by weekday, event types by identifier and then
@@ -36,7 +38,8 @@ struct Report {
     // The host's versions of types the host changed and the web deleted: the deletion stands.
     QList<EventType> deletedTypes;
     // After a write whose answer was lost: host changes the service's document
-    // shows changed again by someone else; the service's value stays.
+    // shows changed again by someone else; the service's value stays. Named
+    // only where that value does not hold the host's change after all.
     QList<Change> changedAgain;
     // Host changes in a list whose elements cannot be told apart, which the web
     // changed too: the web's list stays.
@@ -63,5 +66,21 @@ HostSettings rebase(const HostSettings &base, const HostSettings &edited, const 
 // that value stays. The later changes are then made as by `rebase`.
 HostSettings rebaseAfterLostAnswer(const HostSettings &base, const HostSettings &sent,
                                    const HostSettings &edited, const HostSettings &newer, Report *report);
+
+// Whether `merged`, a weekday's hours someone changed after the host's
+// change from `base` to `hosts`, still holds that change: every range the
+// host put in is there, and nothing else there covers time the host put in
+// or took out. A range of the web's elsewhere in the day leaves the host's
+// change standing; one over the host's hours undoes it. An absent day has
+// no ranges.
+bool holdsHoursChange(const QList<TimeRange> &base, const QList<TimeRange> &hosts,
+                      const QList<TimeRange> &merged);
+
+// Whether `merged` still holds the host's change of a focus block from
+// `base` to `hosts` (none: absent). When the block is, its weekday and hours
+// together, and its label are taken apart: what the host left alone may
+// have changed since. A block the host added holds only as the host made it.
+bool holdsFocusBlockChange(const std::optional<FocusBlock> &base, const std::optional<FocusBlock> &hosts,
+                           const std::optional<FocusBlock> &merged);
 
 } // namespace SettingsMerge

@@ -298,6 +298,23 @@ const QList<LostAnswer> &lostAnswerCases()
          .web = [](HostSettings &s) { s.availability[0].ranges = {TimeRange(480, 600)}; },
          .expected = nothing,
          .changedAgain = {{Change::Kind::weekday, QStringLiteral("2")}}},
+        {.name = "a weekday taken, a range added elsewhere that day since: no word",
+         .sent = [](HostSettings &s) { s.availability[0].ranges = {TimeRange(540, 720)}; },
+         .later = nothing,
+         .web =
+             [](HostSettings &s) {
+                 s.availability[0].ranges = {TimeRange(540, 720), TimeRange(1080, 1200)};
+             },
+         .expected = nothing},
+        {.name = "a weekday taken, hours the host closed opened again since",
+         .sent = [](HostSettings &s) { s.availability[0].ranges = {TimeRange(540, 720)}; },
+         .later = nothing,
+         .web =
+             [](HostSettings &s) {
+                 s.availability[0].ranges = {TimeRange(540, 720), TimeRange(900, 1020)};
+             },
+         .expected = nothing,
+         .changedAgain = {{Change::Kind::weekday, QStringLiteral("2")}}},
         {.name = "two fields of a type changed again, one taken, one not: the type named once",
          .sent =
              [](HostSettings &s) {
@@ -321,6 +338,30 @@ const QList<LostAnswer> &lostAnswerCases()
          .web = [](HostSettings &s) { s.focusBlocks[0].range = TimeRange(750, 810); },
          .expected = nothing,
          .changedAgain = {{Change::Kind::focusBlock, QStringLiteral("Lunch break")}}},
+        {.name = "a focus block's label taken, the block moved since: no word",
+         .sent = [](HostSettings &s) { s.focusBlocks[0].label = QStringLiteral("Lunch break"); },
+         .later = nothing,
+         .web =
+             [](HostSettings &s) {
+                 s.focusBlocks[0] =
+                     FocusBlock(QStringLiteral("f1"), 3, TimeRange(780, 840), QStringLiteral("Lunch break"));
+             },
+         .expected = nothing},
+        {.name = "a focus block's hours taken, renamed since: no word",
+         .sent = [](HostSettings &s) { s.focusBlocks[0].range = TimeRange(720, 840); },
+         .later = nothing,
+         .web =
+             [](HostSettings &s) {
+                 s.focusBlocks[0].range = TimeRange(720, 840);
+                 s.focusBlocks[0].label = QStringLiteral("Siesta");
+             },
+         .expected = nothing},
+        {.name = "a focus block's hours taken, moved since",
+         .sent = [](HostSettings &s) { s.focusBlocks[0].range = TimeRange(720, 840); },
+         .later = nothing,
+         .web = [](HostSettings &s) { s.focusBlocks[0].weekday = 3; },
+         .expected = nothing,
+         .changedAgain = {{Change::Kind::focusBlock, QStringLiteral("Lunch")}}},
         {.name = "a focus block deleted, changed since",
          .sent = [](HostSettings &s) { s.focusBlocks.clear(); },
          .later = nothing,
@@ -377,6 +418,14 @@ const QList<LostAnswer> &lostAnswerCases()
          .start = typesWithoutIDs},
     };
     return all;
+}
+
+using Ranges = QList<TimeRange>;
+using Block = std::optional<FocusBlock>;
+
+Block lunch(qint64 weekday, TimeRange range, const QString &label = QStringLiteral("Lunch"))
+{
+    return FocusBlock(QStringLiteral("f1"), weekday, range, label);
 }
 
 } // namespace
@@ -477,6 +526,89 @@ private Q_SLOTS:
         QCOMPARE(report.changedAgain, c.changedAgain);
         QCOMPARE(report.unplaced, c.unplaced);
         QCOMPARE(ids(report.deletedTypes), c.lost);
+    }
+
+    // After a lost answer, a weekday someone changed again: whether the
+    // merged hours still hold the host's change.
+    void hoursChangeHeld_data()
+    {
+        QTest::addColumn<Ranges>("base");
+        QTest::addColumn<Ranges>("hosts");
+        QTest::addColumn<Ranges>("merged");
+        QTest::addColumn<bool>("held");
+        const Ranges day{TimeRange(540, 1020)};
+        const Ranges morning{TimeRange(540, 720)};
+        const Ranges split{TimeRange(540, 720), TimeRange(780, 1020)};
+        QTest::newRow("the host's hours, a range added elsewhere")
+            << day << morning << Ranges{TimeRange(540, 720), TimeRange(1080, 1200)} << true;
+        QTest::newRow("a range added right after the hours the host closed")
+            << day << morning << Ranges{TimeRange(540, 720), TimeRange(1020, 1080)} << true;
+        QTest::newRow("the very range changed again")
+            << day << morning << Ranges{TimeRange(540, 660)} << false;
+        QTest::newRow("hours the host closed opened again")
+            << day << morning << Ranges{TimeRange(540, 720), TimeRange(900, 1020)} << false;
+        QTest::newRow("a range removed, another added elsewhere")
+            << split << morning << Ranges{TimeRange(540, 720), TimeRange(1080, 1200)} << true;
+        QTest::newRow("a range removed, part of it put back")
+            << split << morning << Ranges{TimeRange(540, 720), TimeRange(840, 960)} << false;
+        QTest::newRow("a range added, one the host left alone changed")
+            << morning << split << Ranges{TimeRange(600, 720), TimeRange(780, 1020)} << true;
+        QTest::newRow("a range added, one the host left alone removed")
+            << split << Ranges{TimeRange(480, 720), TimeRange(780, 1020)} << Ranges{TimeRange(480, 720)}
+            << true;
+        QTest::newRow("a range added, changed again")
+            << morning << split << Ranges{TimeRange(540, 720), TimeRange(780, 960)} << false;
+        QTest::newRow("the day cleared, other hours opened")
+            << day << Ranges{} << Ranges{TimeRange(1080, 1200)} << true;
+        QTest::newRow("the day cleared, hours put back")
+            << day << Ranges{} << Ranges{TimeRange(600, 720)} << false;
+        QTest::newRow("a new day, a range added elsewhere")
+            << Ranges{} << morning << Ranges{TimeRange(540, 720), TimeRange(1080, 1200)} << true;
+        QTest::newRow("a new day, cleared again") << Ranges{} << morning << Ranges{} << false;
+    }
+    void hoursChangeHeld()
+    {
+        QFETCH(Ranges, base);
+        QFETCH(Ranges, hosts);
+        QFETCH(Ranges, merged);
+        QFETCH(bool, held);
+        QCOMPARE(SettingsMerge::holdsHoursChange(base, hosts, merged), held);
+    }
+
+    // The same for a focus block, by what of it the host changed.
+    void focusBlockChangeHeld_data()
+    {
+        QTest::addColumn<Block>("base");
+        QTest::addColumn<Block>("hosts");
+        QTest::addColumn<Block>("merged");
+        QTest::addColumn<bool>("held");
+        const Block before = lunch(2, TimeRange(720, 780));
+        const Block longer = lunch(2, TimeRange(720, 840));
+        const Block renamed = lunch(2, TimeRange(720, 780), QStringLiteral("Break"));
+        QTest::newRow("hours changed, renamed since")
+            << before << longer << lunch(2, TimeRange(720, 840), QStringLiteral("Siesta")) << true;
+        QTest::newRow("hours changed, moved since")
+            << before << longer << lunch(3, TimeRange(900, 960)) << false;
+        QTest::newRow("hours changed, another day since")
+            << before << longer << lunch(3, TimeRange(720, 840)) << false;
+        QTest::newRow("renamed, moved since")
+            << before << renamed << lunch(3, TimeRange(900, 960), QStringLiteral("Break")) << true;
+        QTest::newRow("renamed, renamed again")
+            << before << renamed << lunch(2, TimeRange(720, 780), QStringLiteral("Siesta")) << false;
+        QTest::newRow("changed, deleted since") << before << longer << Block() << false;
+        QTest::newRow("deleted, changed since")
+            << before << Block() << lunch(2, TimeRange(720, 780), QStringLiteral("Siesta")) << false;
+        QTest::newRow("added, renamed since")
+            << Block() << longer << lunch(2, TimeRange(720, 840), QStringLiteral("Siesta")) << false;
+        QTest::newRow("added, there as made") << Block() << longer << longer << true;
+    }
+    void focusBlockChangeHeld()
+    {
+        QFETCH(Block, base);
+        QFETCH(Block, hosts);
+        QFETCH(Block, merged);
+        QFETCH(bool, held);
+        QCOMPARE(SettingsMerge::holdsFocusBlockChange(base, hosts, merged), held);
     }
 
     void nothingChangedGivesTheNewerDocument()
