@@ -263,6 +263,36 @@ private Q_SLOTS:
         QCOMPARE(EventTypeEditorLogic::questionToAdd(text, count).value_or(QString()), added);
     }
 
+    // Against intro (this type), deep and meeting: the field's text as it would be stored.
+    void fieldProblems_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("slug");
+        QTest::addColumn<bool>("titleRefused");
+        QTest::addColumn<bool>("slugRefused");
+        QTest::newRow("own slug, a title") << "Intro" << "intro" << false << false;
+        QTest::newRow("free slug") << "x" << "intro-2" << false << false;
+        QTest::newRow("another's slug") << "x" << "deep" << false << true;
+        QTest::newRow("another's slug in capitals") << "x" << "Deep" << false << true;
+        QTest::newRow("another's slug, hyphen just typed") << "x" << "deep-" << false << true;
+        QTest::newRow("cleared onto a taken meeting") << "x" << "" << false << true;
+        QTest::newRow("empty title") << "" << "intro" << true << false;
+        QTest::newRow("white space title") << " \t\u00A0 " << "intro" << true << false;
+        QTest::newRow("title with spaces around") << "  Intro  " << "intro" << false << false;
+    }
+    void fieldProblems()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, slug);
+        QFETCH(bool, titleRefused);
+        QFETCH(bool, slugRefused);
+        const QList<EventType> list = types({"intro", "deep", "meeting"});
+        const QString titleProblem = EventTypeEditorLogic::titleProblem(title);
+        const QString slugProblem = EventTypeEditorLogic::slugProblem(slug, QStringLiteral("INTRO"), list);
+        QCOMPARE(titleProblem, titleRefused ? QStringLiteral("The title can't be empty.") : QString());
+        QCOMPARE(slugProblem, slugRefused ? QStringLiteral("Another event type already uses this link.") : QString());
+    }
+
     void openOnlyWebLinks_data()
     {
         QTest::addColumn<QString>("link");
