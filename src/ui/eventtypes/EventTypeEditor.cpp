@@ -9,6 +9,7 @@
 #include "ui/components/HexColor.h"
 #include "ui/components/Icons.h"
 #include "ui/components/ServiceText.h"
+#include "ui/components/Stepper.h"
 #include "ui/components/Style.h"
 #include "ui/components/WheelGuard.h"
 #include "ui/eventtypes/BufferPreview.h"
@@ -59,7 +60,7 @@ QString bufferText(const char *which, qint64 minutes)
 
 QSpinBox *bufferStepper(const QString &name, QWidget *parent)
 {
-    auto *box = new QSpinBox(parent);
+    auto *box = new Stepper(parent);
     box->setObjectName(name);
     box->setRange(0, EventTypeEditorLogic::bufferMax);
     box->setSingleStep(EventTypeEditorLogic::bufferStep);

@@ -520,6 +520,43 @@ private Q_SLOTS:
         QCOMPARE(puts(), 1);
     }
 
+    // Keys and typing keep a buffer on its 5-minute steps: a typed value goes
+    // to the nearest step when the host leaves the field, and only then out.
+    void buffersKeepToTheirStep()
+    {
+        load();
+        EventTypeEditor editor(model.get(), model->draftSettings()->eventTypes.first());
+        editor.resize(600, 900);
+        editor.show();
+        editor.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        auto *before = find<QSpinBox>(&editor, QStringLiteral("bufferBefore"));
+        const auto stored = [this] { return model->draftSettings()->eventTypes.first().bufferBefore; };
+        before->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(before, Qt::Key_Up);
+        QTest::keyClick(before, Qt::Key_Up);
+        QCOMPARE(stored(), 10);
+
+        before->selectAll();
+        QTest::keyClicks(before, QStringLiteral("37"));
+        QCOMPARE(stored(), 10);
+        QTest::keyClick(before, Qt::Key_Tab);
+        QVERIFY(!before->hasFocus());
+        QCOMPARE(before->value(), 35);
+        QCOMPARE(before->text(), QStringLiteral("35 min"));
+        QCOMPARE(stored(), 35);
+
+        // Nearest to what it already holds: the field shows the step again.
+        before->setFocus(Qt::TabFocusReason);
+        before->selectAll();
+        QTest::keyClicks(before, QStringLiteral("36"));
+        QTest::keyClick(before, Qt::Key_Return);
+        QCOMPARE(before->text(), QStringLiteral("35 min"));
+        QCOMPARE(stored(), 35);
+        QTest::keyClick(before, Qt::Key_Down);
+        QCOMPARE(stored(), 30);
+    }
+
     // The row whose own button is clicked goes from sight at once and from memory after the click.
     void lastQuestionRemovedByItsOwnButton()
     {
