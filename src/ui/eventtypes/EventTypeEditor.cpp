@@ -2,12 +2,14 @@
 
 #include "app/AppModel.h"
 #include "core/logic/Palette.h"
+#include "core/logic/Slug.h"
 #include "ui/components/AccessibleRole.h"
 #include "ui/components/Card.h"
 #include "ui/components/ElidedLabel.h"
 #include "ui/components/HexColor.h"
 #include "ui/components/Icons.h"
 #include "ui/components/ServiceText.h"
+#include "ui/components/Stepper.h"
 #include "ui/components/Style.h"
 #include "ui/components/WheelGuard.h"
 #include "ui/eventtypes/BufferPreview.h"
@@ -58,7 +60,7 @@ QString bufferText(const char *which, qint64 minutes)
 
 QSpinBox *bufferStepper(const QString &name, QWidget *parent)
 {
-    auto *box = new QSpinBox(parent);
+    auto *box = new Stepper(parent);
     box->setObjectName(name);
     box->setRange(0, EventTypeEditorLogic::bufferMax);
     box->setSingleStep(EventTypeEditorLogic::bufferStep);
@@ -66,6 +68,29 @@ QSpinBox *bufferStepper(const QString &name, QWidget *parent)
     box->setKeyboardTracking(false);
     WheelGuard::install(box);
     return box;
+}
+
+// Why the field beside it is kept off the type; hidden while there is nothing to say.
+QLabel *problemLabel(const QString &name, QWidget *parent)
+{
+    QLabel *label = plainLabel(QString(), parent);
+    label->setObjectName(name);
+    label->setFont(Style::caption());
+    label->setWordWrap(true);
+    Style::setForeground(label, Style::destructiveText(parent));
+    label->hide();
+    return label;
+}
+
+// Shows `problem` under the field, and to screen readers as the field's description.
+void showProblem(QWidget *field, QLabel *label, const QString &problem)
+{
+    if (label->text() != problem)
+        label->setText(problem);
+    label->setVisible(!problem.isEmpty());
+    // Each change is announced: only a real one.
+    if (field->accessibleDescription() != problem)
+        field->setAccessibleDescription(problem);
 }
 
 // Sets a field's text only when it differs, so the cursor stays where the host left it.
@@ -120,6 +145,10 @@ EventTypeEditor::EventTypeEditor(AppModel *model, const EventType &type, QWidget
     m_active->setToolTip(QStringLiteral("Inactive types are hidden from your booking page"));
     top->addWidget(m_active);
     basicsLayout->addLayout(top);
+    m_titleProblem = problemLabel(QStringLiteral("titleProblem"), basics);
+    // Under the title itself, past the colour button.
+    m_titleProblem->setContentsMargins(m_colorButton->sizeHint().width() + top->spacing(), 0, 0, 0);
+    basicsLayout->addWidget(m_titleProblem);
 
     auto *swatchRow = new QHBoxLayout;
     swatchRow->setSpacing(6);
@@ -163,6 +192,10 @@ EventTypeEditor::EventTypeEditor(AppModel *model, const EventType &type, QWidget
     slugTitle->setBuddy(m_slug);
     slugRow->addWidget(m_slug);
     linkCard->body()->addLayout(slugRow);
+    m_slugProblem = problemLabel(QStringLiteral("slugProblem"), linkCard);
+    // Under the field, which ends the row.
+    m_slugProblem->setAlignment(Qt::AlignRight);
+    linkCard->body()->addWidget(m_slugProblem);
     auto *linkRow = new QHBoxLayout;
     // A long link is cut in the middle: its start and its slug stay readable.
     m_link = new ElidedLabel(linkCard);
@@ -259,9 +292,7 @@ EventTypeEditor::EventTypeEditor(AppModel *model, const EventType &type, QWidget
     // Only the host's edits reach the copy: these are user-only signals, or
     // their programmatic counterparts run under a signal blocker in display().
     connect(m_colorButton, &ColorSwatch::clicked, this, &EventTypeEditor::pickColor);
-    connect(m_title, &QLineEdit::textEdited, this, [this](const QString &text) {
-        change([&text](EventType &t) { t.title = text; });
-    });
+    connect(m_title, &QLineEdit::textEdited, this, &EventTypeEditor::editTitle);
     connect(m_active, &QCheckBox::toggled, this, [this](bool on) { change([on](EventType &t) { t.isActive = on; }); });
     connect(m_description, &QPlainTextEdit::textChanged, this, [this] {
         fitDescription();
@@ -293,7 +324,11 @@ EventTypeEditor::EventTypeEditor(AppModel *model, const EventType &type, QWidget
     connect(m_newQuestion, &QLineEdit::returnPressed, this, &EventTypeEditor::addQuestion);
     connect(m_addQuestion, &QPushButton::clicked, this, &EventTypeEditor::addQuestion);
     connect(model, &AppModel::snapshotChanged, this, &EventTypeEditor::showHandle);
+    connect(model, &AppModel::draftSettingsChanged, this, &EventTypeEditor::followTypes);
 
+    // The title and slug fields are the host's from here on: only typing changes them.
+    m_title->setText(m_t.title);
+    m_slugShown = m_t.slug;
     display();
     fitDescription();
     showHandle();
@@ -314,7 +349,6 @@ void EventTypeEditor::change(const std::function<void(EventType &)> &edit)
 void EventTypeEditor::display()
 {
     m_colorButton->setColor(HexColor::fromHex(m_t.colorHex));
-    setTextKept(m_title, m_t.title);
     {
         const QSignalBlocker block(m_active);
         m_active->setChecked(m_t.isActive);
@@ -327,9 +361,6 @@ void EventTypeEditor::display()
         fitDescription();
     }
 
-    // The field may hold one trailing hyphen more than the stored slug.
-    if (m_slugShown != m_t.slug && m_slugShown != m_t.slug + QLatin1Char('-'))
-        m_slugShown = m_t.slug;
     setTextKept(m_slug, m_slugShown);
     m_link->setFullText(m_model->link(m_t));
     ServiceText::setToolTip(m_link, m_link->fullText());
@@ -375,6 +406,47 @@ void EventTypeEditor::display()
     displayQuestions();
     m_addQuestion->setEnabled(
         EventTypeEditorLogic::questionToAdd(m_newQuestion->text(), m_t.questions.size()).has_value());
+    showProblems();
+}
+
+QList<EventType> EventTypeEditor::types() const
+{
+    std::optional<HostSettings> settings = m_model->draftSettings();
+    if (!settings)
+        settings = m_model->settings();
+    return settings ? settings->eventTypes : QList<EventType>();
+}
+
+void EventTypeEditor::showProblems()
+{
+    showProblem(m_title, m_titleProblem, EventTypeEditorLogic::titleProblem(m_title->text()));
+    showProblem(m_slug, m_slugProblem, EventTypeEditorLogic::slugProblem(m_slugShown, m_t.id, types()));
+}
+
+void EventTypeEditor::followTypes()
+{
+    showProblems();
+    // A link held back while another type had it goes out once that type has
+    // let it go; after the model's own round, not inside it.
+    if (m_slugHeld)
+        QTimer::singleShot(0, this, &EventTypeEditor::sendHeldSlug);
+}
+
+void EventTypeEditor::sendHeldSlug()
+{
+    if (!m_slugHeld || !EventTypeEditorLogic::slugProblem(m_slugShown, m_t.id, types()).isEmpty())
+        return;
+    m_slugHeld = false;
+    const QString slug = Slug::make(m_slugShown);
+    change([&slug](EventType &t) { t.slug = slug; });
+}
+
+void EventTypeEditor::editTitle(const QString &text)
+{
+    // A type without a name would read as nothing in the list and the sidebar.
+    if (EventTypeEditorLogic::titleProblem(text).isEmpty())
+        change([&text](EventType &t) { t.title = text; });
+    showProblems();
 }
 
 void EventTypeEditor::displayQuestions()
@@ -487,5 +559,9 @@ void EventTypeEditor::editSlug(const QString &typed)
         m_slug->setCursorPosition(std::clamp(int(edit.field.size()) - fromEnd, 0, int(edit.field.size())));
     }
     m_slugShown = edit.field;
-    change([&edit](EventType &t) { t.slug = edit.slug; });
+    // Two types at one link: one of them could not be booked.
+    m_slugHeld = !EventTypeEditorLogic::slugProblem(edit.field, m_t.id, types()).isEmpty();
+    if (!m_slugHeld)
+        change([&edit](EventType &t) { t.slug = edit.slug; });
+    showProblems();
 }

@@ -40,13 +40,20 @@ private:
     void showHandle();
     void fitDescription();
     void pickColor();
+    void editTitle(const QString &text);
     void editSlug(const QString &typed);
+    // The types the edited one must stand apart from: the draft's, else the service's.
+    QList<EventType> types() const;
+    void showProblems();
+    void followTypes();
+    void sendHeldSlug();
 
     AppModel *m_model;
     EventType m_t;
 
     ColorSwatch *m_colorButton;
     QLineEdit *m_title;
+    QLabel *m_titleProblem;
     QCheckBox *m_active;
     QList<ColorSwatch *> m_swatches;
     QPlainTextEdit *m_description;
@@ -54,6 +61,9 @@ private:
     QLineEdit *m_slug;
     // What the slug field shows: the slug, or the slug and the hyphen just typed.
     QString m_slugShown;
+    // The field holds a slug refused for being another type's; the type keeps its last good one.
+    bool m_slugHeld = false;
+    QLabel *m_slugProblem;
     ElidedLabel *m_link;
     QComboBox *m_duration;
     QLabel *m_beforeLabel;

@@ -50,6 +50,21 @@ SlugEdit normalizeSlug(const QString &previous, const QString &typed)
     return {slug, slug};
 }
 
+QString titleProblem(const QString &title)
+{
+    if (title.trimmed().isEmpty())
+        return QStringLiteral("The title can't be empty.");
+    return QString();
+}
+
+QString slugProblem(const QString &field, const QString &id, const QList<EventType> &types)
+{
+    const QString slug = Slug::make(field);
+    const bool taken =
+        std::any_of(types.cbegin(), types.cend(), [&](const EventType &t) { return t.id != id && t.slug == slug; });
+    return taken ? QStringLiteral("Another event type already uses this link.") : QString();
+}
+
 std::optional<QString> questionToAdd(const QString &text, qsizetype count)
 {
     const QString trimmed = trimSpacesAndTabs(text);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/models/EventType.h"
 #include "core/models/MeetingLocation.h"
 
 #include <QList>
@@ -28,6 +29,14 @@ struct SlugEdit {
 // always clean; the field keeps one trailing hyphen only right after a hyphen
 // key at the end, so the next word can follow. A paste is cleaned whole.
 SlugEdit normalizeSlug(const QString &previous, const QString &typed);
+
+// Why the editor keeps a title or a slug field off the type, or an empty text
+// when it may go: a type keeps a name and a link of its own.
+// A title of only white space names nothing.
+QString titleProblem(const QString &title);
+// The slug that the field's text stores (as the field cleans it) must be no
+// other type's than `id`'s own.
+QString slugProblem(const QString &field, const QString &id, const QList<EventType> &types);
 
 // The question to append (spaces and tabs trimmed), or none when blank or full.
 std::optional<QString> questionToAdd(const QString &text, qsizetype count);

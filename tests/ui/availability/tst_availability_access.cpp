@@ -5,6 +5,7 @@
 #include "support/TabTravel.h"
 #include "ui/availability/AvailabilityView.h"
 #include "ui/availability/Block.h"
+#include "ui/availability/RulesForm.h"
 #include "ui/availability/DayColumn.h"
 #include "ui/availability/WeekGrid.h"
 #include "ui/components/FocusRing.h"
@@ -12,6 +13,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QTextLayout>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -107,6 +109,34 @@ private Q_SLOTS:
     }
 
     // Tab onto a block: the ring around it stands out from the block's fill at 3:1.
+    // The booking rules' steppers, pressed by a screen reader, step by their own step as a click does.
+    void rulesSteppersStepByTheirStep()
+    {
+        open();
+        auto *rules = page->findChild<RulesForm *>();
+        const auto press = [rules](const QString &name) {
+            QAccessible::queryAccessibleInterface(rules->findChild<QToolButton *>(name))
+                ->actionInterface()
+                ->doAction(QAccessibleActionInterface::pressAction());
+        };
+        const struct {
+            const char *name;
+            qint64 HostSettings::*field;
+            qint64 up;
+        } steppers[] = {{"notice", &HostSettings::minNoticeMinutes, 75},
+                        {"maxMeetings", &HostSettings::maxMeetingsPerDay, 6},
+                        {"horizon", &HostSettings::horizonDays, 15},
+                        {"alert", &HostSettings::alertMinutesBefore, 15}};
+        for (const auto &stepper : steppers) {
+            const QString name = QLatin1String(stepper.name);
+            const qint64 start = (*model->draftSettings()).*stepper.field;
+            press(name + QStringLiteral("Up"));
+            QTRY_COMPARE((*model->draftSettings()).*stepper.field, stepper.up);
+            press(name + QStringLiteral("Down"));
+            QTRY_COMPARE((*model->draftSettings()).*stepper.field, start);
+        }
+    }
+
     void blockFocusRingReads_data() { PixelContrast::palettesAnd("focusMode"); }
     void blockFocusRingReads()
     {

@@ -14,6 +14,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QJsonArray>
@@ -411,6 +412,149 @@ private Q_SLOTS:
         QCOMPARE(model->draftSettings()->eventTypes.first().questions,
                  (QStringList{"One", "Three", "Four", "<b>Five</b>"}));
         QVERIFY(add->isEnabled());
+    }
+
+    // Another type's link and a blank title stay on their fields with the reason
+    // beside them; the type keeps its last good name and link, the other
+    // fields still save, and only good values go out.
+    void takenSlugAndBlankTitleStayOnTheirFields()
+    {
+        load();
+        EventTypesView page(model.get(), nullptr);
+        page.resize(900, 900);
+        page.show();
+        auto *editor = page.findChild<EventTypeEditor *>();
+        auto *slug = find<QLineEdit>(editor, QStringLiteral("slugField"));
+        auto *slugProblem = find<QLabel>(editor, QStringLiteral("slugProblem"));
+        auto *title = find<QLineEdit>(editor, QStringLiteral("titleField"));
+        auto *titleProblem = find<QLabel>(editor, QStringLiteral("titleProblem"));
+        const auto intro = [this] { return model->draftSettings()->eventTypes.first(); };
+        const QString taken = QStringLiteral("Another event type already uses this link.");
+        const QString blank = QStringLiteral("The title can't be empty.");
+        // What a screen reader hears besides the field's name (without a problem, its placeholder).
+        const auto described = [](QWidget *field) {
+            return QAccessible::queryAccessibleInterface(field)->text(QAccessible::Description);
+        };
+        slug->selectAll();
+        slug->insert(QStringLiteral("Deep")); // a paste of Deep Dive's link
+        QCOMPARE(slug->text(), QStringLiteral("deep"));
+        QCOMPARE(intro().slug, QStringLiteral("intro"));
+        QVERIFY(slugProblem && titleProblem);
+        QVERIFY(!titleProblem->isVisible());
+        QVERIFY(slugProblem->isVisible());
+        QCOMPARE(slugProblem->text(), taken);
+        QCOMPARE(described(slug), taken);
+        QVERIFY(find<ElidedLabel>(editor, QStringLiteral("linkText"))->fullText().endsWith(QStringLiteral("/ann/intro")));
+        QTest::keyClick(slug, Qt::Key_Minus);
+        QCOMPARE(intro().slug, QStringLiteral("intro"));
+        QTest::keyClick(slug, Qt::Key_2);
+        QCOMPARE(intro().slug, QStringLiteral("deep-2"));
+        QVERIFY(!slugProblem->isVisible());
+        QCOMPARE(described(slug), slug->placeholderText());
+
+        title->selectAll();
+        QTest::keyClick(title, Qt::Key_Backspace);
+        QTest::keyClicks(title, QStringLiteral("  "));
+        QCOMPARE(intro().title, QStringLiteral("Intro Call"));
+        QVERIFY(titleProblem->isVisible());
+        QCOMPARE(titleProblem->text(), blank);
+        QCOMPARE(described(title), blank);
+        // Another field saves as ever, and the spaces typed so far stay.
+        find<QCheckBox>(editor, QStringLiteral("activeSwitch"))->click();
+        QCOMPARE(intro().isActive, false);
+        QCOMPARE(intro().title, QStringLiteral("Intro Call"));
+        QCOMPARE(title->text(), QStringLiteral("  "));
+        QVERIFY(titleProblem->isVisible());
+        QTest::keyClicks(title, QStringLiteral("Chat"));
+        QCOMPARE(intro().title, QStringLiteral("  Chat"));
+        QVERIFY(!titleProblem->isVisible());
+        QCOMPARE(described(title), title->placeholderText());
+
+        QTRY_COMPARE(puts(), 1);
+        const QList<ScriptedTransport::Entry> sent = h->transport->requests("PUT", QStringLiteral("sync/settings"));
+        const QJsonArray types =
+            QJsonDocument::fromJson(sent.last().body.value_or(QByteArray())).object().value(QStringLiteral("eventTypes")).toArray();
+        QCOMPARE(types.at(0).toObject().value(QStringLiteral("slug")).toString(), QStringLiteral("deep-2"));
+        QCOMPARE(types.at(0).toObject().value(QStringLiteral("title")).toString(), QStringLiteral("  Chat"));
+        QCOMPARE(types.at(1).toObject().value(QStringLiteral("slug")).toString(), QStringLiteral("deep"));
+    }
+
+    // New data moves the message, never the half-typed text: a refresh that
+    // frees the refused link lets it go out; one that takes the field's link says so.
+    void refusedSlugFollowsNewData()
+    {
+        load();
+        EventTypesView page(model.get(), nullptr);
+        page.resize(900, 900);
+        page.show();
+        auto *editor = page.findChild<EventTypeEditor *>();
+        auto *slug = find<QLineEdit>(editor, QStringLiteral("slugField"));
+        auto *problem = find<QLabel>(editor, QStringLiteral("slugProblem"));
+        slug->selectAll();
+        slug->insert(QStringLiteral("deep"));
+        QCOMPARE(model->draftSettings()->eventTypes.first().slug, QStringLiteral("intro"));
+        QVERIFY(problem && problem->isVisible());
+
+        // On the web, Deep Dive moves to another link.
+        HostSettings moved = threeTypes();
+        moved.eventTypes[1].slug = QStringLiteral("deep-dive");
+        load(moved);
+        QTRY_COMPARE(model->draftSettings()->eventTypes.at(1).slug, QStringLiteral("deep-dive"));
+        QCOMPARE(slug->text(), QStringLiteral("deep"));
+        QVERIFY(!problem->isVisible());
+        QCOMPARE(slug->accessibleDescription(), QString());
+        QTRY_COMPARE(model->draftSettings()->eventTypes.first().slug, QStringLiteral("deep"));
+        QTRY_COMPARE(puts(), 1);
+        QTRY_VERIFY(!model->saving());
+
+        // Then Pairing takes the link this field shows.
+        HostSettings clash = moved;
+        clash.eventTypes[0].slug = QStringLiteral("deep");
+        clash.eventTypes[2].slug = QStringLiteral("deep");
+        load(clash);
+        QTRY_COMPARE(model->draftSettings()->eventTypes.at(2).slug, QStringLiteral("deep"));
+        QCOMPARE(slug->text(), QStringLiteral("deep"));
+        QVERIFY(problem->isVisible());
+        QCOMPARE(slug->accessibleDescription(), QStringLiteral("Another event type already uses this link."));
+        QTest::qWait(int(h->timings.saveDelay.count()) * 2);
+        QCOMPARE(puts(), 1);
+    }
+
+    // Keys and typing keep a buffer on its 5-minute steps: a typed value goes
+    // to the nearest step when the host leaves the field, and only then out.
+    void buffersKeepToTheirStep()
+    {
+        load();
+        EventTypeEditor editor(model.get(), model->draftSettings()->eventTypes.first());
+        editor.resize(600, 900);
+        editor.show();
+        editor.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        auto *before = find<QSpinBox>(&editor, QStringLiteral("bufferBefore"));
+        const auto stored = [this] { return model->draftSettings()->eventTypes.first().bufferBefore; };
+        before->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(before, Qt::Key_Up);
+        QTest::keyClick(before, Qt::Key_Up);
+        QCOMPARE(stored(), 10);
+
+        before->selectAll();
+        QTest::keyClicks(before, QStringLiteral("37"));
+        QCOMPARE(stored(), 10);
+        QTest::keyClick(before, Qt::Key_Tab);
+        QVERIFY(!before->hasFocus());
+        QCOMPARE(before->value(), 35);
+        QCOMPARE(before->text(), QStringLiteral("35 min"));
+        QCOMPARE(stored(), 35);
+
+        // Nearest to what it already holds: the field shows the step again.
+        before->setFocus(Qt::TabFocusReason);
+        before->selectAll();
+        QTest::keyClicks(before, QStringLiteral("36"));
+        QTest::keyClick(before, Qt::Key_Return);
+        QCOMPARE(before->text(), QStringLiteral("35 min"));
+        QCOMPARE(stored(), 35);
+        QTest::keyClick(before, Qt::Key_Down);
+        QCOMPARE(stored(), 30);
     }
 
     // The row whose own button is clicked goes from sight at once and from memory after the click.

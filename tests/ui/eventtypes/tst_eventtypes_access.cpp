@@ -12,6 +12,7 @@
 #include <QAbstractItemView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QtTest>
 
 namespace {
@@ -258,6 +259,35 @@ private Q_SLOTS:
         iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QTRY_VERIFY(page->findChild<QWidget *>(QStringLiteral("colorDialog")));
         page->findChild<QWidget *>(QStringLiteral("colorDialog"))->close();
+    }
+
+    // A screen reader's increase and decrease step a buffer by its 5 minutes,
+    // the step it is told is 5, and a value it sets goes to the nearest step;
+    // the box still reads as Qt's does, its text through its field.
+    void bufferStepsForScreenReaders()
+    {
+        auto page = open();
+        auto *before = page->findChild<QSpinBox *>(QStringLiteral("bufferBefore"));
+        const auto stored = [this] { return model->draftSettings()->eventTypes.first().bufferBefore; };
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(before);
+        QCOMPARE(iface->role(), QAccessible::SpinBox);
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Buffer before: 0 min"));
+        QCOMPARE(iface->valueInterface()->minimumStepSize().toInt(), 5);
+        QAccessibleActionInterface *actions = iface->actionInterface();
+        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::increaseAction()));
+        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::decreaseAction()));
+        for (qint64 expected : {5, 10, 15}) {
+            actions->doAction(QAccessibleActionInterface::increaseAction());
+            QCOMPARE(stored(), expected);
+        }
+        actions->doAction(QAccessibleActionInterface::decreaseAction());
+        QCOMPARE(stored(), 10);
+        iface->valueInterface()->setCurrentValue(37);
+        QCOMPARE(stored(), 35);
+        QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("35 min"));
+        QAccessibleTextInterface *text = iface->textInterface();
+        QVERIFY(text && iface->editableTextInterface());
+        QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("35 min"));
     }
 
     // The sidebar's link of each active type is one button, its title read

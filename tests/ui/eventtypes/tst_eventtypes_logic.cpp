@@ -1,4 +1,5 @@
 // The event types page's list operations and the editor's decisions, without widgets.
+#include "ui/components/Stepper.h"
 #include "ui/eventtypes/BufferPreview.h"
 #include "ui/eventtypes/EventTypeEditorLogic.h"
 #include "ui/eventtypes/EventTypesLogic.h"
@@ -261,6 +262,66 @@ private Q_SLOTS:
         QFETCH(int, count);
         QFETCH(QString, added);
         QCOMPARE(EventTypeEditorLogic::questionToAdd(text, count).value_or(QString()), added);
+    }
+
+    // Against intro (this type), deep and meeting: the field's text as it would be stored.
+    void fieldProblems_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("slug");
+        QTest::addColumn<bool>("titleRefused");
+        QTest::addColumn<bool>("slugRefused");
+        QTest::newRow("own slug, a title") << "Intro" << "intro" << false << false;
+        QTest::newRow("free slug") << "x" << "intro-2" << false << false;
+        QTest::newRow("another's slug") << "x" << "deep" << false << true;
+        QTest::newRow("another's slug in capitals") << "x" << "Deep" << false << true;
+        QTest::newRow("another's slug, hyphen just typed") << "x" << "deep-" << false << true;
+        QTest::newRow("cleared onto a taken meeting") << "x" << "" << false << true;
+        QTest::newRow("empty title") << "" << "intro" << true << false;
+        QTest::newRow("white space title") << " \t\u00A0 " << "intro" << true << false;
+        QTest::newRow("title with spaces around") << "  Intro  " << "intro" << false << false;
+    }
+    void fieldProblems()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, slug);
+        QFETCH(bool, titleRefused);
+        QFETCH(bool, slugRefused);
+        const QList<EventType> list = types({"intro", "deep", "meeting"});
+        const QString titleProblem = EventTypeEditorLogic::titleProblem(title);
+        const QString slugProblem = EventTypeEditorLogic::slugProblem(slug, QStringLiteral("INTRO"), list);
+        QCOMPARE(titleProblem, titleRefused ? QStringLiteral("The title can't be empty.") : QString());
+        QCOMPARE(slugProblem, slugRefused ? QStringLiteral("Another event type already uses this link.") : QString());
+    }
+
+    // A typed or spoken value goes to the nearest step within the range.
+    void nearestStep_data()
+    {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("min");
+        QTest::addColumn<int>("max");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("on a step") << 35 << 5 << 0 << 120 << 35;
+        QTest::newRow("down to it") << 37 << 5 << 0 << 120 << 35;
+        QTest::newRow("up to it") << 38 << 5 << 0 << 120 << 40;
+        QTest::newRow("halfway goes up") << 6 << 4 << 0 << 120 << 8;
+        QTest::newRow("below the first") << 2 << 5 << 0 << 120 << 0;
+        QTest::newRow("near the top") << 119 << 5 << 0 << 120 << 120;
+        QTest::newRow("past the top") << 500 << 5 << 0 << 120 << 120;
+        QTest::newRow("top off the grid") << 118 << 5 << 0 << 118 << 115;
+        QTest::newRow("bottom off the grid") << 2 << 5 << 1 << 120 << 5;
+        QTest::newRow("no step in the range") << 3 << 10 << 2 << 8 << 3;
+        QTest::newRow("negative") << -7 << 5 << -20 << 20 << -5;
+    }
+    void nearestStep()
+    {
+        QFETCH(int, value);
+        QFETCH(int, step);
+        QFETCH(int, min);
+        QFETCH(int, max);
+        QFETCH(int, expected);
+        QCOMPARE(Stepper::nearestStep(value, step, min, max), expected);
     }
 
     void openOnlyWebLinks_data()
