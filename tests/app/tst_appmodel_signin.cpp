@@ -75,10 +75,15 @@ private Q_SLOTS:
         h.scriptEmptyChanges();
         run(model->refresh(false));
         QVERIFY(!model->needsSignIn());
-        // The cancel that could not go is still said, and Retry runs it.
-        QCOMPARE(model->banner()->message, QStringLiteral("The booking with Ann Lee wasn't cancelled: You're not signed in."));
-        QVERIFY(model->banner()->retry);
         QCOMPARE(h.transport->log().first().header("Authorization"), QByteArray("Bearer tok"));
+        // Away, the cancel was not taken at all (whose account it would act for
+        // was not known), so there is nothing to say; here it goes.
+        QVERIFY(!model->banner());
+        h.transport->respond("POST", QStringLiteral("sync/cancel"), 200, "{}");
+        model->cancel(model->upcoming().first());
+        QTRY_COMPARE(h.transport->count("POST", QStringLiteral("sync/cancel")), 1);
+        QCOMPARE(h.transport->requests("POST", QStringLiteral("sync/cancel")).first().header("Authorization"),
+                 QByteArray("Bearer tok"));
     }
 
     void tokenFromBeforeBelongsToTheAddressAtFirstStart()
