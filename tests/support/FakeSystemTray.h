@@ -9,9 +9,10 @@
 
 // An X11 panel tray as far as a docking icon sees it, on a connection of its
 // own: it owns the system tray selection of the default screen, announces
-// itself on the root window, and embeds each icon that asks to dock. Going
-// away ends its connection, as when the panel is killed: the selection lapses
-// and the icons go back to the root window.
+// itself on the root window, and embeds each icon that asks to dock, at the
+// right end of a strip along the bottom of the screen. Going away ends its
+// connection, as when the panel is killed: the selection lapses and the icons
+// go back to the root window.
 class FakeSystemTray {
 public:
     FakeSystemTray() : m_connection(xcb_connect(nullptr, &m_screenNumber)) {}
@@ -29,13 +30,17 @@ public:
         for (int i = 0; i < m_screenNumber; ++i)
             xcb_screen_next(&screens);
         const xcb_window_t root = screens.data->root;
+        const qint16 width = 200;
+        const qint16 height = 32;
         m_selection = atom("_NET_SYSTEM_TRAY_S" + QByteArray::number(m_screenNumber));
         m_opcode = atom("_NET_SYSTEM_TRAY_OPCODE");
         m_xembed = atom("_XEMBED");
 
         m_window = xcb_generate_id(m_connection);
         const quint32 values[] = {1, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
-        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, root, 0, 0, 200, 32, 0,
+        const auto x = qint16(screens.data->width_in_pixels - width);
+        const auto y = qint16(screens.data->height_in_pixels - height);
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, root, x, y, width, height, 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
                           XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
         xcb_map_window(m_connection, m_window);
@@ -55,7 +60,8 @@ public:
         manager.data.data32[0] = XCB_CURRENT_TIME;
         manager.data.data32[1] = m_selection;
         manager.data.data32[2] = m_window;
-        xcb_send_event(m_connection, 0, root, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char *>(&manager));
+        xcb_send_event(m_connection, 0, root, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+                       reinterpret_cast<const char *>(&manager));
         xcb_flush(m_connection);
         return true;
     }
@@ -84,8 +90,6 @@ public:
         return false;
     }
 
-    int dockRequests() const { return int(m_icons.size()); }
-
 private:
     xcb_atom_t atom(const QByteArray &name)
     {
@@ -101,7 +105,7 @@ private:
     {
         m_icons.append(icon);
         xcb_change_save_set(m_connection, XCB_SET_MODE_INSERT, icon);
-        xcb_reparent_window(m_connection, icon, m_window, 0, 0);
+        xcb_reparent_window(m_connection, icon, m_window, 160, 5);
         xcb_client_message_event_t notify{};
         notify.response_type = XCB_CLIENT_MESSAGE;
         notify.format = 32;

@@ -5,9 +5,11 @@
 #include "support/ModelTestCase.h"
 #include "ui/shell/WindowManager.h"
 #include "ui/tray/TrayController.h"
+#include "ui/tray/TrayPopover.h"
 
 #include <QDBusConnection>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QtTest>
 
@@ -25,7 +27,12 @@ protected:
             QSKIP("needs an X server (run under run-under-xvfb.sh)");
         windows = std::make_unique<WindowManager>(model.get());
     }
-    void tearDown() override { windows.reset(); }
+    void tearDown() override
+    {
+        const bool settled = settle();
+        windows.reset();
+        QVERIFY(settled);
+    }
 
 private Q_SLOTS:
     void iconDocksWithEveryPanelTray_data()
@@ -68,6 +75,37 @@ private Q_SLOTS:
         FakeSystemTray third;
         QVERIFY(third.start());
         QTRY_VERIFY(third.showsIcon());
+    }
+
+    // The popover goes by the docked icon's own geometry, from the first open on.
+    void popoverOpensBesideTheDockedIcon()
+    {
+        HostSettings settings = ModelHarness::hostSettings();
+        settings.eventTypes = {ModelHarness::eventType(QStringLiteral("intro"), QStringLiteral("Intro Call")),
+                               ModelHarness::eventType(QStringLiteral("deep"), QStringLiteral("Deep Dive")),
+                               ModelHarness::eventType(QStringLiteral("long"), QStringLiteral("Long Talk"))};
+        h->scriptRefresh({h->booking("a", "intro", 60, 30, BookingStatus::confirmed, QStringLiteral("Ann Lee"))}, {},
+                         settings);
+        h->scriptEmptyChanges();
+        ModelTest::run(model->refresh(false));
+        QTRY_VERIFY(!model->needsSignIn());
+        FakeSystemTray panel;
+        QVERIFY(panel.start());
+        TrayHost host(QDBusConnection::sessionBus());
+        TrayController tray(model.get(), windows->commands(), false);
+        tray.followHost(&host);
+        QTRY_VERIFY(tray.icon() && panel.showsIcon());
+        QTRY_VERIFY(tray.icon()->geometry().isValid());
+        const QRect icon = tray.icon()->geometry();
+        tray.togglePopover();
+        const QRect placed = tray.popover()->frameGeometry();
+        QVERIFY(QTest::qWaitForWindowExposed(tray.popover()));
+        // Its layouts have run by now: it has not moved or grown since.
+        QTest::qWait(100);
+        const QRect shown = tray.popover()->frameGeometry();
+        QCOMPARE(shown, placed);
+        QVERIFY2(tray.popover()->screen()->availableGeometry().contains(shown), qPrintable(QDebug::toString(shown)));
+        QVERIFY2(!shown.intersects(icon), qPrintable(QDebug::toString(shown) + QDebug::toString(icon)));
     }
 };
 
