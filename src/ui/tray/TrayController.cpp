@@ -109,8 +109,5 @@ void TrayController::togglePopover()
         m_popover->hide();
         return;
     }
-    QRect anchor = m_icon ? m_icon->geometry() : QRect();
-    if (!anchor.isValid())
-        anchor = QRect(QCursor::pos(), QSize(1, 1));
-    popover()->showAt(anchor);
+    popover()->showAt(m_icon ? m_icon->geometry() : QRect(), QCursor::pos());
 }

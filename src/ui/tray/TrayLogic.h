@@ -4,6 +4,9 @@
 #include "core/models/Booking.h"
 
 #include <QDateTime>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <optional>
@@ -27,6 +30,14 @@ struct Parts {
     bool operator==(const Parts &) const = default;
 };
 Parts parts(bool needsSignIn, bool hasAccount, const std::optional<Banner> &banner);
+
+// Where the popover's top-left goes: beside the icon (or, where the tray tells
+// no icon geometry, the pointer), on the side away from the screen edge the
+// tray sits at, and wholly inside `available` when it fits there at all. The
+// other side is taken when the popover does not fit on the first; the icon is
+// covered only when neither side has the room.
+QPoint popoverPosition(const QRect &icon, const QPoint &pointer, const QSize &size, const QRect &available,
+                       const QRect &screen);
 
 // "Copy Intro Call link".
 QString copyName(const QString &typeTitle);

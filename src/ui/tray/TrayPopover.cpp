@@ -50,6 +50,20 @@ QLabel *sectionHeading(const QString &text, QWidget *parent)
     return label;
 }
 
+// A child's layout hears of a change below it only once its widget shows, so
+// the popover's size before its first show leaves out whatever was added since
+// it was built (the link cells). Settled deepest first, the sizes they report
+// are the ones it will show with.
+void settleLayouts(QWidget *widget)
+{
+    for (QWidget *child : widget->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isWindow() && !child->isHidden())
+            settleLayouts(child);
+    }
+    if (QLayout *layout = widget->layout())
+        layout->activate();
+}
+
 void setIfDifferent(QLabel *label, const QString &text)
 {
     if (label->text() != text)
@@ -190,7 +204,7 @@ QWidget *TrayPopover::makeContent()
     for (Presence *presence : {m_bannerShown, m_captionShown}) {
         connect(presence->tween(), &Tween::stepped, this, [this] {
             if (isVisible())
-                adjustSize();
+                fitToContent();
         });
     }
     return m_content;
@@ -267,7 +281,7 @@ void TrayPopover::refresh()
     m_content->setVisible(!parts.signIn);
     if (parts.signIn) {
         if (isVisible())
-            adjustSize();
+            fitToContent();
         return;
     }
 
@@ -287,7 +301,7 @@ void TrayPopover::refresh()
     updateCells();
     // The height follows the content; the width stays.
     if (isVisible())
-        adjustSize();
+        fitToContent();
 }
 
 void TrayPopover::updateBanner()
@@ -380,25 +394,45 @@ QList<QPushButton *> TrayPopover::linkCells() const
     return m_cells.widgets();
 }
 
-void TrayPopover::showAt(const QRect &anchor)
+void TrayPopover::showAt(const QRect &icon, const QPoint &pointer)
 {
+    m_icon = icon;
+    m_pointer = pointer;
     refresh();
-    adjustSize();
-    const QSize size = sizeHint().expandedTo(QSize(Width, 0));
-    QScreen *screen = QGuiApplication::screenAt(anchor.center());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), size);
-    // Below an icon at the top of the screen, above one at the bottom.
-    QPoint at(anchor.center().x() - size.width() / 2, anchor.bottom() + 4);
-    if (at.y() + size.height() > area.bottom())
-        at.setY(anchor.top() - 4 - size.height());
-    at.setX(qBound(area.left(), at.x(), qMax(area.left(), area.right() - size.width())));
-    at.setY(qBound(area.top(), at.y(), qMax(area.top(), area.bottom() - size.height())));
-    move(at);
+    fitToContent();
+    place();
     show();
     raise();
     activateWindow();
+}
+
+void TrayPopover::fitToContent()
+{
+    ensurePolished();
+    settleLayouts(this);
+    // Not adjustSize(): that asks the height at the hint's width, not this one,
+    // and caps it at two thirds of the screen.
+    QLayout *box = layout();
+    resize(Width, box->hasHeightForWidth() ? box->totalHeightForWidth(Width) : box->totalSizeHint().height());
+}
+
+void TrayPopover::place()
+{
+    QScreen *screen = QGuiApplication::screenAt(m_icon.isValid() ? m_icon.center() : m_pointer);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    move(TrayLogic::popoverPosition(m_icon, m_pointer, size(), screen->availableGeometry(), screen->geometry()));
+}
+
+void TrayPopover::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Grown or shrunk while open (a banner coming, a layout settling): still
+    // beside the icon, on screen.
+    if (isVisible())
+        place();
 }
 
 bool TrayPopover::event(QEvent *event)

@@ -28,8 +28,9 @@ public:
     // that hides when it loses the focus.
     TrayPopover(AppModel *model, CommandRegistry *commands, bool asPopup, QWidget *parent = nullptr);
 
-    // Shows it next to `anchor` (the icon, or a point), inside that screen.
-    void showAt(const QRect &anchor);
+    // Shows it beside the tray icon, or beside `pointer` where the tray tells
+    // no icon geometry (an invalid `icon`), wholly inside that screen's free area.
+    void showAt(const QRect &icon, const QPoint &pointer = QPoint());
     // Brings everything shown up to the model and the clock.
     void refresh();
 
@@ -38,6 +39,7 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QWidget *makeHeader();
@@ -46,10 +48,16 @@ private:
     QPushButton *makeCell(const EventType &type);
     void updateCells();
     void updateBanner();
+    // Takes the height its content needs at its width, now rather than once shown.
+    void fitToContent();
+    // Moves it beside the icon (or pointer) it was last shown for.
+    void place();
 
     AppModel *m_model;
     CommandRegistry *m_commands;
     bool m_asPopup;
+    QRect m_icon;
+    QPoint m_pointer;
     QLabel *m_date = nullptr;
     QPointer<SignInPanel> m_signIn;
     QWidget *m_content = nullptr;

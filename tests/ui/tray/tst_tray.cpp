@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -170,6 +171,104 @@ private Q_SLOTS:
         QCOMPARE(shows(popover, QStringLiteral("popoverCaption")), caption);
         if (caption)
             QCOMPARE(popover->findChild<QLabel *>(QStringLiteral("popoverCaption"))->text(), QStringLiteral("Something"));
+    }
+
+    void popoverPosition_data()
+    {
+        QTest::addColumn<QRect>("icon");
+        QTest::addColumn<QPoint>("pointer");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<QPoint>("at");
+        const QRect screen(0, 0, 1440, 900);
+        const QSize popover(340, 510);
+        // Above or below an icon centred on it, beside one on a side panel.
+        QTest::newRow("bottom panel") << QRect(1000, 876, 22, 22) << QPoint() << popover << QRect(0, 0, 1440, 872)
+                                      << screen << QPoint(841, 362);
+        QTest::newRow("top panel") << QRect(1000, 3, 22, 22) << QPoint() << popover << QRect(0, 28, 1440, 872)
+                                   << screen << QPoint(841, 29);
+        QTest::newRow("left panel") << QRect(13, 400, 22, 22) << QPoint() << popover << QRect(48, 0, 1392, 900)
+                                    << screen << QPoint(48, 156);
+        QTest::newRow("right panel") << QRect(1405, 400, 22, 22) << QPoint() << popover << QRect(0, 0, 1392, 900)
+                                     << screen << QPoint(1052, 156);
+        QTest::newRow("icon in the corner") << QRect(1418, 876, 22, 22) << QPoint() << popover
+                                            << QRect(0, 0, 1440, 872) << screen << QPoint(1100, 362);
+        QTest::newRow("panel without reserved room") << QRect(1000, 876, 22, 22) << QPoint() << popover << screen
+                                                     << screen << QPoint(841, 362);
+        QTest::newRow("second screen") << QRect(3300, 1048, 22, 22) << QPoint() << popover
+                                       << QRect(1440, 0, 1920, 1040) << QRect(1440, 0, 1920, 1080)
+                                       << QPoint(3020, 530);
+        // No icon geometry: beside the pointer.
+        QTest::newRow("no icon, pointer on a bottom panel") << QRect() << QPoint(1000, 886) << popover
+                                                            << QRect(0, 0, 1440, 872) << screen << QPoint(830, 362);
+        QTest::newRow("no icon, pointer in the top-left corner") << QRect(0, 0, 0, 0) << QPoint(10, 10) << popover
+                                                                 << screen << screen << QPoint(0, 15);
+        // Too big for the room beside: on screen, over the anchor if need be.
+        QTest::newRow("taller than the room on either side") << QRect() << QPoint(700, 300) << QSize(340, 700)
+                                                             << screen << screen << QPoint(530, 200);
+        QTest::newRow("taller than the screen") << QRect(1000, 876, 22, 22) << QPoint() << QSize(340, 1000)
+                                                << QRect(0, 0, 1440, 872) << screen << QPoint(841, 0);
+        QTest::newRow("wider than the room beside a left panel")
+            << QRect(13, 400, 22, 22) << QPoint() << QSize(360, 300) << QRect(48, 0, 352, 800)
+            << QRect(0, 0, 400, 800) << QPoint(48, 261);
+    }
+    void popoverPosition()
+    {
+        QFETCH(QRect, icon);
+        QFETCH(QPoint, pointer);
+        QFETCH(QSize, size);
+        QFETCH(QRect, available);
+        QFETCH(QRect, screen);
+        QFETCH(QPoint, at);
+        const QPoint placed = TrayLogic::popoverPosition(icon, pointer, size, available, screen);
+        QCOMPARE(placed, at);
+        const QRect shown(placed, size);
+        if (size.width() <= available.width() && size.height() <= available.height())
+            QVERIFY(available.contains(shown));
+    }
+
+    // Placed from its laid-out size, which the first open does not know before it shows.
+    void popoverFirstOpenFitsBesideABottomIcon()
+    {
+        HostSettings settings = ModelHarness::hostSettings();
+        settings.eventTypes = {ModelHarness::eventType(QStringLiteral("intro"), QStringLiteral("Intro Call")),
+                               ModelHarness::eventType(QStringLiteral("deep"), QStringLiteral("Deep Dive")),
+                               ModelHarness::eventType(QStringLiteral("long"), QStringLiteral("Long Talk"))};
+        load({h->booking("a", "intro", 60, 30, BookingStatus::confirmed, QStringLiteral("Ann Lee")),
+              h->booking("b", "deep", 3 * 60, 30, BookingStatus::confirmed, QStringLiteral("Bo Chen"))},
+             settings);
+        TrayController tray(model.get(), windows->commands(), false);
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect icon(area.right() - 60, area.bottom() - 21, 22, 22);
+        const auto fits = [&] {
+            const QRect shown = tray.popover()->frameGeometry();
+            return area.contains(shown) && !shown.intersects(icon);
+        };
+        tray.popover()->showAt(icon);
+        const QRect placed = tray.popover()->frameGeometry();
+        QVERIFY(QTest::qWaitForWindowExposed(tray.popover()));
+        QTest::qWait(50);
+        // Where it first went, without a jump once its layouts ran.
+        QCOMPARE(tray.popover()->frameGeometry(), placed);
+        QVERIFY2(fits(), qPrintable(QDebug::toString(placed)));
+        QVERIFY(placed.height() > 400);
+
+        // Growing while open, it stays where it fits.
+        model->setBanner(Banner{QStringLiteral("Could not reach the service."), Banner::Kind::error, true});
+        const int before = tray.popover()->height();
+        QTRY_VERIFY(tray.popover()->height() > before);
+        QTRY_VERIFY2(fits(), qPrintable(QDebug::toString(tray.popover()->frameGeometry())));
+
+        // Opened again, with the banner gone meanwhile.
+        tray.popover()->hide();
+        model->setBanner(std::nullopt);
+        tray.popover()->showAt(icon);
+        const QRect again = tray.popover()->frameGeometry();
+        QVERIFY(QTest::qWaitForWindowExposed(tray.popover()));
+        QTest::qWait(50);
+        QCOMPARE(tray.popover()->frameGeometry(), again);
+        QVERIFY2(fits(), qPrintable(QDebug::toString(again)));
     }
 
     void popoverSignInOpensTheMainWindowsSheet()
