@@ -9,11 +9,17 @@
 
 class BannerView;
 class CommandRegistry;
+class QScrollArea;
 
 // The failures and notices that stand, one banner each, top first. Each
 // slides in and out and is updated in place while it stays, so the keyboard
 // on it stays too; the keyboard on a banner that goes moves on to the next
 // stop, never out of the keyboard's root.
+//
+// Each banner keeps the height its text needs. The stack takes at most a
+// share of the widget it stands in, and never what the parts beside it need
+// at least (the page below keeps its least height); past that it scrolls.
+// A banner that takes the keyboard, or comes, is scrolled into view.
 class BannerStack : public QWidget {
     Q_OBJECT
 public:
@@ -29,6 +35,11 @@ public:
     // `root`, round at its end (the window when none is set).
     void setKeyboardRoot(QWidget *root) { m_keyboardRoot = root; }
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
 Q_SIGNALS:
     void retryRequested(const QString &key);
     void dismissRequested(const QString &key);
@@ -36,14 +47,30 @@ Q_SIGNALS:
     void discardRequested();
     void signInRequested();
 
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     QWidget *makeBox(const BannerState::Entry &entry);
     void leave(QWidget *box);
     static BannerView *viewOf(const QWidget *box);
+    void watchParent();
+    // The height the stack may take at `width`, whatever its banners need.
+    int room(int width) const;
+    void showFocused(QWidget *focused);
+    // News shows when it comes: scrolls `box`, just made, into view.
+    void showOnceIn(QWidget *box);
 
     CommandRegistry *m_commands;
     QMargins m_margins;
+    QScrollArea *m_scroll;
+    // The banners' own column inside the scroll area.
+    QWidget *m_list;
     QPointer<QWidget> m_keyboardRoot;
+    // Its height sets how much the stack may take.
+    QPointer<QWidget> m_parent;
     KeyedChildren<QString, QWidget> m_boxes;
     // The banner whose Retry the retry key runs.
     QPointer<BannerView> m_keyHolder;

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDialog>
+#include <QEvent>
 #include <QLayout>
 #include <QMainWindow>
 #include <QScreen>
@@ -166,6 +167,18 @@ QWidget *WindowManager::create(const QString &id)
         if (id != QLatin1String("main")) {
             setApplicationIcon();
             m_commands->installApplicationWide(window);
+        } else {
+            window->installEventFilter(this);
+            if (m_mainPlacement) {
+                // Where it was, while a screen still shows that place; at its size in any case.
+                if (m_mainPlacement->normal.isValid()) {
+                    if (QGuiApplication::screenAt(m_mainPlacement->normal.center()))
+                        window->setGeometry(m_mainPlacement->normal);
+                    else
+                        window->resize(m_mainPlacement->normal.size());
+                }
+                window->setWindowState(m_mainPlacement->state);
+            }
         }
         // Windows one looks at and leaves; the guide is left by finishing it or by Ctrl+W.
         if (id == QLatin1String("settings") || id == QLatin1String("about") || id == QLatin1String("share"))
@@ -193,6 +206,17 @@ QWidget *WindowManager::open(const QString &id)
     window->raise();
     window->activateWindow();
     return window;
+}
+
+bool WindowManager::eventFilter(QObject *watched, QEvent *event)
+{
+    // Closing hides the main window before it goes.
+    if (event->type() == QEvent::Hide && watched == m_windows.value(QStringLiteral("main"))) {
+        const auto *main = static_cast<QWidget *>(watched);
+        m_mainPlacement = Placement{main->normalGeometry(),
+                                    main->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)};
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QWidget *WindowManager::window(const QString &id) const

@@ -5,10 +5,12 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class AppModel;
 class CommandRegistry;
@@ -43,10 +45,21 @@ Q_SIGNALS:
     // The main window's content came on screen (again).
     void mainAppeared();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // Where a window was and how it was shown when it went.
+    struct Placement {
+        QRect normal;
+        Qt::WindowStates state;
+    };
+
     AppModel *m_model;
     CommandRegistry *m_commands;
     SettingsServices m_settingsServices;
     QHash<QString, Factory> m_factories;
     QHash<QString, QPointer<QWidget>> m_windows;
+    // The main window goes when closed; opened again, it comes back there.
+    std::optional<Placement> m_mainPlacement;
 };

@@ -22,6 +22,8 @@
 #include "ui/shell/WindowManager.h"
 #include "ui/today/TodayView.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QLabel>
 #include <QJsonDocument>
@@ -30,10 +32,14 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QToolButton>
 #include <QtTest>
+
+#include <algorithm>
+#include <functional>
 
 class TestMainWindow : public ModelTestCase {
     Q_OBJECT
@@ -365,6 +371,165 @@ private Q_SLOTS:
         QTRY_VERIFY(!first);
         QTRY_VERIFY(!model->loading());
         QCOMPARE(cancelled().size(), 4);
+    }
+
+    void everyBannerReadsWholeAtTheLeastSize_data()
+    {
+        QTest::addColumn<int>("section");
+        QTest::addColumn<qreal>("fontScale");
+        QTest::newRow("bookings") << int(AppSection::bookings) << 1.0;
+        QTest::newRow("bookings, larger font") << int(AppSection::bookings) << 1.5;
+        QTest::newRow("event types, larger font") << int(AppSection::types) << 1.5;
+    }
+    // Eight failed actions stand over a page that does not scroll, in the
+    // window at its least size: each banner keeps the height its text needs
+    // (the stack scrolls instead), the page keeps a usable height, Tab reaches
+    // every banner and shows it whole, a screen reader finds each one, the
+    // retry key still runs the top one's Retry, and a confirmation that comes
+    // while the stack is scrolled down is scrolled into view.
+    void everyBannerReadsWholeAtTheLeastSize()
+    {
+        QFETCH(int, section);
+        QFETCH(qreal, fontScale);
+        // The confirmation at the end stays long enough to be looked for.
+        h->timings.toastDuration = std::chrono::seconds(10);
+        model = h->make();
+        const QFont desktopFont = QApplication::font();
+        const auto restoreFont = qScopeGuard([desktopFont] { QApplication::setFont(desktopFont); });
+        QFont font = desktopFont;
+        font.setPointSizeF(desktopFont.pointSizeF() * fontScale);
+        QApplication::setFont(font);
+
+        // Long names make two-line banners.
+        const QStringList names{QStringLiteral("Ann Lee"),
+                                QStringLiteral("Bartholomew Alexander Fitzgerald-Montgomery of Upper Wolverhampton"),
+                                QStringLiteral("Cai Wen"),
+                                QStringLiteral("Dana Ruiz"),
+                                QStringLiteral("Evangelina Maximiliana Oyelaran-Castellanos de la Fuente y Vidal"),
+                                QStringLiteral("Finn Berg"),
+                                QStringLiteral("Gia Tran"),
+                                QStringLiteral("Hal Ono")};
+        QList<Booking> upcoming;
+        for (qsizetype i = 0; i < names.size(); ++i)
+            upcoming.append(h->booking(QString::number(i), QStringLiteral("intro"), 60 * (i + 1), 30,
+                                       BookingStatus::confirmed, names.at(i)));
+        load(upcoming);
+        const QString cancel = QStringLiteral("sync/cancel");
+        for (const Booking &booking : upcoming) {
+            h->transport->respond("POST", cancel, 503, R"({"error":"down"})");
+            model->cancel(booking);
+        }
+        QTRY_COMPARE(model->banners().size(), names.size());
+
+        WindowManager windows(model.get());
+        auto *main = qobject_cast<MainWindow *>(windows.open(QStringLiteral("main")));
+        main->resize(main->minimumSize());
+        model->setSection(AppSection::Case(section));
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QCOMPARE(main->size(), QSize(940, 620));
+        BannerStack *stack = main->bannerStack();
+        const QList<BannerView *> shown = stack->views();
+        QCOMPARE(shown.size(), names.size());
+        QTRY_VERIFY(std::all_of(shown.begin(), shown.end(),
+                                [](BannerView *view) { return !view->parentWidget()->graphicsEffect(); }));
+        // Each banner as high as its text needs, and its text uncut.
+        const auto cut = [&shown] {
+            QStringList out;
+            for (BannerView *view : shown) {
+                const auto *message = view->findChild<QLabel *>(QStringLiteral("bannerMessage"));
+                if (view->height() < view->heightForWidth(view->width())
+                    || view->height() < view->minimumSizeHint().height()
+                    || message->height() < message->heightForWidth(message->width()))
+                    out.append(QStringLiteral("%1: %2 high, needs %3; text %4 high, needs %5")
+                                   .arg(view->banner().message)
+                                   .arg(view->height())
+                                   .arg(view->heightForWidth(view->width()))
+                                   .arg(message->height())
+                                   .arg(message->heightForWidth(message->width())));
+            }
+            return out;
+        };
+        QTRY_COMPARE(cut(), QStringList());
+        int twoLines = 0;
+        for (BannerView *view : shown) {
+            const auto *message = view->findChild<QLabel *>(QStringLiteral("bannerMessage"));
+            twoLines += message->height() >= 2 * QFontMetrics(message->font()).lineSpacing();
+        }
+        QVERIFY(twoLines >= 2);
+        // The page keeps the height it needs at least, and never less than
+        // the banners take: the host came to this page to use it.
+        QWidget *page = main->currentPage();
+        const QString heights = QStringLiteral("page %1 (at least %2) of %3")
+                                    .arg(page->height())
+                                    .arg(page->minimumSizeHint().height())
+                                    .arg(page->parentWidget()->height());
+        QVERIFY2(page->height() >= page->minimumSizeHint().height(), qPrintable(heights));
+        QVERIFY2(page->height() >= stack->height(), qPrintable(heights));
+
+        // The stack scrolls, and at rest it ends below a whole banner.
+        auto *scroll = stack->findChild<QScrollArea *>(QStringLiteral("bannerScroll"));
+        QVERIFY(scroll);
+        QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        const auto where = [scroll](const QWidget *view) {
+            return QRect(view->mapTo(scroll->viewport(), QPoint()), view->size());
+        };
+        const auto wholeInView = [&](const QWidget *view) { return scroll->viewport()->rect().contains(where(view)); };
+        for (BannerView *view : shown) {
+            QVERIFY2(wholeInView(view) || !scroll->viewport()->rect().intersects(where(view)),
+                     qPrintable(view->banner().message + QStringLiteral(" shows cut")));
+        }
+
+        // Tab reaches every banner's buttons, and shows the banner whole.
+        QList<QWidget *> buttons;
+        for (BannerView *view : shown) {
+            for (QAbstractButton *button : view->findChildren<QAbstractButton *>()) {
+                if (button->isVisibleTo(view))
+                    buttons.append(button);
+            }
+        }
+        QList<QWidget *> reached;
+        for (int i = 0; i < 400 && reached.size() < buttons.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : main, Qt::Key_Tab);
+            QWidget *focused = QApplication::focusWidget();
+            if (!buttons.contains(focused) || reached.contains(focused))
+                continue;
+            reached.append(focused);
+            auto *view = qobject_cast<BannerView *>(focused->parentWidget());
+            QVERIFY2(wholeInView(view), qPrintable(view->banner().message + QStringLiteral(" shows cut")));
+        }
+        QCOMPARE(reached.size(), buttons.size());
+        QVERIFY(scroll->verticalScrollBar()->value() > 0);
+
+        // A screen reader finds each banner by its message.
+        QStringList heard;
+        const std::function<void(QAccessibleInterface *)> listen = [&](QAccessibleInterface *node) {
+            heard.append(node->text(QAccessible::Name));
+            for (int i = 0; i < node->childCount(); ++i)
+                listen(node->child(i));
+        };
+        listen(QAccessible::queryAccessibleInterface(main));
+        for (BannerView *view : shown)
+            QVERIFY2(heard.contains(view->banner().message), qPrintable(view->banner().message));
+
+        // Scrolled down, with the keyboard back on the sidebar, the retry key
+        // runs the top banner's Retry, and the confirmation that comes on
+        // top is scrolled into view.
+        main->findChild<QListWidget *>(QStringLiteral("sectionList"))->setFocus(Qt::TabFocusReason);
+        QVERIFY(scroll->verticalScrollBar()->value() > 0);
+        h->transport->respond("POST", cancel, 200, "{}");
+        h->scriptRefresh(upcoming.mid(1));
+        QTest::keyClick(main, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_COMPARE(h->transport->requests("POST", cancel).size(), names.size() + 1);
+        QCOMPARE(QJsonDocument::fromJson(*h->transport->requests("POST", cancel).last().body)
+                     .object()
+                     .value(QStringLiteral("id"))
+                     .toString(),
+                 QStringLiteral("0"));
+        QTRY_VERIFY(!stack->views().isEmpty() && stack->views().first()->banner().kind == Banner::Kind::info);
+        QPointer<BannerView> confirmation = stack->views().first();
+        QTRY_VERIFY(confirmation && wholeInView(confirmation));
+        QVERIFY(settle());
     }
 
     // An edit the service has not taken shows over the offline banner, and

@@ -480,6 +480,38 @@ private Q_SLOTS:
         QVERIFY(windows->window(QStringLiteral("main")) && windows->window(QStringLiteral("main"))->isVisible());
     }
 
+    // Closed and opened again in the same run, the main window comes back
+    // where it was and at its size, and so does a maximized one.
+    void theMainWindowComesBackWhereItWas()
+    {
+        h->settings->setValue(QStringLiteral("onboarded.v2"), true);
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QPointer<QWidget> main = openMain();
+        QVERIFY(main);
+        main->resize(1000, 680);
+        main->move(area.topLeft() + QPoint(40, 30));
+        QTRY_COMPARE(main->pos(), area.topLeft() + QPoint(40, 30));
+        const QRect where = main->geometry();
+        // As the window manager's close button does.
+        main->windowHandle()->close();
+        QTRY_VERIFY(!main);
+        main = openMain();
+        QVERIFY(main);
+        QCOMPARE(main->geometry(), where);
+        QVERIFY(!main->isMaximized());
+
+        main->showMaximized();
+        QTRY_VERIFY(main->isMaximized());
+        main->windowHandle()->close();
+        QTRY_VERIFY(!main);
+        main = openMain();
+        QVERIFY(main);
+        QTRY_VERIFY(main->isMaximized());
+        // Back from maximized, at the place and size it had before.
+        main->showNormal();
+        QTRY_COMPARE(main->geometry(), where);
+    }
+
     void secondaryWindowsOpenCentredOverTheMainWindow_data()
     {
         QTest::addColumn<QString>("id");
