@@ -80,9 +80,11 @@ AppModel::AppModel(Services services, QObject *parent) : QObject(parent), m_serv
     m_banners = std::make_unique<BannerState>([this] { return m_edit->banner(); });
     connect(m_banners.get(), &BannerState::changed, this, [this] {
         Q_EMIT bannerChanged();
+        Q_EMIT signOutLossesChanged();
         Q_EMIT changed();
     });
     connect(m_edit.get(), &SettingsEdit::stateChanged, m_banners.get(), &BannerState::publish);
+    connect(m_edit.get(), &SettingsEdit::stateChanged, this, &AppModel::signOutLossesChanged);
     m_writes = std::make_unique<WriteLog>([this] { return m_edit->saving(); });
     // What the service holds now: neither the screen nor the next start goes back to an older one.
     connect(m_edit.get(), &SettingsEdit::documentRead, this, &AppModel::settingsReceived);
@@ -122,7 +124,8 @@ AppModel::AppModel(Services services, QObject *parent) : QObject(parent), m_serv
         },
         [this](const QString &confirmation) { toast(confirmation); },
         [this](const QString &text) { m_services.desktop->copy(text); },
-        [this](const QUrl &url) { m_services.desktop->open(url); }});
+        [this](const QUrl &url) { m_services.desktop->open(url); },
+        [this] { Q_EMIT signOutLossesChanged(); }});
 
     if (!m_services.cached.valid())
         takeCached(m_cache->load());
@@ -166,6 +169,9 @@ void AppModel::takeCached(std::optional<Snapshot> cached)
 #endif
     m_edit->setKnown(m_snapshot.settings, owner(m_snapshot.account));
     m_firstLoadDone = m_snapshot.savedAt > ISO::distantPast();
+    // The account the last run kept is taken as the one in use until the service says otherwise.
+    m_ownerKnown = m_snapshot.account.has_value();
+    m_banners->setActing(m_ownerKnown);
 }
 
 void AppModel::adoptCache()
@@ -189,6 +195,8 @@ void AppModel::adoptCache()
     Q_EMIT draftSettingsChanged();
     if (m_firstLoadDone)
         Q_EMIT firstLoadDoneChanged();
+    Q_EMIT canActChanged();
+    Q_EMIT accountLoadingChanged();
     Q_EMIT changed();
 }
 
@@ -250,7 +258,7 @@ std::optional<Banner> AppModel::unsavedChangesBanner() const { return m_edit->ba
 void AppModel::setBanner(const std::optional<Banner> &banner)
 {
     if (banner)
-        m_banners->show(banner);
+        m_banners->show(*banner);
     else
         m_banners->dismiss();
 }
@@ -266,7 +274,6 @@ void AppModel::setBanner(const std::optional<Banner> &banner)
     }
 
 APPMODEL_SETTER(setFirstLoadDone, m_firstLoadDone, bool, firstLoadDoneChanged)
-APPMODEL_SETTER(setNeedsSignIn, m_needsSignIn, bool, needsSignInChanged)
 APPMODEL_SETTER(setSaving, m_saving, bool, savingChanged)
 APPMODEL_SETTER(setLastRefresh, m_lastRefresh, std::optional<QDateTime>, lastRefreshChanged)
 APPMODEL_SETTER(setSection, m_section, AppSection, sectionChanged)
@@ -284,6 +291,18 @@ void AppModel::setLoading(bool value)
         return;
     m_loading = value;
     Q_EMIT loadingChanged();
+    Q_EMIT changed();
+}
+
+void AppModel::setNeedsSignIn(bool value)
+{
+    if (m_needsSignIn == value)
+        return;
+    const bool wasLoading = accountLoading();
+    m_needsSignIn = value;
+    Q_EMIT needsSignInChanged();
+    if (wasLoading != accountLoading())
+        Q_EMIT accountLoadingChanged();
     Q_EMIT changed();
 }
 
@@ -322,9 +341,9 @@ void AppModel::requireSignIn(TokenState state)
     m_edit->serviceUnavailable(std::make_exception_ptr(APIError::notSignedIn()));
     const bool wasAway = std::exchange(m_awayFromTokenServer, state == TokenState::otherServer);
     if (m_awayFromTokenServer)
-        m_banners->show(Banner{otherServerText(), Banner::Kind::error, false, true});
-    else if (wasAway && m_banners->passing() && m_banners->passing()->message == otherServerText())
-        m_banners->show(std::nullopt);
+        m_banners->showService(Banner{otherServerText(), Banner::Kind::error, false, true});
+    else if (wasAway && m_banners->service() && m_banners->service()->message == otherServerText())
+        m_banners->showService(std::nullopt);
 }
 
 void AppModel::tokensChanged()
@@ -343,8 +362,8 @@ void AppModel::tokensChanged()
     // A token that came late (a keyring unlocked after the wait) signs the host in.
     if (m_needsSignIn) {
         setNeedsSignIn(false);
-        if (m_banners->passing() && m_banners->passing()->signIn)
-            m_banners->show(std::nullopt);
+        if (m_banners->service() && m_banners->service()->signIn)
+            m_banners->showService(std::nullopt);
     }
     if (m_started)
         refreshInBackground(false);
@@ -370,8 +389,8 @@ void AppModel::serverChanged()
     if (m_awayFromTokenServer) {
         m_awayFromTokenServer = false;
         setNeedsSignIn(false);
-        if (m_banners->passing() && m_banners->passing()->message == otherServerText())
-            m_banners->show(std::nullopt);
+        if (m_banners->service() && m_banners->service()->message == otherServerText())
+            m_banners->showService(std::nullopt);
     }
     if (m_started)
         refreshInBackground(false);
@@ -390,6 +409,36 @@ void AppModel::ownerChanging()
     // An action under way was asked of the former owner: it may have been done.
     for (const HostActions::Abandoned &action : m_actions->abandon())
         m_banners->showFailedAction(action.what, action.failure, false, accountID(m_snapshot.account), {});
+    setOwnerKnown(false);
+    // The former owner's time: nothing has been heard of this one yet.
+    setLastRefresh(std::nullopt);
+}
+
+void AppModel::setOwnerKnown(bool known)
+{
+    m_banners->setActing(known);
+    if (m_ownerKnown == known)
+        return;
+    const bool wasLoading = accountLoading();
+    m_ownerKnown = known;
+    Q_EMIT canActChanged();
+    if (wasLoading != accountLoading())
+        Q_EMIT accountLoadingChanged();
+    Q_EMIT changed();
+}
+
+bool AppModel::accountLoading() const { return !m_ownerKnown && !m_needsSignIn; }
+
+QStringList AppModel::signOutLosses() const
+{
+    QStringList out;
+    if (keepsAnEdit())
+        out.append(tr("Your unsaved change to your settings will be lost."));
+    for (const QString &what : m_banners->failedActions())
+        out.append(tr("\u201C%1\u201D will no longer be shown or retried.").arg(what));
+    for (const QString &doing : m_actions->underWay())
+        out.append(tr("%1 is still waiting for the service, and may or may not be done.").arg(doing));
+    return out;
 }
 
 // MARK: derived values
@@ -565,10 +614,10 @@ QCoro::Task<void> AppModel::refresh(bool silent)
         m_tokens->confirmed();
         // The service's state is news no more; a confirmation goes by itself,
         // a notice when dismissed, and an action that did not happen stays
-        // said, for its own account.
-        if (m_banners->passing() && m_banners->passing()->kind != Banner::Kind::info)
-            m_banners->show(std::nullopt);
+        // said, for its own account to run again.
+        m_banners->showService(std::nullopt);
         m_banners->accountShown(accountID(fresh.account));
+        setOwnerKnown(true);
         if (m_tracker->cursor == ISO::distantPast()) {
             co_await pollChanges(true);
             if (!work.current())
@@ -668,11 +717,12 @@ void AppModel::handle(std::exception_ptr error, bool silent)
         return;
     if (failure->cause == Failure::Cause::signedOut) {
         // With cached data on screen, the banner is the way back in.
-        m_banners->show(Banner{failure->description, Banner::Kind::error, false, m_snapshot.account.has_value()});
+        m_banners->showService(
+            Banner{failure->description, Banner::Kind::error, false, m_snapshot.account.has_value()});
     } else if (failure->cause == Failure::Cause::unreachable) {
-        m_banners->show(Banner{Failure::offlineText(m_snapshot.savedAt), Banner::Kind::offline, true});
-    } else if (!silent || !banner()) {
-        m_banners->show(Banner{failure->description, Banner::Kind::error, failure->retryable});
+        m_banners->showService(Banner{Failure::offlineText(m_snapshot.savedAt), Banner::Kind::offline, true});
+    } else if (!silent || !m_banners->service()) {
+        m_banners->showService(Banner{failure->description, Banner::Kind::error, failure->retryable});
     }
 }
 
@@ -694,8 +744,8 @@ bool AppModel::noteFailure(const Failure &failure)
 void AppModel::reached()
 {
     setOffline(false);
-    if (m_banners->passing() && m_banners->passing()->kind == Banner::Kind::offline)
-        m_banners->show(std::nullopt);
+    if (m_banners->service() && m_banners->service()->kind == Banner::Kind::offline)
+        m_banners->showService(std::nullopt);
     m_edit->serviceReached();
 }
 
@@ -714,7 +764,7 @@ void AppModel::signedIn()
     setNeedsSignIn(false);
     // An action that did not happen stays the host's to run again, now with the new token.
     m_banners->signedIn();
-    m_banners->show(std::nullopt);
+    m_banners->showService(std::nullopt);
     // What the cache still holds back goes out before another account's data can replace it.
     m_cache->flush();
     *m_tracker = ChangeTracker(ISO::distantPast());
@@ -723,6 +773,9 @@ void AppModel::signedIn()
 
 void AppModel::signOut()
 {
+    // Failed actions and notices go with the account, as the confirmation
+    // said; an action still under way is said afterwards, as it may have been done.
+    m_banners->clear();
     ownerChanging();
     m_edit->drop();
 
@@ -736,7 +789,7 @@ void AppModel::signOut()
     ChangeTracker::remove(m_trackerPath);
     setSnapshot(Snapshot());
     setNeedsSignIn(true);
-    m_banners->clear();
+    m_banners->showService(std::nullopt);
     if (!removed)
         m_banners->addNotice(Banner{tr("Couldn't remove the sign-in token from the system keyring."),
                                     Banner::Kind::error, false, false, Banner::Subject::signOut});
@@ -746,11 +799,36 @@ void AppModel::signOut()
 
 // MARK: host actions
 
-void AppModel::cancel(const Booking &booking) { m_actions->cancel(booking); }
-void AppModel::setNoShow(const Booking &booking, bool value) { m_actions->setNoShow(booking, value); }
-void AppModel::deletePoll(const Poll &poll) { m_actions->deletePoll(poll); }
-void AppModel::createPoll(const QString &title, const QString &type) { m_actions->createPoll(title, type); }
-void AppModel::connectGoogle() { m_actions->connectGoogle(); }
+// While the account in use is not known, an action would go for whoever it turns out to be.
+void AppModel::cancel(const Booking &booking)
+{
+    if (canAct())
+        m_actions->cancel(booking);
+}
+
+void AppModel::setNoShow(const Booking &booking, bool value)
+{
+    if (canAct())
+        m_actions->setNoShow(booking, value);
+}
+
+void AppModel::deletePoll(const Poll &poll)
+{
+    if (canAct())
+        m_actions->deletePoll(poll);
+}
+
+void AppModel::createPoll(const QString &title, const QString &type)
+{
+    if (canAct())
+        m_actions->createPoll(title, type);
+}
+
+void AppModel::connectGoogle()
+{
+    if (canAct())
+        m_actions->connectGoogle();
+}
 
 QCoro::Task<void> AppModel::actionTaken(std::optional<WritePart> part)
 {

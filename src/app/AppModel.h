@@ -29,6 +29,7 @@
 #include <QPointer>
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <QCoro/QCoroTask>
@@ -89,6 +90,8 @@ public:
     Q_PROPERTY(std::optional<AppModel::Banner> banner READ banner WRITE setBanner NOTIFY bannerChanged)
     Q_PROPERTY(bool offline READ offline NOTIFY offlineChanged)
     Q_PROPERTY(bool needsSignIn READ needsSignIn NOTIFY needsSignInChanged)
+    Q_PROPERTY(bool accountLoading READ accountLoading NOTIFY accountLoadingChanged)
+    Q_PROPERTY(bool canAct READ canAct NOTIFY canActChanged)
     Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
     Q_PROPERTY(std::optional<QDateTime> lastRefresh READ lastRefresh NOTIFY lastRefreshChanged)
     Q_PROPERTY(AppSection section READ section WRITE setSection NOTIFY sectionChanged)
@@ -129,6 +132,17 @@ public:
     std::optional<Banner> unsavedChangesBanner() const;
     bool offline() const { return m_offline; }
     bool needsSignIn() const { return m_needsSignIn; }
+    // Signed in, and the account in use has not answered yet: after a
+    // sign-in, a sign-out or another address, until its own refresh. What
+    // shows meanwhile may be the former account's; screens say the account is
+    // loading instead of taking it for this one's.
+    bool accountLoading() const;
+    // Booking and poll actions, their Retry and the account's own commands
+    // run: the account they would act for is known.
+    bool canAct() const { return m_ownerKnown; }
+    // What signing out would let go, one sentence each, as things stand now:
+    // a kept settings edit, failed actions, actions still under way.
+    QStringList signOutLosses() const;
     bool saving() const { return m_saving; }
     std::optional<QDateTime> lastRefresh() const { return m_lastRefresh; }
     AppSection section() const { return m_section; }
@@ -270,6 +284,9 @@ Q_SIGNALS:
     void bannerChanged();
     void offlineChanged();
     void needsSignInChanged();
+    void accountLoadingChanged();
+    void canActChanged();
+    void signOutLossesChanged();
     void savingChanged();
     void lastRefreshChanged();
     void sectionChanged();
@@ -302,6 +319,7 @@ private:
     void setFirstLoadDone(bool value);
     void setOffline(bool value);
     void setNeedsSignIn(bool value);
+    void setOwnerKnown(bool known);
     void setSaving(bool value);
     void setLastRefresh(std::optional<QDateTime> value);
 
@@ -354,6 +372,8 @@ private:
     std::unique_ptr<BannerState> m_banners;
     bool m_offline = false;
     bool m_needsSignIn = true;
+    // Whose account is in use is known: confirmed by its refresh, or taken from the cache at start.
+    bool m_ownerKnown = false;
     bool m_saving = false;
     std::optional<QDateTime> m_lastRefresh;
     AppSection m_section = AppSection::today;

@@ -3,7 +3,8 @@
 #include <QTimer>
 
 namespace {
-const QString PassingKey = QStringLiteral("passing");
+const QString ConfirmationKey = QStringLiteral("confirmation");
+const QString ServiceKey = QStringLiteral("service");
 const QString EditKey = QStringLiteral("edit");
 const QString ActionPrefix = QStringLiteral("action:");
 const QString NoticePrefix = QStringLiteral("notice:");
@@ -20,33 +21,32 @@ Banner BannerState::bannerOf(const Action &action) const
     // Said as it was then would tell of being offline long after it ended.
     if (action.failure.cause == Failure::Cause::unreachable && !m_offline)
         reason = tr("the connection was lost.");
-    return Banner{action.what + QStringLiteral(": ") + reason, Banner::Kind::error, bool(action.again), action.signIn,
-                  Banner::Subject::action};
+    return Banner{action.what + QStringLiteral(": ") + reason, Banner::Kind::error, bool(action.again) && m_acting,
+                  action.signIn, Banner::Subject::action};
 }
 
 QList<BannerState::Entry> BannerState::entries() const
 {
     QList<Entry> out;
-    const bool confirmation = m_passing && m_passing->kind == Banner::Kind::info;
-    if (confirmation)
-        out.append({PassingKey, *m_passing});
+    if (m_confirmation)
+        out.append({ConfirmationKey, *m_confirmation});
     for (const Action &action : m_actions)
         out.append({ActionPrefix + QString::number(action.id), bannerOf(action)});
     if (std::optional<Banner> kept = m_keptEdit())
         out.append({EditKey, *kept});
     for (const Notice &notice : m_notices)
         out.append({NoticePrefix + QString::number(notice.id), notice.banner});
-    if (m_passing && !confirmation)
-        out.append({PassingKey, *m_passing});
+    if (m_service)
+        out.append({ServiceKey, *m_service});
     return out;
 }
 
 std::optional<Banner> BannerState::withSignIn(std::optional<Banner> primary) const
 {
-    if (!primary || primary->signIn || !m_passing || !m_passing->signIn)
+    if (!primary || primary->signIn || !m_service || !m_service->signIn)
         return primary;
     // One line each: what did not happen, and why nothing can until the host signs in.
-    primary->message += QLatin1Char('\n') + m_passing->message;
+    primary->message += QLatin1Char('\n') + m_service->message;
     primary->signIn = true;
     return primary;
 }
@@ -78,9 +78,26 @@ std::optional<Banner::Subject> BannerState::subjectOf(const QString &key) const
     return std::nullopt;
 }
 
-void BannerState::show(const std::optional<Banner> &banner)
+QStringList BannerState::failedActions() const
 {
-    m_passing = banner;
+    QStringList out;
+    for (const Action &action : m_actions)
+        out.append(action.what);
+    return out;
+}
+
+void BannerState::showService(const std::optional<Banner> &banner)
+{
+    m_service = banner;
+    publish();
+}
+
+void BannerState::show(const Banner &banner)
+{
+    if (banner.kind == Banner::Kind::info)
+        m_confirmation = banner;
+    else
+        m_service = banner;
     publish();
 }
 
@@ -100,8 +117,7 @@ void BannerState::showFailedAction(const QString &what, const Failure &failure, 
 {
     m_actions.append({m_nextID++, what, failure, signIn, account, std::move(again)});
     // The newest news: a confirmation shown before is over.
-    if (m_passing && m_passing->kind == Banner::Kind::info)
-        m_passing.reset();
+    m_confirmation.reset();
     publish();
 }
 
@@ -110,8 +126,10 @@ void BannerState::dismiss(const std::optional<QString> &key)
     const std::optional<QString> which = key ? key : shownKey();
     if (!which)
         return;
-    if (*which == PassingKey) {
-        m_passing.reset();
+    if (*which == ConfirmationKey) {
+        m_confirmation.reset();
+    } else if (*which == ServiceKey) {
+        m_service.reset();
     } else if (which->startsWith(ActionPrefix)) {
         const quint64 id = which->mid(ActionPrefix.size()).toULongLong();
         m_actions.removeIf([id](const Action &action) { return action.id == id; });
@@ -124,7 +142,7 @@ void BannerState::dismiss(const std::optional<QString> &key)
 
 std::function<void()> BannerState::takeActionRetry(const QString &key)
 {
-    if (!key.startsWith(ActionPrefix))
+    if (!m_acting || !key.startsWith(ActionPrefix))
         return {};
     const quint64 id = key.mid(ActionPrefix.size()).toULongLong();
     for (qsizetype i = 0; i < m_actions.size(); ++i) {
@@ -152,22 +170,38 @@ void BannerState::signedIn()
 {
     for (Action &action : m_actions)
         action.signIn = false;
-    if (m_passing && m_passing->signIn)
-        m_passing.reset();
+    if (m_service && m_service->signIn)
+        m_service.reset();
+    publish();
+}
+
+void BannerState::setActing(bool acting)
+{
+    if (m_acting == acting)
+        return;
+    m_acting = acting;
     publish();
 }
 
 void BannerState::accountShown(std::optional<qint64> account)
 {
-    if (m_actions.removeIf([&account](const Action &action) { return !account || action.account != account; }) > 0)
-        publish();
+    // Run again now, it would act for the account shown: what it did not do
+    // for its own stays said until the host lets it go.
+    for (Action &action : m_actions) {
+        if (!account || action.account != account) {
+            action.again = {};
+            action.signIn = false;
+        }
+    }
+    publish();
 }
 
 void BannerState::clear()
 {
     m_actions.clear();
     m_notices.clear();
-    m_passing.reset();
+    m_confirmation.reset();
+    m_service.reset();
     publish();
 }
 
@@ -175,8 +209,10 @@ void BannerState::toast(const QString &text, std::chrono::milliseconds duration)
 {
     show(Banner{text, Banner::Kind::info, false});
     QTimer::singleShot(duration, this, [this, text] {
-        if (m_passing && m_passing->message == text)
-            show(std::nullopt);
+        if (m_confirmation && m_confirmation->message == text) {
+            m_confirmation.reset();
+            publish();
+        }
     });
 }
 

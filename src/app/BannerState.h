@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QStringList>
 
 #include <chrono>
 #include <functional>
@@ -16,8 +17,9 @@
 //   lets it go, or another account shows;
 // - the kept settings edit's banner, until the service takes the edit;
 // - notices about the host's changes, each until dismissed;
-// - the service's state (offline, an error, an expired session), or a
-//   passing confirmation, which goes by itself.
+// - the service's state (offline, an error, an expired session, another
+//   server's token), until that state ends;
+// - a passing confirmation, which goes by itself.
 // Where there is room for one banner, a confirmation shows over everything,
 // then the host's own news over the service's state; where that needs a
 // sign-in the service's state asks for, it offers it too, with the session's line.
@@ -25,7 +27,7 @@ class BannerState : public QObject {
     Q_OBJECT
 public:
     struct Entry {
-        // Stable while the entry shows: "passing", "edit", "action:N", "notice:N".
+        // Stable while the entry shows: "confirmation", "service", "edit", "action:N", "notice:N".
         QString key;
         Banner banner;
         bool operator==(const Entry &) const = default;
@@ -42,10 +44,14 @@ public:
     std::optional<QString> shownKey() const;
     // What the entry `key` reports; none once it no longer shows.
     std::optional<Banner::Subject> subjectOf(const QString &key) const;
-    const std::optional<Banner> &passing() const { return m_passing; }
+    const std::optional<Banner> &service() const { return m_service; }
+    // What each failed action reports, oldest first.
+    QStringList failedActions() const;
 
-    // Sets the passing banner: the service's state, or a confirmation.
-    void show(const std::optional<Banner> &banner);
+    // Sets the service's state; none once it is over.
+    void showService(const std::optional<Banner> &banner);
+    // A banner a view put up: a confirmation passes, anything else is the service's state.
+    void show(const Banner &banner);
     // Adds a notice that stays until dismissed.
     void addNotice(const Banner &banner);
     // A host action of `account`'s that did not happen: `what` with why.
@@ -61,7 +67,11 @@ public:
     void setOffline(bool offline);
     // Signed in again: failed actions no longer ask for it.
     void signedIn();
-    // The snapshot shows `account` now: a failed action of another account's goes.
+    // Whether a failed action's Retry may run now: not while the account in
+    // use is not yet known, as it would act for whoever that turns out to be.
+    void setActing(bool acting);
+    // The snapshot shows `account` now: a failed action of another account's
+    // stays said, but can no longer be run again.
     void accountShown(std::optional<qint64> account);
     // Sign-out: everything goes.
     void clear();
@@ -88,17 +98,19 @@ private:
         Banner banner;
     };
     Banner bannerOf(const Action &action) const;
-    // The first of `entries`, with the sign-in the passing banner asks for.
+    // The first of `entries`, with the sign-in the service's state asks for.
     std::optional<Banner> shownOf(const QList<Entry> &entries) const;
-    // `primary` with the sign-in the passing banner asks for.
+    // `primary` with the sign-in the service's state asks for.
     std::optional<Banner> withSignIn(std::optional<Banner> primary) const;
 
     std::function<std::optional<Banner>()> m_keptEdit;
-    std::optional<Banner> m_passing;
+    std::optional<Banner> m_confirmation;
+    std::optional<Banner> m_service;
     QList<Action> m_actions;
     QList<Notice> m_notices;
     quint64 m_nextID = 1;
     bool m_offline = false;
+    bool m_acting = true;
     QList<Entry> m_toldEntries;
     std::optional<Banner> m_toldShown;
     std::optional<Banner> m_toldKept;

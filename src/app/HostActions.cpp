@@ -39,6 +39,14 @@ QString capitalized(QString text)
     return text;
 }
 
+// "The poll …" within a sentence.
+QString lowered(QString text)
+{
+    if (!text.isEmpty())
+        text[0] = text[0].toLower();
+    return text;
+}
+
 QString pollNamed(const QString &title)
 {
     return title.trimmed().isEmpty() ? HostActions::tr("The poll")
@@ -53,6 +61,7 @@ QCoro::Task<void> HostActions::perform(std::optional<Part> part, Operation opera
     WorkScope::Run work(m_context.work);
     const quint64 id = m_nextID++;
     m_underWay.emplace(id, texts);
+    told();
     if (part)
         m_context.began(*part);
     const BrindaroAPI client = co_await m_context.client(work.token());
@@ -68,6 +77,7 @@ QCoro::Task<void> HostActions::perform(std::optional<Part> part, Operation opera
     if (!work.current())
         co_return;
     m_underWay.erase(id);
+    told();
     if (failure) {
         m_context.failed(part, failure, texts.failed, [this, part, operation, confirmation, texts] {
             perform(part, operation, confirmation, texts);
@@ -88,7 +98,22 @@ QList<HostActions::Abandoned> HostActions::abandon()
     for (const auto &[id, texts] : m_underWay)
         out.append({texts.unsure, unheard});
     m_underWay.clear();
+    told();
     return out;
+}
+
+QStringList HostActions::underWay() const
+{
+    QStringList out;
+    for (const auto &[id, texts] : m_underWay)
+        out.append(texts.doing);
+    return out;
+}
+
+void HostActions::told()
+{
+    if (m_context.underWayChanged)
+        m_context.underWayChanged();
 }
 
 void HostActions::cancel(const Booking &booking)
@@ -97,7 +122,8 @@ void HostActions::cancel(const Booking &booking)
     const QString what = capitalized(bookingWith(booking));
     perform(Part::bookings, [id](const BrindaroAPI &client) { return client.cancel(id); },
             fixed(QStringLiteral("Booking cancelled. ") + booking.name + QStringLiteral(" was notified.")),
-            {tr("%1 wasn't cancelled").arg(what), tr("%1 may not have been cancelled").arg(what)});
+            {tr("%1 wasn't cancelled").arg(what), tr("%1 may not have been cancelled").arg(what),
+             tr("Cancelling %1").arg(bookingWith(booking))});
 }
 
 void HostActions::setNoShow(const Booking &booking, bool value)
@@ -108,9 +134,11 @@ void HostActions::setNoShow(const Booking &booking, bool value)
     perform(Part::bookings, [id, value](const BrindaroAPI &client) { return client.setNoShow(id, value); },
             fixed(value ? QStringLiteral("Marked as no-show") : QStringLiteral("No-show cleared")),
             value ? Texts{tr("%1 wasn't marked as a no-show").arg(what),
-                          tr("%1 may not have been marked as a no-show").arg(what)}
+                          tr("%1 may not have been marked as a no-show").arg(what),
+                          tr("Marking %1 as a no-show").arg(booked)}
                   : Texts{tr("The no-show of %1 wasn't cleared").arg(booked),
-                          tr("The no-show of %1 may not have been cleared").arg(booked)});
+                          tr("The no-show of %1 may not have been cleared").arg(booked),
+                          tr("Clearing the no-show of %1").arg(booked)});
 }
 
 void HostActions::deletePoll(const Poll &poll)
@@ -119,7 +147,8 @@ void HostActions::deletePoll(const Poll &poll)
     const QString what = pollNamed(poll.title);
     perform(Part::polls, [id](const BrindaroAPI &client) { return client.deletePoll(id); },
             fixed(QStringLiteral("Poll deleted")),
-            {tr("%1 wasn't deleted").arg(what), tr("%1 may not have been deleted").arg(what)});
+            {tr("%1 wasn't deleted").arg(what), tr("%1 may not have been deleted").arg(what),
+             tr("Deleting %1").arg(lowered(what))});
 }
 
 void HostActions::createPoll(const QString &title, const QString &type)
@@ -132,7 +161,8 @@ void HostActions::createPoll(const QString &title, const QString &type)
             return createPollAndCopy(client, title, type, copy, copied);
         },
         [copied] { return *copied ? QStringLiteral("Poll created. Link copied.") : QStringLiteral("Poll created"); },
-        {tr("%1 wasn't created").arg(what), tr("%1 may not have been created").arg(what)});
+        {tr("%1 wasn't created").arg(what), tr("%1 may not have been created").arg(what),
+         tr("Creating %1").arg(lowered(what))});
 }
 
 void HostActions::connectGoogle()
@@ -140,5 +170,6 @@ void HostActions::connectGoogle()
     perform(
         std::nullopt,
         [open = m_context.open](const BrindaroAPI &client) { return openConnectLink(client, open); }, {},
-        {tr("The calendar connection didn't open"), tr("The calendar connection didn't open")});
+        {tr("The calendar connection didn't open"), tr("The calendar connection didn't open"),
+         tr("Opening the calendar connection")});
 }

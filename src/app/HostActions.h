@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <exception>
@@ -30,6 +31,8 @@ public:
     struct Texts {
         QString failed;
         QString unsure;
+        // While under way: "Cancelling the booking with Ann Lee".
+        QString doing;
     };
 
     // What the actions need of the model around them.
@@ -47,6 +50,8 @@ public:
         std::function<void(const QString &confirmation)> confirm;
         std::function<void(const QString &text)> copy;
         std::function<void(const QUrl &url)> open;
+        // An action began or ended.
+        std::function<void()> underWayChanged;
     };
 
     explicit HostActions(Context context) : m_context(std::move(context)) {}
@@ -67,12 +72,16 @@ public:
     // The work was ended before the service answered (the account or the
     // server changed): how each action under way is to be told. They end without a word of their own.
     QList<Abandoned> abandon();
+    // What is under way, oldest first.
+    QStringList underWay() const;
 
 private:
     using Operation = std::function<QCoro::Task<void>(const BrindaroAPI &client)>;
     // The confirmation is chosen once the operation has run.
     QCoro::Task<void> perform(std::optional<Part> part, Operation operation, std::function<QString()> confirmation,
                               Texts texts);
+
+    void told();
 
     Context m_context;
     // By start, oldest first.

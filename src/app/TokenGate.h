@@ -29,7 +29,6 @@ public:
     State state() const;
     // The keyring has been read (or there is none).
     bool ready() const { return !m_tokens || m_tokens->ready(); }
-    bool signingOut() const { return m_signingOut; }
     // The keyring is writing a new token, or deleting it: nothing may start.
     bool replacing() const { return m_replacing; }
     // The keyring answered: a sign-out left pending is finished, and a token

@@ -59,7 +59,6 @@ public:
         if (m_unwrittenServer && write(*m_unwrittenServer, QStringLiteral("api-server")))
             m_unwrittenServer.reset();
     }
-    bool hasUnwrittenServer() const { return m_unwrittenServer.has_value(); }
     // A new token and the address of the service that issued it. The token goes
     // first: a failure then leaves an address that matches no token of its own,
     // never an older token paired with a new address.

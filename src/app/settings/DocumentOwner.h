@@ -12,7 +12,6 @@ public:
     using Owner = UnsavedEdit::Owner;
     enum class Standing { unknown, assumed, confirmed };
 
-    Standing standing() const { return m_standing; }
     bool known() const { return m_standing != Standing::unknown; }
     bool confirmed() const { return m_standing == Standing::confirmed; }
     // Meaningful only while known.

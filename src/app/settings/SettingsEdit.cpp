@@ -207,7 +207,7 @@ bool SettingsEdit::edit(const std::function<void(HostSettings &)> &change, const
         // another account, gives way, said.
         if (m_unsaved) {
             Q_EMIT notice(forAddress() ? SettingsNotices::otherAccountEditDropped()
-                                       : SettingsNotices::otherServiceEditDropped(m_unsaved->owner.server));
+                                       : SettingsNotices::otherServiceEditDropped(m_unsaved->owner.server, m_address));
         }
         m_restored = false;
         m_retryWanted = false;

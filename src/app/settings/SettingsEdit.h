@@ -56,7 +56,6 @@ public:
 
     // None while whose document shows is unknown, or none is known.
     const std::optional<HostSettings> &draft() const { return m_draft; }
-    const DocumentOwner &documentOwner() const { return m_owner; }
     // The host changed something the service at the address in use has not taken yet.
     bool unsaved() const { return forAddress(); }
     // A save waits out its pause or has a request out.

@@ -98,9 +98,19 @@ QList<Banner> ofMerge(const SettingsMerge::Report &report)
     return out;
 }
 
-Banner otherServiceEditDropped(const QString &server)
+Banner otherServiceEditDropped(const QString &server, const QString &inUse)
 {
-    return notice(tr("Your unsaved change for %1 was let go: only the change made here is kept.").arg(QUrl(server).host()));
+    // The host alone, unless the service in use has the same one: then as much
+    // of the address as tells the two apart.
+    const QUrl dropped(server);
+    const QUrl current(inUse);
+    const auto withPort = [](const QUrl &url) {
+        return url.host() + QLatin1Char(':') + QString::number(url.port(url.scheme() == QLatin1String("https") ? 443 : 80));
+    };
+    QString name = dropped.host();
+    if (name.compare(current.host(), Qt::CaseInsensitive) == 0)
+        name = withPort(dropped) == withPort(current) ? server : withPort(dropped);
+    return notice(tr("Your unsaved change for %1 was let go: only the change made here is kept.").arg(name));
 }
 
 Banner otherAccountEditDropped()

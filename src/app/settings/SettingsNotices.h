@@ -12,8 +12,9 @@ namespace SettingsNotices {
 
 // What the merge could not make of the host's changes; none when it made them all.
 QList<Banner> ofMerge(const SettingsMerge::Report &report);
-// An edit made for another service, waiting for it, gave way to one made here.
-Banner otherServiceEditDropped(const QString &server);
+// An edit made for another service, waiting for it, gave way to one made here
+// for the service at `inUse`.
+Banner otherServiceEditDropped(const QString &server, const QString &inUse);
 // The service in use now signs the host in to another account than the edit's.
 Banner otherAccountEditDropped();
 // An earlier run's edit file did not read.

@@ -105,6 +105,7 @@ AccountSettings::AccountSettings(AppModel *model, QWidget *parent)
 
     connect(model, &AppModel::snapshotChanged, this, &AccountSettings::showModel);
     connect(model, &AppModel::serverURLChanged, this, &AccountSettings::showModel);
+    connect(model, &AppModel::accountLoadingChanged, this, &AccountSettings::showModel);
     colourTexts();
     showModel();
 }
@@ -150,9 +151,15 @@ void AccountSettings::showModel()
     panelSection->setVisible(!signedIn);
     m_form->section(QStringLiteral("signedInSection"))->setVisible(signedIn);
 
-    if (account) {
+    if (account && m_model->accountLoading()) {
+        // The account shown may be the former one's: not taken for this one's.
+        setTextIfChanged(m_name, QStringLiteral("Loading…"));
+        setTextIfChanged(m_email, QStringLiteral("Loading…"));
+    } else if (account) {
         setTextIfChanged(m_name, account->name ? *account->name : QStringLiteral("—"));
         setTextIfChanged(m_email, account->email);
+    }
+    if (account) {
         const QString link = m_model->pageLink();
         const QString shown = ServiceText::escapedMnemonic(link);
         if (m_page->text() != shown) {
@@ -172,19 +179,30 @@ void AccountSettings::showModel()
     m_serverCaption->setVisible(caption.has_value());
 }
 
+QString AccountSettings::signOutDetail() const
+{
+    QStringList detail{
+        QStringLiteral("Your booking page keeps working. You can revoke this computer's token in the web dashboard.")};
+    // What sign-out lets go: the host hears it before, not after.
+    if (m_model)
+        detail += m_model->signOutLosses();
+    return detail.join(QLatin1Char(' '));
+}
+
 void AccountSettings::confirmSignOut()
 {
     if (m_confirm)
         return;
-    QString detail =
-        QStringLiteral("Your booking page keeps working. You can revoke this computer's token in the web dashboard.");
-    // Sign-out lets a kept edit go: the host hears it before, not after.
-    if (m_model && m_model->keepsAnEdit())
-        detail += QStringLiteral(" Your unsaved change to your settings will be lost.");
     QMessageBox *box = Confirmation::make({QStringLiteral("Sign Out"),
-                                           QStringLiteral("Sign out of Brindaro on this computer?"), detail,
+                                           QStringLiteral("Sign out of Brindaro on this computer?"), signOutDetail(),
                                            QStringLiteral("Sign Out"), QStringLiteral("Cancel")},
                                           this);
+    // What would be let go can change while the question is open: it says what pressing it does now.
+    connect(m_model, &AppModel::signOutLossesChanged, box, [this, box] {
+        const QString detail = signOutDetail();
+        if (box->informativeText() != detail)
+            box->setInformativeText(detail);
+    });
     box->setObjectName(QStringLiteral("signOutConfirmation"));
     QPushButton *confirm = Confirmation::destroyButton(box);
     confirm->setObjectName(QStringLiteral("confirmSignOut"));

@@ -30,6 +30,7 @@ private:
     void showModel();
     void colourTexts();
     void confirmSignOut();
+    QString signOutDetail() const;
 
     QPointer<AppModel> m_model;
     SettingsForm *m_form;

@@ -1,4 +1,5 @@
 #include "app/settings/SettingsEdit.h"
+#include "app/settings/SettingsNotices.h"
 #include "core/logic/PrivateFile.h"
 #include "core/api/APIError.h"
 #include "support/ScriptedTransport.h"
@@ -351,6 +352,28 @@ private Q_SLOTS:
                  QStringLiteral("Your unsaved change for cal.example was let go: only the change made here is kept."));
         QCOMPARE(f.file().value(QStringLiteral("server")).toString(), otherService.server);
         QCOMPARE(f.edit->draft()->horizonDays, 20);
+    }
+
+    // The notice names as much of the dropped edit's address as tells it from the service in use.
+    void theLetGoNoticeTellsTheServicesApart_data()
+    {
+        QTest::addColumn<QString>("dropped");
+        QTest::addColumn<QString>("inUse");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("other hosts") << "https://cal.example" << "https://other.example" << "cal.example";
+        QTest::newRow("one host, two ports") << "http://127.0.0.1:8080" << "http://127.0.0.1:9090" << "127.0.0.1:8080";
+        QTest::newRow("a port against the default") << "https://cal.example" << "https://cal.example:8443"
+                                                    << "cal.example:443";
+        QTest::newRow("one host and port, two paths") << "https://cal.example/eu" << "https://cal.example/us"
+                                                      << "https://cal.example/eu";
+    }
+    void theLetGoNoticeTellsTheServicesApart()
+    {
+        QFETCH(QString, dropped);
+        QFETCH(QString, inUse);
+        QFETCH(QString, named);
+        QCOMPARE(SettingsNotices::otherServiceEditDropped(dropped, inUse).message,
+                 QStringLiteral("Your unsaved change for %1 was let go: only the change made here is kept.").arg(named));
     }
 
     // A file that does not read is kept aside, and said once.
