@@ -167,6 +167,34 @@ struct ModelHarness {
         QVERIFY(SnapshotCache(dataFolder()).save(cached));
     }
 
+    // Another account than accountJson()'s: id 2, with a name.
+    static QByteArray otherAccountJson()
+    {
+        return json(QJsonObject{{QStringLiteral("id"), 2},
+                                {QStringLiteral("email"), QStringLiteral("bo@example.com")},
+                                {QStringLiteral("name"), QStringLiteral("Bo Chen")}});
+    }
+
+    // A sign-in as another account whose own answer ("sync/me") is held: until
+    // `transport->release()` of the id returned, the account in use is
+    // loading. The rest of its refresh and its priming poll are queued.
+    int signInHeld(AppModel &model, const QList<Booking> &upcoming = {}, bool google = true,
+                   const QByteArray &account = otherAccountJson()) const
+    {
+        const int held =
+            transport->hold("GET", QStringLiteral("sync/me"), ScriptedTransport::Reply::json(200, account));
+        transport->respond("GET", QStringLiteral("sync/settings"), 200, json(hostSettings().toJson()));
+        transport->respond("GET", QStringLiteral("sync/bookings"), 200, list(QStringLiteral("bookings"), upcoming));
+        transport->respond("GET", QStringLiteral("sync/history"), 200, list(QStringLiteral("bookings"), {}));
+        transport->respond("GET", QStringLiteral("sync/polls"), 200, R"({"polls":[]})");
+        transport->respond("GET", QStringLiteral("sync/google"), 200,
+                           google ? QByteArray(R"({"connected":true})") : QByteArray(R"({"connected":false})"));
+        scriptEmptyChanges();
+        tokens->store(QStringLiteral("tok2"), model.baseURL());
+        model.signedIn();
+        return held;
+    }
+
     // An empty answer for the priming poll of a fresh tracker.
     void scriptEmptyChanges() const
     {

@@ -4,6 +4,7 @@
 #include "ui/bookings/BookingMenu.h"
 #include "ui/components/ServiceText.h"
 #include "ui/components/Confirmation.h"
+#include "ui/shared/AccountGate.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -27,6 +28,7 @@ QMessageBox *confirmCancel(AppModel *model, const Booking &b, QWidget *parent)
         if (clicked == confirm && guard)
             guard->cancel(b);
     });
+    AccountGate::forThisAccount(confirm, model);
     box->open();
     return box;
 }
@@ -46,6 +48,8 @@ QMenu *menu(AppModel *model, const Booking &b, QWidget *parent)
         QAction *action = menu->addAction(QString());
         ServiceText::setText(action, item.title);
         action->setData(int(item.action));
+        if (BookingMenu::needsAccount(item.action))
+            AccountGate::forThisAccount(action, model);
         const bool value = item.noShowValue;
         QObject::connect(action, &QAction::triggered, menu, [guard, owner, b, kind = item.action, value] {
             if (!guard)

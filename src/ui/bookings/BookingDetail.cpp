@@ -119,6 +119,7 @@ BookingDetail::BookingDetail(AppModel *model, const Booking &b, CommandRegistry 
         commands->claim(Command::destroyBooking, m_cancel);
     m_shown = shownNow();
     apply(m_shown, true);
+    connect(model, &AppModel::canActChanged, this, &BookingDetail::refresh);
 }
 
 void BookingDetail::setBooking(const Booking &b)
@@ -144,6 +145,7 @@ BookingDetail::Shown BookingDetail::shownNow() const
     s.typeTitle = m_model->typeTitle(m_booking.type);
     s.color = m_model->color(m_booking.type);
     s.actions = BookingMenu::detailActions(m_booking, now);
+    s.canAct = m_model->canAct();
     if (const auto label = statusLabel(m_booking, now)) {
         s.status = label->text;
         s.statusColor = label->color;
@@ -342,6 +344,11 @@ void BookingDetail::tuneColors()
 {
     // Red and link blue deepened (or lightened) until they read on this window.
     Style::setForeground(m_cancel, Style::destructiveText(this));
+    // Unavailable, it reads as any unavailable button does, not as a live red one.
+    QPalette cancel = m_cancel->palette();
+    cancel.setColor(QPalette::Disabled, QPalette::ButtonText,
+                    palette().color(QPalette::Disabled, QPalette::ButtonText));
+    m_cancel->setPalette(cancel);
     showActionIcons(m_actionIcons, true);
     m_meet->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; text-align: left; color: %1; }")
                               .arg(Style::linkText(this).name()));
@@ -495,6 +502,10 @@ void BookingDetail::apply(const Shown &shown, bool first)
         setShown(m_cancel, shown.actions.changes);
         setShown(m_noShow, shown.actions.noShow);
         fitActions();
+    }
+    if (changed(shown.canAct, old.canAct)) {
+        m_cancel->setEnabled(shown.canAct);
+        m_noShow->setEnabled(shown.canAct);
     }
     if (changed(b.noShow.value_or(false), was.noShow.value_or(false))) {
         const QSignalBlocker block(m_noShow);

@@ -57,6 +57,8 @@ private:
         QString typeTitle;
         QString color;
         BookingMenu::DetailActions actions;
+        // Cancel and No-show ask the service: only for the account in use, once known.
+        bool canAct = false;
         QString status;
         QColor statusColor;
         QString booked;

@@ -49,6 +49,11 @@ QList<Item> items(const Booking &b, const QDateTime &now)
     return out;
 }
 
+bool needsAccount(Action action)
+{
+    return action == Action::cancel || action == Action::noShow;
+}
+
 QString cancelTitle(const QString &typeTitle, const QString &name)
 {
     return QCoreApplication::translate("BookingActions", "Cancel %1 with %2?").arg(typeTitle.toLower(), name);

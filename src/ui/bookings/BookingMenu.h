@@ -23,6 +23,9 @@ struct Item {
 
 // The context menu's items, in order, for a booking at `now`.
 QList<Item> items(const Booking &b, const QDateTime &now);
+// The item asks the service to change the booking: it is offered only while
+// the model can act for the account in use.
+bool needsAccount(Action action);
 
 
 // The detail pane's action groups at `now`.

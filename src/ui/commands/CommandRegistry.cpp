@@ -187,6 +187,7 @@ CommandRegistry::CommandRegistry(AppModel *model, OpenWindow openWindow, QObject
     }
 
     connect(model, &AppModel::loadingChanged, this, &CommandRegistry::updateModelCommands);
+    connect(model, &AppModel::canActChanged, this, &CommandRegistry::updateModelCommands);
     connect(model, &AppModel::snapshotChanged, this, &CommandRegistry::updateModelCommands);
     // The next meeting moves on with the clock.
     connect(model, &AppModel::ticked, this, &CommandRegistry::updateModelCommands);
@@ -375,6 +376,9 @@ void CommandRegistry::updateModelCommands()
     action(Command::refresh)->setEnabled(!m_model->loading());
     const auto next = m_model->next();
     action(Command::joinNext)->setEnabled(next && next->meetURL());
+    // Until the account in use is known, the sheet could only fail, or offer
+    // the former account's event types.
+    action(Command::newPoll)->setEnabled(m_model->canAct());
 }
 
 QAbstractButton *CommandRegistry::claimed(Command command) const

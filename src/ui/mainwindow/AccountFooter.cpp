@@ -139,39 +139,60 @@ AccountFooter::AccountFooter(AppModel *model, QWidget *parent)
     AccessibleRole::combine(this, QAccessible::StaticText);
     connect(model, &AppModel::snapshotChanged, this, &AccountFooter::refresh);
     connect(model, &AppModel::offlineChanged, this, &AccountFooter::refresh);
+    connect(model, &AppModel::needsSignInChanged, this, &AccountFooter::refresh);
+    connect(model, &AppModel::accountLoadingChanged, this, &AccountFooter::refresh);
     refresh();
 }
 
-QString AccountFooter::nameLine(const std::optional<Account> &account)
+QString AccountFooter::nameLine(const std::optional<Account> &account, bool accountLoading)
 {
+    if (accountLoading)
+        return QStringLiteral("Loading account\u2026");
     if (account && account->name)
         return *account->name;
+    // A signed-in account without a name is still signed in.
+    if (account)
+        return account->email;
     return QStringLiteral("Not signed in");
 }
 
-AccountFooter::Status AccountFooter::status(bool offline, bool googleConnected)
+QString AccountFooter::initials(const std::optional<Account> &account, bool accountLoading)
 {
-    if (offline)
-        return {QStringLiteral("Offline"), Style::gray()};
-    if (googleConnected)
-        return {QStringLiteral("Live on Google Calendar"), Style::green()};
-    return {QStringLiteral("Calendar not connected"), Style::orange()};
+    return MainWindowLogic::initials(accountLoading ? std::nullopt : account);
+}
+
+std::optional<AccountFooter::Status> AccountFooter::status(const State &state)
+{
+    if (state.offline && !state.signedOut)
+        return Status{QStringLiteral("Offline"), Style::gray()};
+    if (state.accountLoading)
+        return std::nullopt;
+    if (state.googleConnected)
+        return Status{QStringLiteral("Live on Google Calendar"), Style::green()};
+    return Status{QStringLiteral("Calendar not connected"), Style::orange()};
 }
 
 void AccountFooter::refresh()
 {
     const std::optional<Account> account = m_model->account();
-    const QString letters = MainWindowLogic::initials(account);
-    const QString name = nameLine(account);
-    const Status s = status(m_model->offline(), m_model->googleConnected());
-    if (m_avatar->property("initials") == letters && m_name->fullText() == name && m_status->fullText() == s.text)
+    const bool loading = m_model->accountLoading();
+    const QString letters = initials(account, loading);
+    const QString name = nameLine(account, loading);
+    const std::optional<Status> s =
+        status({MainWindowLogic::showsSignedOutPage(m_model->needsSignIn(), account.has_value()), loading,
+                m_model->offline(), m_model->googleConnected()});
+    if (m_avatar->property("initials") == letters && m_name->fullText() == name && m_shownStatus == s)
         return;
+    m_shownStatus = s;
     static_cast<Avatar *>(m_avatar)->setInitials(letters);
     m_avatar->setProperty("initials", letters);
     m_name->setFullText(name);
-    static_cast<Dot *>(m_statusDot)->setColor(s.color);
-    m_status->setFullText(s.text);
-    setAccessibleName(name + QStringLiteral(", ") + s.text);
+    // An empty line keeps its height, so the footer does not jump when the state comes.
+    m_statusDot->setVisible(s.has_value());
+    if (s)
+        static_cast<Dot *>(m_statusDot)->setColor(s->color);
+    m_status->setFullText(s ? s->text : QString());
+    setAccessibleName(s ? name + QStringLiteral(", ") + s->text : name);
 }
 
 void AccountFooter::paintEvent(QPaintEvent *)

@@ -17,14 +17,30 @@ class AccountFooter : public QWidget {
 public:
     explicit AccountFooter(AppModel *model, QWidget *parent = nullptr);
 
-    // The account's name, else "Not signed in".
-    static QString nameLine(const std::optional<Account> &account);
+    // What the footer goes by.
+    struct State {
+        // Sign-in is needed and no account is known: nothing is asked of the service.
+        bool signedOut = false;
+        // Signed in, and the account in use has not answered yet: what the
+        // snapshot holds may be the former account's.
+        bool accountLoading = false;
+        bool offline = false;
+        bool googleConnected = false;
+    };
+    // "Loading account…" while the account in use has not answered; else the
+    // account's name, else its e-mail address, else "Not signed in".
+    static QString nameLine(const std::optional<Account> &account, bool accountLoading);
+    // The initials of the avatar: none known while the account in use has not answered.
+    static QString initials(const std::optional<Account> &account, bool accountLoading);
     struct Status {
         QString text;
         QColor color;
+        bool operator==(const Status &) const = default;
     };
-    // Offline wins over the calendar state.
-    static Status status(bool offline, bool googleConnected);
+    // Offline wins over the calendar state. Signed out, being offline says
+    // nothing; while the account loads, the former calendar state is not
+    // shown (none: an empty line).
+    static std::optional<Status> status(const State &state);
 
     void refresh();
 
@@ -37,4 +53,5 @@ private:
     ElidedLabel *m_name;
     QWidget *m_statusDot;
     ElidedLabel *m_status;
+    std::optional<Status> m_shownStatus;
 };

@@ -211,6 +211,7 @@ MainWindow::MainWindow(AppModel *model, CommandRegistry *commands, QWidget *pare
     connect(model, &AppModel::offlineChanged, this, &MainWindow::updateTitle);
     connect(model, &AppModel::savingChanged, this, &MainWindow::updateTitle);
     connect(model, &AppModel::lastRefreshChanged, this, &MainWindow::updateTitle);
+    connect(model, &AppModel::accountLoadingChanged, this, &MainWindow::updateTitle);
     connect(model, &AppModel::loadingChanged, this, &MainWindow::updateLoading);
     connect(model, &AppModel::showPaletteChanged, this, &MainWindow::updatePalette);
     connect(model, &AppModel::showNewPollChanged, this, &MainWindow::updateSheet);
@@ -320,7 +321,8 @@ void MainWindow::updateTitle()
     const QString title = m_model->section().title();
     setWindowTitle(title);
     m_title->setText(title);
-    const QString sub = MainWindowLogic::subtitle(m_model->offline(), m_model->saving(), m_model->lastRefresh());
+    const QString sub = MainWindowLogic::subtitle(m_model->offline(), m_model->saving(), m_model->lastRefresh(),
+                                                  m_model->accountLoading());
     m_subtitle->setText(sub);
 }
 

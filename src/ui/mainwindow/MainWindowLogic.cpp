@@ -7,8 +7,8 @@
 
 namespace MainWindowLogic {
 
-QString subtitle(bool offline, bool saving, const std::optional<QDateTime> &lastRefresh, const QLocale &locale,
-                 const QTimeZone &zone)
+QString subtitle(bool offline, bool saving, const std::optional<QDateTime> &lastRefresh, bool accountLoading,
+                 const QLocale &locale, const QTimeZone &zone)
 {
     if (offline)
         return QStringLiteral("Offline");
@@ -16,6 +16,8 @@ QString subtitle(bool offline, bool saving, const std::optional<QDateTime> &last
         return QStringLiteral("Saving\u2026");
     if (lastRefresh)
         return QStringLiteral("Updated ") + DateText::shortTime(*lastRefresh, locale, zone);
+    if (accountLoading)
+        return QStringLiteral("Loading\u2026");
     return QString();
 }
 

@@ -13,8 +13,9 @@
 // What the main window, its sidebar and its account footer decide, apart from any widget.
 namespace MainWindowLogic {
 
-// "Offline", "Saving…", "Updated <time>" or empty, first rule first.
-QString subtitle(bool offline, bool saving, const std::optional<QDateTime> &lastRefresh,
+// "Offline", "Saving…", "Updated <time>", "Loading…" while the account in use
+// has not answered, or empty, first rule first.
+QString subtitle(bool offline, bool saving, const std::optional<QDateTime> &lastRefresh, bool accountLoading,
                  const QLocale &locale = QLocale(), const QTimeZone &zone = QTimeZone::systemTimeZone());
 
 // Sign-in is needed and no account is known: the signed-out page instead of a section.

@@ -81,10 +81,11 @@ QList<PaletteCommand> build(AppModel *model, CommandRegistry *commands, const QL
     const QUrl base = model->baseURL();
     table.append(entry(QStringLiteral("Quick Share times"), CommandRegistry::globalShareLabel(), "paperplane",
                        trigger(commands, Command::shareTimes)));
-    // Unlike the menu item, this stays on the current section.
+    // Unlike the menu item, this stays on the current section; like it, it
+    // waits for the account in use to be known.
     table.append(entry(QStringLiteral("New poll"), CommandRegistry::shortcutLabel(Command::newPoll),
                        "plus.square.on.square", [guard] {
-                           if (guard)
+                           if (guard && guard->canAct())
                                guard->setShowNewPoll(true);
                        }));
     table.append(entry(QStringLiteral("Refresh"), CommandRegistry::shortcutLabel(Command::refresh), "arrow.clockwise",

@@ -74,9 +74,10 @@ NewPollSheet::NewPollSheet(AppModel *model, QWidget *parent)
     connect(m_model, &AppModel::snapshotChanged, this, &NewPollSheet::fillTypes);
     connect(m_title, &QLineEdit::textChanged, this, &NewPollSheet::updateCreate);
     connect(m_type, &QComboBox::currentIndexChanged, this, &NewPollSheet::updateCreate);
+    connect(m_model, &AppModel::canActChanged, this, &NewPollSheet::updateCreate);
     connect(m_cancel, &QPushButton::clicked, this, &NewPollSheet::cancelled);
     connect(m_create, &QPushButton::clicked, this, [this] {
-        if (!PollsLogic::canCreate(title(), type()))
+        if (!PollsLogic::canCreate(title(), type(), m_model->canAct()))
             return;
         m_model->createPoll(title(), type());
         Q_EMIT created();
@@ -154,5 +155,5 @@ void NewPollSheet::showEvent(QShowEvent *event)
 
 void NewPollSheet::updateCreate()
 {
-    m_create->setEnabled(PollsLogic::canCreate(title(), type()));
+    m_create->setEnabled(PollsLogic::canCreate(title(), type(), m_model->canAct()));
 }

@@ -69,6 +69,7 @@ PollCard::PollCard(AppModel *model, const Poll &poll, QWidget *parent)
     , m_minutes(new QLabel(this))
     , m_options(new QVBoxLayout)
     , m_voters(new QLabel(this))
+    , m_trash(new QPushButton(this))
 {
     setObjectName(QStringLiteral("pollCard"));
     // Named for its poll, so that "Copy Link", "Open" and "Delete poll" say which one.
@@ -104,7 +105,7 @@ PollCard::PollCard(AppModel *model, const Poll &poll, QWidget *parent)
     copy->setObjectName(QStringLiteral("copyPollLink"));
     auto *open = smallButton(QStringLiteral("Open"), QStringLiteral("safari"), this);
     open->setObjectName(QStringLiteral("openPoll"));
-    auto *trash = new QPushButton(this);
+    QPushButton *trash = m_trash;
     trash->setObjectName(QStringLiteral("deletePoll"));
     trash->setIcon(Icons::icon(QStringLiteral("trash"), Style::red()));
     trash->setAccessibleName(QStringLiteral("Delete poll"));
@@ -139,6 +140,11 @@ PollCard::PollCard(AppModel *model, const Poll &poll, QWidget *parent)
 QString PollCard::url() const
 {
     return PollsLogic::link(m_model->baseURL(), m_poll.id);
+}
+
+void PollCard::setCanDelete(bool can)
+{
+    m_trash->setEnabled(can);
 }
 
 void PollCard::setPoll(const Poll &poll)

@@ -24,6 +24,8 @@ public:
     void setPoll(const Poll &poll);
     // The poll's public page.
     QString url() const;
+    // Delete asks the service: offered only while the model can act for the account in use.
+    void setCanDelete(bool can);
 
     struct OptionRow {
         QDateTime start;
@@ -49,4 +51,5 @@ private:
     // Kept by start time: a vote changes one row, not the list.
     KeyedChildren<QDateTime, QWidget> m_rows{m_options};
     QLabel *m_voters;
+    QPushButton *m_trash;
 };

@@ -43,9 +43,9 @@ QString link(const QUrl &base, const QString &id)
     return base.toString() + QStringLiteral("/poll/") + QString::fromLatin1(QUrl::toPercentEncoding(id));
 }
 
-bool canCreate(const QString &title, const QString &type)
+bool canCreate(const QString &title, const QString &type, bool canAct)
 {
-    return !title.isEmpty() && !type.isEmpty();
+    return canAct && !title.isEmpty() && !type.isEmpty();
 }
 
 QString deleteQuestion(const QString &title)

@@ -29,8 +29,9 @@ QString optionText(const QDateTime &start, const QLocale &locale = QLocale(),
 // The poll's public page: the service address, "/poll/" and the id as one
 // percent-encoded path segment (a plain id reads unchanged).
 QString link(const QUrl &base, const QString &id);
-// Plain emptiness: a title of blanks counts as filled.
-bool canCreate(const QString &title, const QString &type);
+// Plain emptiness: a title of blanks counts as filled. Never while the model
+// cannot act for the account in use: the poll would go for whoever it turns out to be.
+bool canCreate(const QString &title, const QString &type, bool canAct);
 // "Delete “<title>”?"
 QString deleteQuestion(const QString &title);
 

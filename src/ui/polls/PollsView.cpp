@@ -11,6 +11,7 @@
 #include "ui/components/Style.h"
 #include "ui/polls/PollCard.h"
 #include "ui/polls/PollsLogic.h"
+#include "ui/shared/AccountGate.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -50,6 +51,7 @@ PollsView::PollsView(AppModel *model, CommandRegistry *commands, QWidget *parent
         CommandRegistry::attach(newPoll, commands->action(Command::newPoll));
     } else {
         connect(newPoll, &QPushButton::clicked, model, [model] { model->setShowNewPoll(true); });
+        m_newPoll = newPoll;
     }
     header->addWidget(newPoll);
     stack->addLayout(header);
@@ -66,7 +68,12 @@ PollsView::PollsView(AppModel *model, CommandRegistry *commands, QWidget *parent
     create->setObjectName(QStringLiteral("createPollButton"));
     auto *emptyLayout = static_cast<QVBoxLayout *>(empty->layout());
     emptyLayout->insertWidget(emptyLayout->count() - 1, create, 0, Qt::AlignHCenter);
-    connect(create, &QPushButton::clicked, model, [model] { model->setShowNewPoll(true); });
+    if (commands) {
+        CommandRegistry::attach(create, commands->action(Command::newPoll));
+    } else {
+        connect(create, &QPushButton::clicked, model, [model] { model->setShowNewPoll(true); });
+        m_createPoll = create;
+    }
     m_empty = empty;
     stack->addWidget(m_empty);
 
@@ -78,6 +85,7 @@ PollsView::PollsView(AppModel *model, CommandRegistry *commands, QWidget *parent
     // Several model changes arrive together; look once after them.
     connect(model, &AppModel::snapshotChanged, m_pending, &ViewRefresh::schedule);
     connect(model, &AppModel::firstLoadDoneChanged, m_pending, &ViewRefresh::schedule);
+    connect(model, &AppModel::canActChanged, m_pending, &ViewRefresh::schedule);
     refresh();
 }
 
@@ -85,6 +93,7 @@ PollsView::Content PollsView::content(const AppModel &model)
 {
     Content c;
     c.loaded = model.firstLoadDone();
+    c.canAct = model.canAct();
     if (c.loaded)
         c.polls = model.snapshot().polls;
     return c;
@@ -108,6 +117,11 @@ void PollsView::display(const Content &content)
     if (m_shown && *m_shown == content)
         return;
     m_shown = content;
+    // With the command, these follow its enabled state.
+    for (QPushButton *button : {m_newPoll.data(), m_createPoll.data()}) {
+        if (button)
+            button->setEnabled(content.canAct);
+    }
     m_placeholder->setVisible(!content.loaded);
     m_empty->setVisible(content.loaded && content.polls.isEmpty());
     m_grid->setVisible(content.loaded && !content.polls.isEmpty());
@@ -124,7 +138,10 @@ void PollsView::display(const Content &content)
             connect(card, &PollCard::deleteRequested, this, [this, card] { askToDelete(card->poll()); });
             return card;
         },
-        [&polls](PollCard *card, qsizetype i) { card->setPoll(polls.at(i)); });
+        [&polls, &content](PollCard *card, qsizetype i) {
+            card->setPoll(polls.at(i));
+            card->setCanDelete(content.canAct);
+        });
     m_grid->setItems({m_cards.widgets().cbegin(), m_cards.widgets().cend()});
 }
 
@@ -140,6 +157,7 @@ void PollsView::askToDelete(const Poll &poll)
     box->setObjectName(QStringLiteral("deletePollConfirmation"));
     QPushButton *confirm = Confirmation::destroyButton(box);
     confirm->setObjectName(QStringLiteral("confirmDeletePoll"));
+    AccountGate::forThisAccount(confirm, m_model);
     connect(box, &QMessageBox::finished, this, [this, box, confirm] {
         const std::optional<Poll> poll = m_confirmDelete;
         m_confirmDelete.reset();

@@ -33,6 +33,8 @@ public:
     struct Content {
         bool loaded = false;
         QList<Poll> polls;
+        // Delete and New Poll: only for the account in use, once known.
+        bool canAct = false;
         bool operator==(const Content &) const = default;
     };
     static Content content(const AppModel &model);
@@ -57,4 +59,7 @@ private:
     QWidget *m_empty;
     AdaptiveGrid *m_grid;
     KeyedChildren<QString, PollCard> m_cards;
+    // New Poll and Create a Poll when no command holds them.
+    QPointer<QPushButton> m_newPoll;
+    QPointer<QPushButton> m_createPoll;
 };

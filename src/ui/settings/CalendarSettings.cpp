@@ -86,6 +86,8 @@ CalendarSettings::CalendarSettings(AppModel *model, QWidget *parent)
     connect(model, &AppModel::draftSettingsChanged, this, &CalendarSettings::showModel);
     connect(model, &AppModel::firstLoadDoneChanged, this, &CalendarSettings::showModel);
     connect(model, &AppModel::needsSignInChanged, this, &CalendarSettings::showModel);
+    connect(model, &AppModel::accountLoadingChanged, this, &CalendarSettings::showModel);
+    connect(model, &AppModel::canActChanged, this, &CalendarSettings::showModel);
     showModel();
 }
 
@@ -93,18 +95,23 @@ void CalendarSettings::showModel()
 {
     if (!m_model)
         return;
-    const bool connected = m_model->googleConnected();
     const std::optional<GoogleStatus> &status = m_model->snapshot().google;
-    const QString text = SettingsLogic::connectionText(connected, status);
-    if (m_status->text() != text)
-        m_status->setText(text);
-    m_dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;")
-                             .arg((connected ? Style::green() : Style::orange()).name()));
-    m_connect->setText(connected ? QStringLiteral("Reconnect…") : QStringLiteral("Connect…"));
-    const std::optional<QString> error = SettingsLogic::connectionError(status);
-    if (m_error->text() != error.value_or(QString()))
-        m_error->setText(error.value_or(QString()));
-    m_error->setVisible(error.has_value());
+    const SettingsLogic::ConnectionRow row = SettingsLogic::connectionRow(
+        m_model->accountLoading(), m_model->canAct(), m_model->googleConnected(), status);
+    if (m_status->text() != row.text)
+        m_status->setText(row.text);
+    const QColor dot = row.dot == SettingsLogic::ConnectionRow::Dot::connected      ? Style::green()
+                       : row.dot == SettingsLogic::ConnectionRow::Dot::notConnected ? Style::orange()
+                                                                                    : Style::gray();
+    const QString dotStyle = QStringLiteral("background: %1; border-radius: 4px;").arg(dot.name());
+    if (m_dot->styleSheet() != dotStyle)
+        m_dot->setStyleSheet(dotStyle);
+    if (m_connect->text() != row.button)
+        m_connect->setText(row.button);
+    m_connect->setEnabled(row.buttonEnabled);
+    if (m_error->text() != row.error.value_or(QString()))
+        m_error->setText(row.error.value_or(QString()));
+    m_error->setVisible(row.error.has_value());
 
     const std::optional<HostSettings> &draft = m_model->draftSettings();
     m_placeholder->setVisible(!draft && m_model->settingsLoading());

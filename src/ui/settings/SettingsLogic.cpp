@@ -70,6 +70,23 @@ std::optional<QString> connectionError(const std::optional<GoogleStatus> &status
     return status->error;
 }
 
+ConnectionRow connectionRow(bool accountLoading, bool canAct, bool connected,
+                            const std::optional<GoogleStatus> &status)
+{
+    ConnectionRow row;
+    row.buttonEnabled = canAct;
+    if (accountLoading) {
+        row.text = QStringLiteral("Loading\u2026");
+        row.button = QStringLiteral("Connect\u2026");
+        return row;
+    }
+    row.dot = connected ? ConnectionRow::Dot::connected : ConnectionRow::Dot::notConnected;
+    row.text = connectionText(connected, status);
+    row.button = connected ? QStringLiteral("Reconnect\u2026") : QStringLiteral("Connect\u2026");
+    row.error = connectionError(status);
+    return row;
+}
+
 bool showsCalendarChoices(const std::optional<GoogleStatus> &status, const std::optional<HostSettings> &draft)
 {
     return status && status->calendars && !status->calendars->isEmpty() && draft;

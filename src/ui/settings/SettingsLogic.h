@@ -41,6 +41,20 @@ int choiceIndex(const QList<Choice> &choices, const QString &key);
 QString connectionText(bool connected, const std::optional<GoogleStatus> &status);
 // The status's lastError, else its error; none when neither is there.
 std::optional<QString> connectionError(const std::optional<GoogleStatus> &status);
+// The connection row as a whole. While the account in use has not answered,
+// nothing of the former one's calendar: a neutral dot, "Loading…" and no
+// error. The button runs only while the model can act for the account.
+struct ConnectionRow {
+    enum class Dot { neutral, connected, notConnected };
+    Dot dot = Dot::neutral;
+    QString text;
+    QString button;
+    bool buttonEnabled = false;
+    std::optional<QString> error;
+    bool operator==(const ConnectionRow &) const = default;
+};
+ConnectionRow connectionRow(bool accountLoading, bool canAct, bool connected,
+                            const std::optional<GoogleStatus> &status);
 // The calendar sections need a status with calendars and loaded settings.
 bool showsCalendarChoices(const std::optional<GoogleStatus> &status, const std::optional<HostSettings> &draft);
 

@@ -50,8 +50,10 @@ Card *makeCalendarPrompt(AppModel *model, QWidget *parent)
         QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 6px;"
                        " padding: 5px 14px; font-weight: 600; }"
                        "QPushButton:hover { background: %2; }"
-                       "QPushButton:pressed { background: %3; }")
-            .arg(Style::blue().name(), Style::blue().lighter(110).name(), Style::blue().darker(112).name()));
+                       "QPushButton:pressed { background: %3; }"
+                       "QPushButton:disabled { background: %4; }")
+            .arg(Style::blue().name(), Style::blue().lighter(110).name(), Style::blue().darker(112).name(),
+                 Style::gray().name()));
     QPointer<AppModel> guarded = model;
     QObject::connect(connectButton, &QPushButton::clicked, card, [guarded] {
         if (guarded)
@@ -73,6 +75,7 @@ TodayView::Content todayContent(const AppModel &model, const QDateTime &now)
     content.today = model.today();
     content.figures = TodayLogic::figures(content.today, model.upcoming(), model.snapshot().polls, now);
     content.prompt = TodayLogic::showsCalendarPrompt(model.googleConnected(), model.account().has_value());
+    content.canConnect = model.canAct();
     return content;
 }
 
@@ -140,6 +143,7 @@ TodayView::TodayView(AppModel *model, CommandRegistry *commands, QWidget *parent
     stack->addWidget(m_timelineCard);
 
     m_prompt = makeCalendarPrompt(model, column);
+    m_connect = m_prompt->findChild<QPushButton *>(QStringLiteral("connectCalendar"));
     stack->addWidget(m_prompt);
     stack->addStretch();
 
@@ -148,6 +152,7 @@ TodayView::TodayView(AppModel *model, CommandRegistry *commands, QWidget *parent
     connect(model, &AppModel::snapshotChanged, m_pending, &ViewRefresh::schedule);
     connect(model, &AppModel::firstLoadDoneChanged, m_pending, &ViewRefresh::schedule);
     connect(model, &AppModel::ticked, m_pending, &ViewRefresh::schedule);
+    connect(model, &AppModel::canActChanged, m_pending, &ViewRefresh::schedule);
     refresh();
 }
 
@@ -191,4 +196,5 @@ void TodayView::display(const Content &content)
     m_timeline->setBookings(content.today);
     if (m_prompt->isHidden() == content.prompt)
         m_prompt->setVisible(content.prompt);
+    m_connect->setEnabled(content.canConnect);
 }

@@ -17,6 +17,7 @@ class NextMeetingCard;
 class SkeletonList;
 class StatTile;
 class TimelineList;
+class QPushButton;
 class QTimer;
 
 // The today page: next meeting, three figure tiles, today's timeline and the calendar prompt.
@@ -34,6 +35,8 @@ public:
         TodayLogic::Figures figures;
         QList<Booking> today;
         bool prompt = false;
+        // The account in use is known: its calendar may be connected.
+        bool canConnect = false;
         bool operator==(const Content &) const = default;
     };
 
@@ -57,6 +60,7 @@ private:
     EmptyState *m_timelineEmpty;
     TimelineList *m_timeline;
     Card *m_prompt;
+    QPushButton *m_connect;
 };
 
 // What the today page shows at `now`.

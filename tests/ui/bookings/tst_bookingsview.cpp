@@ -305,6 +305,72 @@ private Q_SLOTS:
                  QStringLiteral("Clear No-show"));
     }
 
+    // After a sign-in as another account and before its first answer, the
+    // former account's bookings stay listed, but nothing asks the service for
+    // them; what stays on the computer (join, copy, reschedule text) still runs.
+    void actionsWaitForTheAccountInUse()
+    {
+        load(upcoming(), history());
+        const Booking a = model->allBookings().at(1);
+        const Booking done = model->allBookings().at(2);
+        BookingsView page(model.get());
+        page.resize(900, 600);
+        page.show();
+        QTRY_COMPARE(listed(page), (QStringList{"|", "a", "|", "b"})); // under their day headers
+        CommandRegistry commands(model.get(), nullptr);
+        BookingDetail detail(model.get(), a, &commands);
+        BookingDetail over(model.get(), done);
+        detail.show();
+        QWidget owner;
+        const auto enabled = [](QMenu *menu) {
+            QStringList titles;
+            for (QAction *act : menu->actions())
+                if (!act->isSeparator() && act->isEnabled())
+                    titles << act->text();
+            return titles;
+        };
+        const QStringList local{"Join Google Meet", "Copy Email", "Email Ana\u2026", "Copy Reschedule Message"};
+        QMenu *before = BookingActions::menu(model.get(), a, &owner);
+        QCOMPARE(enabled(before), local + QStringList{"Cancel Booking\u2026"});
+        QMessageBox *box = BookingActions::confirmCancel(model.get(), a, &owner);
+        auto *confirm = box->findChild<QPushButton *>(QStringLiteral("confirmCancelButton"));
+        QVERIFY(confirm->isEnabled());
+        auto *cancel = detail.findChild<QPushButton *>(QStringLiteral("cancelButton"));
+        auto *noShow = over.findChild<QCheckBox *>(QStringLiteral("noShowSwitch"));
+        QVERIFY(cancel->isEnabled() && noShow->isEnabled());
+        QVERIFY(commands.action(Command::destroyBooking)->isEnabled() == cancel->isVisible());
+
+        const int held = h->signInHeld(*model);
+        QVERIFY(!model->canAct());
+        QCOMPARE(enabled(before), local);
+        QCOMPARE(enabled(BookingActions::menu(model.get(), a, &owner)), local);
+        QMenu *pastMenu = BookingActions::menu(model.get(), done, &owner);
+        QCOMPARE(enabled(pastMenu), (QStringList{"Join Google Meet", "Copy Email", "Email Dora\u2026"}));
+        QVERIFY(!confirm->isEnabled());
+        QVERIFY(!cancel->isEnabled());
+        QVERIFY(!commands.action(Command::destroyBooking)->isEnabled());
+        QVERIFY(!noShow->isEnabled());
+        for (const char *name : {"joinButton", "rescheduleButton"})
+            QVERIFY(detail.findChild<QPushButton *>(QLatin1String(name))->isEnabled());
+        QCOMPARE(listed(page), (QStringList{"|", "a", "|", "b"})); // in place, not cleared
+        noShow->click();
+        confirm->click();
+        QTest::qWait(20);
+        QCOMPARE(sent("sync/noshow"), 0);
+        QCOMPARE(sent("sync/cancel"), 0);
+
+        h->transport->release(held);
+        QTRY_VERIFY(model->canAct());
+        QVERIFY(cancel->isEnabled() && noShow->isEnabled());
+        QVERIFY(commands.action(Command::destroyBooking)->isEnabled() == cancel->isVisible());
+        QCOMPARE(enabled(BookingActions::menu(model.get(), a, &owner)), local + QStringList{"Cancel Booking\u2026"});
+        // Built for the former account's booking, they never act for the new one.
+        QCOMPARE(enabled(before), local);
+        QVERIFY(!confirm->isEnabled());
+        QVERIFY(!pastMenu->actions().last()->isEnabled());
+        QCOMPARE(sent("sync/cancel"), 0);
+    }
+
     // Guest texts and links are shown as they stand: no mnemonic from "&", no markup.
     void guestTextsStayPlain()
     {

@@ -215,7 +215,8 @@ private Q_SLOTS:
     void subtitleFollowsTheModel()
     {
         MainWindow window(model.get(), nullptr);
-        QCOMPARE(window.subtitleText(), QString());
+        // Signed in, nothing heard yet.
+        QCOMPARE(window.subtitleText(), QStringLiteral("Loading\u2026"));
         load();
         QVERIFY2(window.subtitleText().startsWith(QStringLiteral("Updated ")), qPrintable(window.subtitleText()));
     }
@@ -778,6 +779,52 @@ private Q_SLOTS:
         QVERIFY(window.findChild<Sidebar *>()->width() >= 190);
         // The subtitle's line is there before "Updated …" is.
         QVERIFY(window.findChild<QLabel *>(QStringLiteral("windowSubtitle"))->isVisible());
+    }
+
+    // After a sign-in as another account and before its first answer, nothing
+    // of the former account is taken for the new one's: no name, no calendar
+    // state, no "Updated" time.
+    void aSignInSaysTheAccountIsLoadingUntilItAnswers()
+    {
+        load();
+        MainWindow window(model.get(), nullptr);
+        window.resize(1000, 640);
+        window.show();
+        auto *name = window.findChild<ElidedLabel *>(QStringLiteral("accountName"));
+        auto *status = window.findChild<ElidedLabel *>(QStringLiteral("accountStatus"));
+        auto *avatar = window.findChild<QWidget *>(QStringLiteral("accountAvatar"));
+        auto *footer = window.findChild<QWidget *>(QStringLiteral("accountFooter"));
+        QCOMPARE(name->fullText(), QStringLiteral("ann@example.com"));
+        QCOMPARE(status->fullText(), QStringLiteral("Live on Google Calendar"));
+        QVERIFY(window.subtitleText().startsWith(QStringLiteral("Updated ")));
+
+        const int held = h->signInHeld(*model, {}, false);
+        QVERIFY(model->accountLoading());
+        QCOMPARE(name->fullText(), QStringLiteral("Loading account\u2026"));
+        QCOMPARE(status->fullText(), QString());
+        QCOMPARE(avatar->property("initials").toString(), QStringLiteral("?"));
+        QCOMPARE(footer->accessibleName(), QStringLiteral("Loading account\u2026"));
+        QCOMPARE(window.subtitleText(), QStringLiteral("Loading\u2026"));
+
+        h->transport->release(held);
+        QTRY_VERIFY(!model->accountLoading());
+        QCOMPARE(name->fullText(), QStringLiteral("Bo Chen"));
+        QCOMPARE(status->fullText(), QStringLiteral("Calendar not connected"));
+        QCOMPARE(avatar->property("initials").toString(), QStringLiteral("BC"));
+        QVERIFY2(window.subtitleText().startsWith(QStringLiteral("Updated ")), qPrintable(window.subtitleText()));
+
+        // Signed out, the connection lost before says nothing; signed in again, the account loads.
+        h->transport->fail("GET", QStringLiteral("sync/changes"));
+        ModelTest::run(model->pollChanges(false));
+        QVERIFY(model->offline());
+        QCOMPARE(status->fullText(), QStringLiteral("Offline"));
+        model->signOut();
+        QCOMPARE(name->fullText(), QStringLiteral("Not signed in"));
+        QCOMPARE(status->fullText(), QStringLiteral("Calendar not connected"));
+        const int again = h->signInHeld(*model);
+        QCOMPARE(name->fullText(), QStringLiteral("Loading account\u2026"));
+        h->transport->release(again);
+        QTRY_COMPARE(name->fullText(), QStringLiteral("Bo Chen"));
     }
 
     void footerShowsAccountAndState()

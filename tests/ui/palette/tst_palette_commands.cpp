@@ -211,6 +211,32 @@ private Q_SLOTS:
         QCOMPARE(all[13].subtitle, model->link(settings.eventTypes[2]));
     }
 
+    // "New poll" waits for the account in use, as its key and menu item do;
+    // what stays on the computer still runs.
+    void newPollWaitsForTheAccountInUse()
+    {
+        load({});
+        const int held = h->signInHeld(*model);
+        QVERIFY(!commands->action(Command::newPoll)->isEnabled());
+        const auto run = [&](const QString &title) {
+            for (const PaletteCommand &c : table()) {
+                if (c.title == title)
+                    return c.run();
+            }
+            QFAIL(qPrintable(title));
+        };
+        run(QStringLiteral("New poll"));
+        QVERIFY(!model->showNewPoll());
+        run(QStringLiteral("Copy link: Intro Call"));
+        QCOMPARE(h->desktop->copies.size(), 1);
+
+        h->transport->release(held);
+        QTRY_VERIFY(model->canAct());
+        QVERIFY(commands->action(Command::newPoll)->isEnabled());
+        run(QStringLiteral("New poll"));
+        QVERIFY(model->showNewPoll());
+    }
+
     void entriesAct()
     {
         load({meeting(QStringLiteral("a"), 30, std::nullopt)});

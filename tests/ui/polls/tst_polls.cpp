@@ -222,14 +222,16 @@ private Q_SLOTS:
         QVERIFY(placeholder->isVisible());
         QCOMPARE(placeholder->rows(), 3);
         QVERIFY(!page.findChild<QWidget *>(QStringLiteral("pollsEmpty"))->isVisible());
-        // The header's button already works, and shows the menu's own action.
-        button(&page, QStringLiteral("newPollButton"))->click();
-        QVERIFY(model->showNewPoll());
+        // The header's button shows the menu's own action, which waits for the
+        // account in use: no sheet that could only be cancelled.
         QCOMPARE(button(&page, QStringLiteral("newPollButton"))->toolTip(),
                  commands->action(Command::newPoll)->toolTip());
-        model->setShowNewPoll(false);
+        QVERIFY(!button(&page, QStringLiteral("newPollButton"))->isEnabled());
 
         load({});
+        button(&page, QStringLiteral("newPollButton"))->click();
+        QVERIFY(model->showNewPoll());
+        model->setShowNewPoll(false);
         QTRY_VERIFY(!placeholder->isVisible());
         QWidget *empty = page.findChild<QWidget *>(QStringLiteral("pollsEmpty"));
         QVERIFY(empty->isVisible());
@@ -327,6 +329,59 @@ private Q_SLOTS:
         QCOMPARE(h->transport->count("POST", QStringLiteral("sync/polls/delete")), confirm ? 1 : 0);
     }
 
+    // After a sign-in as another account and before its first answer, the
+    // former account's polls stay in place, but none is deleted and none made.
+    void pollActionsWaitForTheAccountInUse()
+    {
+        load({poll(QStringLiteral("p1"), QStringLiteral("Team sync"), {1})});
+        WindowManager windows(model.get());
+        auto *main = qobject_cast<MainWindow *>(windows.open(QStringLiteral("main")));
+        model->setSection(AppSection::polls);
+        auto *page = qobject_cast<PollsView *>(main->currentPage());
+        QVERIFY(page);
+        QTRY_COMPARE(page->cards().size(), 1);
+        QPointer<PollCard> card = page->cards()[0];
+        QPushButton *trash = button(card, QStringLiteral("deletePoll"));
+        QAction *newPoll = windows.commands()->action(Command::newPoll);
+        QVERIFY(trash->isEnabled() && newPoll->isEnabled());
+        trash->click();
+        QPushButton *confirm = button(page->confirmation(), QStringLiteral("confirmDeletePoll"));
+        QVERIFY(confirm->isEnabled());
+        model->setShowNewPoll(true);
+        QPointer<QDialog> sheet = main->newPollSheet();
+        QPushButton *create = button(sheet, QStringLiteral("createPoll"));
+        QVERIFY(create->isEnabled());
+
+        // The new account has a poll of the same id: its card stays the same widget.
+        const Poll same = poll(QStringLiteral("p1"), QStringLiteral("Team sync"), {2});
+        h->transport->respond("GET", QStringLiteral("sync/polls"), 200,
+                              ModelHarness::json({{QStringLiteral("polls"), QJsonArray{same.toJson()}}}));
+        const int held = h->signInHeld(*model);
+        QVERIFY(!newPoll->isEnabled());
+        QVERIFY(!button(page, QStringLiteral("newPollButton"))->isEnabled());
+        QVERIFY(!create->isEnabled());
+        QVERIFY(!confirm->isEnabled());
+        QTRY_VERIFY(!trash->isEnabled());
+        QCOMPARE(page->cards().value(0), card.data());
+        QTest::keyClick(sheet->findChild<QLineEdit *>(QStringLiteral("pollTitleField")), Qt::Key_Return);
+        QVERIFY(sheet->isVisible());
+        confirm->click();
+        QTest::qWait(20);
+        QCOMPARE(h->transport->count("POST", QStringLiteral("sync/polls")), 0);
+        QCOMPARE(h->transport->count("POST", QStringLiteral("sync/polls/delete")), 0);
+
+        h->transport->release(held);
+        QTRY_VERIFY(model->canAct());
+        QVERIFY(newPoll->isEnabled());
+        QVERIFY(create->isEnabled());
+        QTRY_VERIFY(trash->isEnabled());
+        QCOMPARE(page->cards().value(0), card.data());
+        // Asked about the former account's poll, it is not answered for the new one.
+        QVERIFY(!confirm->isEnabled());
+        page->confirmation()->reject();
+        sheet->reject();
+    }
+
     void sheetStartsFromTheDefaultEveryTime_data()
     {
         QTest::addColumn<QList<EventType>>("types");
@@ -412,8 +467,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, title);
         QFETCH(bool, enabled);
-        QCOMPARE(PollsLogic::canCreate(title, QStringLiteral("intro")), enabled);
-        QVERIFY(!PollsLogic::canCreate(title, QString()));
+        QCOMPARE(PollsLogic::canCreate(title, QStringLiteral("intro"), true), enabled);
+        QVERIFY(!PollsLogic::canCreate(title, QString(), true));
+        QVERIFY(!PollsLogic::canCreate(title, QStringLiteral("intro"), false));
         load({});
         WindowManager windows(model.get());
         auto *main = qobject_cast<MainWindow *>(windows.open(QStringLiteral("main")));

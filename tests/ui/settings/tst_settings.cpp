@@ -408,6 +408,45 @@ private Q_SLOTS:
         QCOMPARE(child<QLabel>(&pane, QStringLiteral("connectionError"))->text(), QStringLiteral("Access was revoked."));
     }
 
+    // Until the account signed in has answered, the row says nothing of the
+    // former account's calendar and connects nothing; signed out, nothing connects.
+    void calendarRowWaitsForTheAccountInUse()
+    {
+        load(ModelHarness::hostSettings(),
+             ModelHarness::json(QJsonObject{{QStringLiteral("connected"), false},
+                                            {QStringLiteral("lastError"), QStringLiteral("Access was revoked.")}}));
+        CalendarSettings pane(model.get());
+        pane.resize(560, 420);
+        pane.show();
+        auto *text = child<QLabel>(&pane, QStringLiteral("connectionText"));
+        auto *dot = child<QLabel>(&pane, QStringLiteral("connectionDot"));
+        auto *connect = child<QPushButton>(&pane, QStringLiteral("connectGoogle"));
+        const auto dotIs = [dot](const QColor &color) { return dot->styleSheet().contains(color.name()); };
+        QCOMPARE(text->text(), QStringLiteral("Not connected"));
+        QVERIFY(dotIs(Style::orange()));
+        QVERIFY(connect->isEnabled());
+
+        const int held = h->signInHeld(*model, {}, true);
+        QCOMPARE(text->text(), QStringLiteral("Loading\u2026"));
+        QVERIFY(dotIs(Style::gray()));
+        QCOMPARE(connect->text(), QStringLiteral("Connect\u2026"));
+        QVERIFY(!connect->isEnabled());
+        QVERIFY(!sectionShown(&pane, QStringLiteral("connectionError")));
+        QTest::mouseClick(connect, Qt::LeftButton);
+        QTest::qWait(20);
+        QCOMPARE(h->transport->count("POST", QStringLiteral("sync/connect-link")), 0);
+
+        h->transport->release(held);
+        QTRY_COMPARE(text->text(), QStringLiteral("Connected"));
+        QVERIFY(dotIs(Style::green()));
+        QCOMPARE(connect->text(), QStringLiteral("Reconnect\u2026"));
+        QVERIFY(connect->isEnabled());
+
+        model->signOut();
+        QCOMPARE(text->text(), QStringLiteral("Not connected"));
+        QVERIFY(!connect->isEnabled());
+    }
+
     void remindersRescheduleOnChangeOnly()
     {
         load(ModelHarness::hostSettings(), googleWithCalendars(), {h->booking(QStringLiteral("b1"), QStringLiteral("intro"), 60)});

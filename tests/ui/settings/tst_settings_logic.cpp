@@ -133,6 +133,50 @@ private Q_SLOTS:
         QCOMPARE(connectionError(status).value_or(QString()), shownError);
     }
 
+    void connectionRow_data()
+    {
+        using Dot = ConnectionRow::Dot;
+        QTest::addColumn<bool>("accountLoading");
+        QTest::addColumn<bool>("canAct");
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<int>("dot");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("connected") << false << true << true << int(Dot::connected) << "Connected as ann@x"
+                                   << "Reconnect\u2026" << "token revoked";
+        QTest::newRow("not connected") << false << true << false << int(Dot::notConnected) << "Not connected"
+                                       << "Connect\u2026" << "token revoked";
+        // Signed out: the state stands, and connecting could only fail.
+        QTest::newRow("cannot act") << false << false << false << int(Dot::notConnected) << "Not connected"
+                                    << "Connect\u2026" << "token revoked";
+        // The status is the former account's: none of it shows.
+        QTest::newRow("loading over a connected one") << true << false << true << int(Dot::neutral) << "Loading\u2026"
+                                                      << "Connect\u2026" << "";
+        QTest::newRow("loading over a disconnected one") << true << false << false << int(Dot::neutral)
+                                                         << "Loading\u2026" << "Connect\u2026" << "";
+    }
+    void connectionRow()
+    {
+        QFETCH(bool, accountLoading);
+        QFETCH(bool, canAct);
+        QFETCH(bool, connected);
+        QFETCH(int, dot);
+        QFETCH(QString, text);
+        QFETCH(QString, button);
+        QFETCH(QString, error);
+        GoogleStatus status;
+        status.connected = connected;
+        status.email = QStringLiteral("ann@x");
+        status.lastError = QStringLiteral("token revoked");
+        const ConnectionRow row = SettingsLogic::connectionRow(accountLoading, canAct, connected, status);
+        QCOMPARE(int(row.dot), dot);
+        QCOMPARE(row.text, text);
+        QCOMPARE(row.button, button);
+        QCOMPARE(row.buttonEnabled, canAct);
+        QCOMPARE(row.error.value_or(QString()), error);
+    }
+
     void calendarSectionsNeedCalendarsAndSettings()
     {
         GoogleStatus none;

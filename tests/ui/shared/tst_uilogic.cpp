@@ -109,21 +109,25 @@ private Q_SLOTS:
         QTest::addColumn<bool>("offline");
         QTest::addColumn<bool>("saving");
         QTest::addColumn<bool>("refreshed");
+        QTest::addColumn<bool>("accountLoading");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("offline wins over saving") << true << true << true << "Offline";
-        QTest::newRow("saving") << false << true << true << QStringLiteral("Saving\u2026");
-        QTest::newRow("updated") << false << false << true << "Updated 9:41 AM";
-        QTest::newRow("nothing yet") << false << false << false << QString();
+        QTest::newRow("offline wins over saving") << true << true << true << false << "Offline";
+        QTest::newRow("saving") << false << true << true << false << QStringLiteral("Saving\u2026");
+        QTest::newRow("updated") << false << false << true << false << "Updated 9:41 AM";
+        QTest::newRow("nothing yet") << false << false << false << false << QString();
+        QTest::newRow("account loading") << false << false << false << true << QStringLiteral("Loading\u2026");
+        QTest::newRow("offline while loading") << true << false << false << true << "Offline";
     }
     void subtitle()
     {
         QFETCH(bool, offline);
         QFETCH(bool, saving);
         QFETCH(bool, refreshed);
+        QFETCH(bool, accountLoading);
         QFETCH(QString, expected);
         const std::optional<QDateTime> last =
             refreshed ? std::optional(QDateTime(QDate(2025, 3, 5), QTime(9, 41), Qt::UTC)) : std::nullopt;
-        QCOMPARE(spaced(MainWindowLogic::subtitle(offline, saving, last,
+        QCOMPARE(spaced(MainWindowLogic::subtitle(offline, saving, last, accountLoading,
                                                   QLocale(QLocale::English, QLocale::UnitedStates), QTimeZone::utc())),
                  expected);
     }
@@ -162,15 +166,69 @@ private Q_SLOTS:
         QCOMPARE(MainWindowLogic::initials(a), expected);
     }
 
-    void footerTexts()
+    void footer_data()
     {
-        QCOMPARE(AccountFooter::nameLine(std::nullopt), QStringLiteral("Not signed in"));
-        QCOMPARE(AccountFooter::nameLine(account(QStringLiteral("Ann Lee"))), QStringLiteral("Ann Lee"));
-        QCOMPARE(AccountFooter::status(true, true).text, QStringLiteral("Offline"));
-        QCOMPARE(AccountFooter::status(true, true).color, Style::gray());
-        QCOMPARE(AccountFooter::status(false, true).text, QStringLiteral("Live on Google Calendar"));
-        QCOMPARE(AccountFooter::status(false, false).text, QStringLiteral("Calendar not connected"));
-        QCOMPARE(AccountFooter::status(false, false).color, Style::orange());
+        QTest::addColumn<bool>("hasAccount");
+        QTest::addColumn<QVariant>("name"); // invalid: the account has none
+        QTest::addColumn<bool>("needsSignIn");
+        QTest::addColumn<bool>("accountLoading");
+        QTest::addColumn<bool>("offline");
+        QTest::addColumn<bool>("google");
+        QTest::addColumn<QString>("nameLine");
+        QTest::addColumn<QString>("initials");
+        QTest::addColumn<QString>("status"); // empty: no status line
+        QTest::addColumn<QColor>("color");
+        const QVariant ann(QStringLiteral("Ann Lee"));
+        const QString loading = QStringLiteral("Loading account\u2026");
+        QTest::newRow("signed out") << false << QVariant() << true << false << false << false << "Not signed in" << "?"
+                                    << "Calendar not connected" << Style::orange();
+        QTest::newRow("signed out is never offline") << false << QVariant() << true << false << true << false
+                                                     << "Not signed in" << "?" << "Calendar not connected"
+                                                     << Style::orange();
+        QTest::newRow("expired sign-in keeps name and offline") << true << ann << true << false << true << true
+                                                               << "Ann Lee" << "AL" << "Offline" << Style::gray();
+        QTest::newRow("offline wins") << true << ann << false << false << true << true << "Ann Lee" << "AL" << "Offline"
+                                      << Style::gray();
+        QTest::newRow("live") << true << ann << false << false << false << true << "Ann Lee" << "AL"
+                              << "Live on Google Calendar" << Style::green();
+        QTest::newRow("not connected") << true << ann << false << false << false << false << "Ann Lee" << "AL"
+                                       << "Calendar not connected" << Style::orange();
+        QTest::newRow("no name: the address") << true << QVariant() << false << false << false << false
+                                              << "ann@example.com" << "?" << "Calendar not connected"
+                                              << Style::orange();
+        // The former account's name and calendar are not taken for the new one's.
+        QTest::newRow("loading over a former account") << true << ann << false << true << false << true << loading
+                                                       << "?" << QString() << QColor();
+        QTest::newRow("loading after a sign-out") << false << QVariant() << false << true << false << false << loading
+                                                  << "?" << QString() << QColor();
+        QTest::newRow("offline while loading") << true << ann << false << true << true << false << loading << "?"
+                                               << "Offline" << Style::gray();
+    }
+    void footer()
+    {
+        QFETCH(bool, hasAccount);
+        QFETCH(QVariant, name);
+        QFETCH(bool, needsSignIn);
+        QFETCH(bool, accountLoading);
+        QFETCH(bool, offline);
+        QFETCH(bool, google);
+        QFETCH(QString, nameLine);
+        QFETCH(QString, initials);
+        QFETCH(QString, status);
+        QFETCH(QColor, color);
+        std::optional<Account> a;
+        if (hasAccount)
+            a = account(name.isValid() ? std::optional(name.toString()) : std::nullopt);
+        QCOMPARE(AccountFooter::nameLine(a, accountLoading), nameLine);
+        QCOMPARE(AccountFooter::initials(a, accountLoading), initials);
+        const std::optional<AccountFooter::Status> s =
+            AccountFooter::status({MainWindowLogic::showsSignedOutPage(needsSignIn, a.has_value()), accountLoading,
+                                   offline, google});
+        QCOMPARE(s.has_value(), !status.isEmpty());
+        if (s) {
+            QCOMPARE(s->text, status);
+            QCOMPARE(s->color, color);
+        }
     }
 
     void badges()

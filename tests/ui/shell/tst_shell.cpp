@@ -552,6 +552,7 @@ private Q_SLOTS:
     void newPollAndWelcomeGuideOnlyDoTheirOwnThing()
     {
         h->settings->setValue(QStringLiteral("onboarded.v2"), true);
+        load({}); // a poll is made for an account known
         windows->commands()->action(Command::newPoll)->trigger();
         QCOMPARE(model->section(), AppSection::polls);
         QVERIFY(model->showNewPoll());

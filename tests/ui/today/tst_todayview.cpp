@@ -107,6 +107,34 @@ private Q_SLOTS:
         QTRY_COMPARE(h->transport->count("POST", QStringLiteral("sync/connect-link")), 1);
     }
 
+    // After a sign-in as another account and before its first answer, the
+    // prompt stays in place but connects nothing; the meeting can still be joined.
+    void calendarConnectWaitsForTheAccountInUse()
+    {
+        const Booking soon = h->booking(QStringLiteral("a"), QStringLiteral("intro"), 30, 30,
+                                        BookingStatus::confirmed, QStringLiteral("Ann Lee"), Meet);
+        load({soon}, false);
+        TodayView page(model.get());
+        page.resize(900, 800);
+        page.show();
+        auto *connect = page.findChild<QPushButton *>(QStringLiteral("connectCalendar"));
+        QTRY_VERIFY(connect->isVisible());
+        QVERIFY(connect->isEnabled());
+
+        const int held = h->signInHeld(*model, {soon}, false);
+        QTRY_VERIFY(!connect->isEnabled());
+        QVERIFY(connect->isVisible());
+        auto *join = page.findChild<QPushButton *>(QStringLiteral("nextMeetingJoin"));
+        QVERIFY(join && join->isVisible() && join->isEnabled());
+        connect->click();
+        QTest::qWait(20);
+        QCOMPARE(h->transport->count("POST", QStringLiteral("sync/connect-link")), 0);
+
+        h->transport->release(held);
+        QTRY_VERIFY(connect->isEnabled());
+        QVERIFY(connect->isVisible());
+    }
+
     void columnIsAtMost900Wide()
     {
         load({});
