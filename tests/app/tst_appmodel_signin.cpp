@@ -50,6 +50,7 @@ private Q_SLOTS:
         h.settings->setValue(QStringLiteral("serverURL"), QStringLiteral("https://first.example"));
         auto model = h.make();
         QVERIFY(!model->needsSignIn());
+        const Booking cached = model->upcoming().first();
 
         model->setServerURL(QStringLiteral("https://second.example"));
         QVERIFY(model->needsSignIn());
@@ -61,7 +62,7 @@ private Q_SLOTS:
         // Nothing that would carry the token leaves for the new address.
         h.scriptRefresh();
         run(model->refresh(false));
-        model->cancel(model->upcoming().first());
+        model->cancel(cached);
         run(model->pollChanges(false));
         QTest::qWait(50);
         QVERIFY(!anyAuthorization(*h.transport));
@@ -80,7 +81,7 @@ private Q_SLOTS:
         // was not known), so there is nothing to say; here it goes.
         QVERIFY(!model->banner());
         h.transport->respond("POST", QStringLiteral("sync/cancel"), 200, "{}");
-        model->cancel(model->upcoming().first());
+        model->cancel(cached);
         QTRY_COMPARE(h.transport->count("POST", QStringLiteral("sync/cancel")), 1);
         QCOMPARE(h.transport->requests("POST", QStringLiteral("sync/cancel")).first().header("Authorization"),
                  QByteArray("Bearer tok"));
