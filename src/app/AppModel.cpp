@@ -301,6 +301,11 @@ void AppModel::setNeedsSignIn(bool value)
     const bool wasLoading = accountLoading();
     m_needsSignIn = value;
     Q_EMIT needsSignInChanged();
+    endChange(wasLoading);
+}
+
+void AppModel::endChange(bool wasLoading)
+{
     if (wasLoading != accountLoading())
         Q_EMIT accountLoadingChanged();
     Q_EMIT changed();
@@ -422,9 +427,7 @@ void AppModel::setOwnerKnown(bool known)
     const bool wasLoading = accountLoading();
     m_ownerKnown = known;
     Q_EMIT canActChanged();
-    if (wasLoading != accountLoading())
-        Q_EMIT accountLoadingChanged();
-    Q_EMIT changed();
+    endChange(wasLoading);
 }
 
 bool AppModel::accountLoading() const { return !m_ownerKnown && !m_needsSignIn; }

@@ -320,6 +320,8 @@ private:
     void setOffline(bool value);
     void setNeedsSignIn(bool value);
     void setOwnerKnown(bool known);
+    // Tells `accountLoadingChanged` when it moved from `wasLoading`, then `changed`.
+    void endChange(bool wasLoading);
     void setSaving(bool value);
     void setLastRefresh(std::optional<QDateTime> value);
 
