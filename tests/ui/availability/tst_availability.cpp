@@ -515,11 +515,25 @@ private Q_SLOTS:
         QCOMPARE(model->banner()->message, QStringLiteral("Availability updated"));
         QTRY_VERIFY(!preview->isVisible());
 
-        // Return in the field applies too; while nothing parses it does nothing.
+        // Return in the field applies too. The field's own example: the later
+        // Friday clause wins over the weekdays for Friday, and the preview says
+        // what is saved.
         QTest::keyClicks(field, QStringLiteral("weekdays 9-5, fri 9am-1pm"));
+        QCOMPARE(preview->text(), QStringLiteral("Will set Mon 9 AM\u20135 PM \u00b7 Tue 9 AM\u20135 PM \u00b7 "
+                                                 "Wed 9 AM\u20135 PM \u00b7 Thu 9 AM\u20135 PM \u00b7 "
+                                                 "Fri 9 AM\u20131 PM"));
+        const int puts = h->transport->count("PUT", QStringLiteral("sync/settings"));
         QTest::keyClick(field, Qt::Key_Return);
-        QTRY_COMPARE(ranges(6), QList<TimeRange>{TimeRange(540, 1020)});
-        QCOMPARE(ranges(2), QList<TimeRange>{TimeRange(540, 1020)});
+        QTRY_COMPARE(ranges(6), QList<TimeRange>{TimeRange(540, 780)});
+        for (qint64 weekday : {2, 3, 4, 5})
+            QCOMPARE(ranges(weekday), QList<TimeRange>{TimeRange(540, 1020)});
+        QTRY_COMPARE(h->transport->count("PUT", QStringLiteral("sync/settings")), puts + 1);
+        const HostSettings sent = HostSettings::fromJson(
+            QJsonDocument::fromJson(*h->transport->requests("PUT", QStringLiteral("sync/settings")).last().body)
+                .object());
+        QCOMPARE(AvailabilityLogic::rangesOf(sent, 6), QList<TimeRange>{TimeRange(540, 780)});
+        QCOMPARE(AvailabilityLogic::rangesOf(sent, 5), QList<TimeRange>{TimeRange(540, 1020)});
+        QTRY_VERIFY(!preview->isVisible());
         const HostSettings before = *model->draftSettings();
         QTest::keyClicks(field, QStringLiteral("whenever"));
         QTest::keyClick(field, Qt::Key_Return);
