@@ -1,6 +1,7 @@
 #include "ui/availability/AvailabilityLogic.h"
 
 #include "core/logic/DateText.h"
+#include "ui/components/StepGrid.h"
 
 #include <QHash>
 #include <QTimeZone>
@@ -240,7 +241,7 @@ qint64 noticeStep(qint64 drawn)
 
 qint64 step(qint64 value, int direction, qint64 stepSize, qint64 min, qint64 max)
 {
-    return std::clamp<qint64>(value + (direction < 0 ? -stepSize : stepSize), min, max);
+    return StepGrid::next(value, direction < 0 ? -1 : 1, stepSize, min, max);
 }
 
 QStringList zoneIDs()

@@ -80,7 +80,8 @@ QString focusTitle(const FocusBlock &block);
 QString fmtNotice(qint64 minutes);
 // 15 below two hours, else 60, chosen from the value the form shows.
 qint64 noticeStep(qint64 drawn);
-// One step up (+1) or down (-1), kept within [min, max].
+// One step up (+1) or down (-1), kept within [min, max]; from between two
+// steps, to the next one that way.
 qint64 step(qint64 value, int direction, qint64 stepSize, qint64 min, qint64 max);
 // The zone names the system knows, byte-wise sorted, without bare offsets.
 QStringList zoneIDs();

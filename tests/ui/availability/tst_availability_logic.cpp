@@ -221,6 +221,13 @@ private Q_SLOTS:
         QTest::newRow("60 down") << qint64(60) << -1 << qint64(45);
         QTest::newRow("0 down") << qint64(0) << -1 << qint64(0);
         QTest::newRow("10080 up") << qint64(10080) << 1 << qint64(10080);
+        // Stored off the step (by the web): to the next step that way.
+        QTest::newRow("50 up") << qint64(50) << 1 << qint64(60);
+        QTest::newRow("50 down") << qint64(50) << -1 << qint64(45);
+        QTest::newRow("130 up") << qint64(130) << 1 << qint64(180);
+        QTest::newRow("130 down") << qint64(130) << -1 << qint64(120);
+        QTest::newRow("119 up") << qint64(119) << 1 << qint64(120);
+        QTest::newRow("10070 up") << qint64(10070) << 1 << qint64(10080);
     }
     void stepping()
     {
