@@ -126,6 +126,22 @@ QStringList focusKeys(const QList<FocusBlock> &blocks)
     return numbered(names);
 }
 
+qsizetype focusAfterDelete(const QList<TimeRange> &remaining, const TimeRange &gone)
+{
+    qsizetype after = -1;
+    qsizetype before = -1;
+    for (qsizetype i = 0; i < remaining.size(); ++i) {
+        const TimeRange &r = remaining[i];
+        if (r.start >= gone.start) {
+            if (after < 0 || r.start < remaining[after].start)
+                after = i;
+        } else if (before < 0 || r.start >= remaining[before].start) {
+            before = i;
+        }
+    }
+    return after >= 0 ? after : before;
+}
+
 void add(HostSettings &s, Mode mode, qint64 weekday, const TimeRange &range, const QString &newID)
 {
     if (mode == Mode::focus) {

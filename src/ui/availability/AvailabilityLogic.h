@@ -51,6 +51,11 @@ QList<FocusBlock> focusOf(const HostSettings &settings, qint64 weekday);
 QStringList rangeKeys(const QList<TimeRange> &ranges);
 QStringList focusKeys(const QList<FocusBlock> &blocks);
 
+// Where focus goes when the block of `gone` is deleted: the index of the
+// first of `remaining` that starts at or after it, else of the last before
+// it; -1 when none remains.
+qsizetype focusAfterDelete(const QList<TimeRange> &remaining, const TimeRange &gone);
+
 // The grid's edits, each applied to a draft.
 void add(HostSettings &s, Mode mode, qint64 weekday, const TimeRange &range, const QString &newID);
 // `drawn` is the day's list the index points into; a stale index edits nothing.
