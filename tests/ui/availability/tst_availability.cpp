@@ -515,7 +515,7 @@ private Q_SLOTS:
             {"focus, the day's later focus block: the earlier", true, 5, TimeRange(900, 960), TimeRange(600, 660)},
         };
         for (const auto &c : cases) {
-            for (const char *way : {"key", "menu", "accessible"}) {
+            for (const char *way : {"key", "menu", "accessible", "web"}) {
                 QTest::addRow("%s, by %s", c.name, way)
                     << c.focusMode << c.weekday << c.deleted << c.after << QString::fromLatin1(way);
             }
@@ -562,7 +562,7 @@ private Q_SLOTS:
         // The host focuses the block, each way as that way goes, and deletes it.
         QAccessibleActionInterface *actions = QAccessible::queryAccessibleInterface(target)->actionInterface();
         QMenu *menu = nullptr;
-        if (way == QLatin1String("key")) {
+        if (way == QLatin1String("key") || way == QLatin1String("web")) {
             page->findChild<QPushButton *>(focusMode ? "modeFocus" : "modeHours")->setFocus(Qt::TabFocusReason);
             for (int i = 0; i < 12 && QApplication::focusWidget() != target; ++i)
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -579,6 +579,19 @@ private Q_SLOTS:
         const int scrolled = scroll->verticalScrollBar()->value();
         if (way == QLatin1String("key")) {
             QTest::keyClick(target, Qt::Key_Delete);
+        } else if (way == QLatin1String("web")) {
+            // Deleted on the web; the next refresh brings it.
+            HostSettings served = *model->draftSettings();
+            if (focusMode) {
+                served.focusBlocks.removeIf([&](const FocusBlock &b) { return b.range == deleted; });
+            } else {
+                QList<TimeRange> left = ranges(weekday);
+                left.removeAll(deleted);
+                served.availability = AvailabilityMath::set(served.availability, weekday, left);
+            }
+            h->scriptRefresh({}, {}, served);
+            h->scriptEmptyChanges();
+            ModelTest::run(model->refresh(true));
         } else if (menu) {
             QAction *remove = menu->actions().value(0);
             QCOMPARE(remove->text(), QStringLiteral("Delete"));
