@@ -10,6 +10,7 @@
 #include <unicode/regex.h>
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -151,6 +152,47 @@ QList<int> daysOfRange(const QString &matched)
     return days;
 }
 
+// A day's range with the number of days its clause named: the fewer, the
+// more particular.
+struct Given {
+    TimeRange range;
+    qsizetype reach;
+};
+
+bool overlap(const TimeRange &a, const TimeRange &b)
+{
+    return a.start < b.end && b.start < a.end;
+}
+
+// "weekdays 9-5, fri 9am-1pm" sets Friday to 9-1: where times overlap, a
+// clause that names fewer days replaces what a broader one gave the day, in
+// either order. Clauses as broad as each other add up, as do times that
+// do not overlap.
+void give(QList<Given> &day, const TimeRange &range, qsizetype reach)
+{
+    for (const Given &g : std::as_const(day)) {
+        if (g.reach < reach && overlap(g.range, range))
+            return;
+    }
+    day.removeIf([&](const Given &g) { return g.reach > reach && overlap(g.range, range); });
+    // As broad: one range, so a later, narrower clause replaces all of it.
+    TimeRange merged = range;
+    bool grew = true;
+    while (grew) {
+        grew = false;
+        for (qsizetype i = 0; i < day.size(); ++i) {
+            const TimeRange &r = day[i].range;
+            if (day[i].reach == reach && r.start <= merged.end && merged.start <= r.end) {
+                merged = TimeRange(std::min(merged.start, r.start), std::max(merged.end, r.end));
+                day.removeAt(i);
+                grew = true;
+                break;
+            }
+        }
+    }
+    day.append({merged, reach});
+}
+
 } // namespace
 
 namespace NLAvailability {
@@ -160,7 +202,7 @@ QList<DayAvailability> parse(const QString &text)
     const QString lowered = text.toLower();
     const QStringList clauses = lowered.split(QRegularExpression(QStringLiteral("[,;\\n]")), Qt::SkipEmptyParts);
 
-    QMap<int, QList<TimeRange>> table;
+    QMap<int, QList<Given>> table;
     for (const QString &clause : clauses) {
         const icu::UnicodeString input = IcuText::toIcu(clause);
 
@@ -231,12 +273,16 @@ QList<DayAvailability> parse(const QString &text)
                 distinct.append(day);
         }
         for (int day : std::as_const(distinct))
-            table[day].append(TimeRange(start, end));
+            give(table[day], TimeRange(start, end), distinct.size());
     }
 
     QList<DayAvailability> result;
-    for (auto it = table.cbegin(); it != table.cend(); ++it)
-        result.append(DayAvailability(it.key(), AvailabilityMath::normalize(it.value())));
+    for (auto it = table.cbegin(); it != table.cend(); ++it) {
+        QList<TimeRange> ranges;
+        for (const Given &g : it.value())
+            ranges.append(g.range);
+        result.append(DayAvailability(it.key(), AvailabilityMath::normalize(ranges)));
+    }
     return result;
 }
 

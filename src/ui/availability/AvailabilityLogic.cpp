@@ -1,6 +1,7 @@
 #include "ui/availability/AvailabilityLogic.h"
 
 #include "core/logic/DateText.h"
+#include "ui/components/StepGrid.h"
 
 #include <QHash>
 #include <QTimeZone>
@@ -125,6 +126,22 @@ QStringList focusKeys(const QList<FocusBlock> &blocks)
     return numbered(names);
 }
 
+qsizetype focusAfterDelete(const QList<TimeRange> &remaining, const TimeRange &gone)
+{
+    qsizetype after = -1;
+    qsizetype before = -1;
+    for (qsizetype i = 0; i < remaining.size(); ++i) {
+        const TimeRange &r = remaining[i];
+        if (r.start >= gone.start) {
+            if (after < 0 || r.start < remaining[after].start)
+                after = i;
+        } else if (before < 0 || r.start >= remaining[before].start) {
+            before = i;
+        }
+    }
+    return after >= 0 ? after : before;
+}
+
 void add(HostSettings &s, Mode mode, qint64 weekday, const TimeRange &range, const QString &newID)
 {
     if (mode == Mode::focus) {
@@ -240,7 +257,7 @@ qint64 noticeStep(qint64 drawn)
 
 qint64 step(qint64 value, int direction, qint64 stepSize, qint64 min, qint64 max)
 {
-    return std::clamp<qint64>(value + (direction < 0 ? -stepSize : stepSize), min, max);
+    return StepGrid::next(value, direction < 0 ? -1 : 1, stepSize, min, max);
 }
 
 QStringList zoneIDs()

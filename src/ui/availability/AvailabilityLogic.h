@@ -51,6 +51,11 @@ QList<FocusBlock> focusOf(const HostSettings &settings, qint64 weekday);
 QStringList rangeKeys(const QList<TimeRange> &ranges);
 QStringList focusKeys(const QList<FocusBlock> &blocks);
 
+// Where focus goes when the block of `gone` is deleted: the index of the
+// first of `remaining` that starts at or after it, else of the last before
+// it; -1 when none remains.
+qsizetype focusAfterDelete(const QList<TimeRange> &remaining, const TimeRange &gone);
+
 // The grid's edits, each applied to a draft.
 void add(HostSettings &s, Mode mode, qint64 weekday, const TimeRange &range, const QString &newID);
 // `drawn` is the day's list the index points into; a stale index edits nothing.
@@ -80,7 +85,8 @@ QString focusTitle(const FocusBlock &block);
 QString fmtNotice(qint64 minutes);
 // 15 below two hours, else 60, chosen from the value the form shows.
 qint64 noticeStep(qint64 drawn);
-// One step up (+1) or down (-1), kept within [min, max].
+// One step up (+1) or down (-1), kept within [min, max]; from between two
+// steps, to the next one that way.
 qint64 step(qint64 value, int direction, qint64 stepSize, qint64 min, qint64 max);
 // The zone names the system knows, byte-wise sorted, without bare offsets.
 QStringList zoneIDs();

@@ -70,18 +70,34 @@ void DayColumn::setContent(const HostSettings &settings, Mode mode)
     // block: focus goes on to the block that took its place, not down the page.
     const QString withFocus = focusedKey();
     Block *focused = m_blocks.value(withFocus);
+    const bool going = focused && !rangeKeys.contains(withFocus) && !focusKeys.contains(withFocus);
     QString refocus;
-    if (focused && !focused->isStriped() && !rangeKeys.contains(withFocus)) {
+    if (going && !focused->isStriped()) {
         const TimeRange was = edited.value_or(focused->range());
         for (qsizetype i = 0; i < ranges.size() && refocus.isEmpty(); ++i) {
             if (ranges[i].start < was.end && was.start < ranges[i].end)
                 refocus = rangeKeys[i];
         }
     }
-    const bool ringed = !refocus.isEmpty() && FocusRing::ringed() == focused;
+    // Deleted, here or on the web: on to the nearest block of its kind that
+    // day, else the day itself. Left to Qt, focus would go on down the page
+    // to the next control, scrolling there, and the next arrow key would edit it.
+    if (going && refocus.isEmpty() && (focused->isStriped() ? mode == Mode::focus : mode == Mode::hours)) {
+        QList<TimeRange> sameKind;
+        if (focused->isStriped()) {
+            for (const FocusBlock &b : focus)
+                sameKind.append(b.range);
+        } else {
+            sameKind = ranges;
+        }
+        const qsizetype next = AvailabilityLogic::focusAfterDelete(sameKind, focused->range());
+        if (next >= 0)
+            refocus = focused->isStriped() ? focusKeys[next] : rangeKeys[next];
+    }
+    const bool ringed = going && FocusRing::ringed() == focused;
     // Held here while the old block goes, so that nothing else takes it.
-    if (!refocus.isEmpty())
-        setFocus(Qt::OtherFocusReason);
+    if (going)
+        setFocus(ringed ? Qt::TabFocusReason : Qt::OtherFocusReason);
     m_rangeKeys = rangeKeys;
     m_focusKeys = focusKeys;
 
@@ -247,6 +263,21 @@ void DayColumn::paintEvent(QPaintEvent *)
     divider.setAlphaF(0.15f);
     p.setPen(QPen(divider, 1));
     p.drawLine(0, 0, 0, height());
+    // Holding focus after its last block went: the day shows it has it.
+    if (hasFocus()) {
+        p.setRenderHint(QPainter::Antialiasing);
+        Style::paintFocusRing(p, QRectF(rect()), 6, this);
+    }
+}
+
+void DayColumn::focusInEvent(QFocusEvent *)
+{
+    update();
+}
+
+void DayColumn::focusOutEvent(QFocusEvent *)
+{
+    update();
 }
 
 void DayColumn::resizeEvent(QResizeEvent *)

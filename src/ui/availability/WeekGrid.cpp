@@ -5,6 +5,7 @@
 #include "ui/availability/DayColumn.h"
 #include "ui/components/Style.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -74,6 +75,40 @@ void WeekGrid::orderFocus()
             previous = block;
         }
     }
+}
+
+bool WeekGrid::focusNextPrevChild(bool next)
+{
+    // A day has no place of its own in the tab chain: its blocks have.
+    const qsizetype day = m_columns.indexOf(qobject_cast<DayColumn *>(QApplication::focusWidget()));
+    if (day < 0)
+        return QWidget::focusNextPrevChild(next);
+    for (qsizetype i = day + (next ? 1 : -1); i >= 0 && i < m_columns.size(); i += next ? 1 : -1) {
+        QList<Block *> stops;
+        for (Block *block : m_columns[i]->blocks()) {
+            if (block->focusPolicy() & Qt::TabFocus)
+                stops.append(block);
+        }
+        if (stops.isEmpty())
+            continue;
+        const auto by = [](const Block *a, const Block *b) { return a->range().start < b->range().start; };
+        Block *to = next ? *std::min_element(stops.cbegin(), stops.cend(), by)
+                         : *std::max_element(stops.cbegin(), stops.cend(), by);
+        to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    if (next)
+        return QWidget::focusNextPrevChild(next);
+    // The chain holds every block just before the grid: back past all of them.
+    QWidget *previous = previousInFocusChain();
+    while (previous && previous != this &&
+           (isAncestorOf(previous) || !(previous->focusPolicy() & Qt::TabFocus) || !previous->isEnabled() ||
+            !previous->isVisibleTo(window())))
+        previous = previous->previousInFocusChain();
+    if (!previous || previous == this)
+        return QWidget::focusNextPrevChild(next);
+    previous->setFocus(Qt::BacktabFocusReason);
+    return true;
 }
 
 DayColumn *WeekGrid::column(qint64 weekday) const

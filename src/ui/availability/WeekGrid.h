@@ -26,6 +26,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // From a day that holds focus, Tab goes on to the blocks that follow it.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     // Tab reaches the editable blocks by day, then by start.

@@ -1,18 +1,16 @@
 #include "ui/components/Stepper.h"
 
+#include "ui/components/StepGrid.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QLineEdit>
+#include <QStyle>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-qint64 floorDiv(qint64 a, qint64 b)
-{
-    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
-}
 
 // Read as Qt reads a spin box (its text through its field), with the step
 // that Qt leaves out, and increase and decrease that step by it.
@@ -181,18 +179,22 @@ Stepper::Stepper(QWidget *parent)
 
 int Stepper::nearestStep(int value, int step, int min, int max)
 {
-    if (min > max)
-        std::swap(min, max);
-    const qint64 v = std::clamp(value, min, max);
-    if (step <= 0)
-        return int(v);
-    const qint64 below = floorDiv(v, step) * step;
-    const qint64 nearest = 2 * (v - below) >= step ? below + step : below;
-    const qint64 first = -floorDiv(-qint64(min), step) * step;
-    const qint64 last = floorDiv(max, step) * step;
-    if (first > last)
-        return int(v);
-    return int(std::clamp(nearest, first, last));
+    return int(StepGrid::nearest(value, step, min, max));
+}
+
+void Stepper::stepBy(int steps)
+{
+    // Text typed and not yet taken is read first, onto a step, by the spin box itself.
+    const QString shown = value() == minimum() && !specialValueText().isEmpty()
+                              ? specialValueText()
+                              : prefix() + textFromValue(value()) + suffix();
+    if (text() != shown) {
+        QSpinBox::stepBy(steps);
+        return;
+    }
+    setValue(int(StepGrid::next(value(), steps, singleStep(), minimum(), maximum())));
+    if (style()->styleHint(QStyle::SH_SpinBox_SelectOnStep, nullptr, this))
+        selectAll();
 }
 
 int Stepper::valueFromText(const QString &text) const

@@ -19,6 +19,10 @@ public:
 
     QLineEdit *field() const { return lineEdit(); }
 
+    // From a value off the step (one the web stored), the first step goes to
+    // the next step that way: keys, arrows, the wheel and screen readers alike.
+    void stepBy(int steps) override;
+
 protected:
     int valueFromText(const QString &text) const override;
 };

@@ -31,7 +31,8 @@ private Q_SLOTS:
         const Ranges nineToFive{{540, 1020}};
 
         // Worked examples.
-        QTest::newRow("weekdays 9-5, fri 9am-1pm") << "weekdays 9-5, fri 9am-1pm" << sameRanges({2, 3, 4, 5, 6}, nineToFive);
+        QTest::newRow("weekdays 9-5, fri 9am-1pm")
+            << "weekdays 9-5, fri 9am-1pm" << sameRanges({2, 3, 4, 5}, nineToFive) + sameRanges({6}, {{540, 780}});
         QTest::newRow("two clauses per day") << "mon-fri 9-12, mon-fri 1-5"
                                             << sameRanges({2, 3, 4, 5, 6}, {{540, 720}, {780, 1020}});
         QTest::newRow("en dash and semicolon") << "Mon\u2013Wed 10:30am-2pm; Sat 9-1"
@@ -92,6 +93,24 @@ private Q_SLOTS:
 
         // Clauses add up; output ascending.
         QTest::newRow("overlap widens") << "mon 9-12, mon 11-3" << sameRanges({2}, {{540, 900}});
+        QTest::newRow("apart both stay") << "mon 9-12, mon 1-5" << sameRanges({2}, {{540, 720}, {780, 1020}});
+
+        // Where times overlap, a clause naming fewer days replaces what a broader one gave, in either order.
+        QTest::newRow("particular first") << "fri 9am-1pm, weekdays 9-5"
+                                          << sameRanges({2, 3, 4, 5}, nineToFive) + sameRanges({6}, {{540, 780}});
+        QTest::newRow("particular later in the day") << "weekdays 9-5, fri 2-6"
+                                                     << sameRanges({2, 3, 4, 5}, nineToFive) + sameRanges({6}, {{840, 1080}});
+        QTest::newRow("apart still adds") << "weekdays 9-12, fri 1-5"
+                                          << sameRanges({2, 3, 4, 5}, {{540, 720}}) + sameRanges({6}, {{540, 720}, {780, 1020}});
+        QTest::newRow("touching as broad is one range") << "weekdays 9-12, weekdays 12-5, fri 1-3"
+                                                        << sameRanges({2, 3, 4, 5}, nineToFive) + sameRanges({6}, {{780, 900}});
+        QTest::newRow("touching particular merges") << "weekdays 9-12, fri 12-5"
+                                                    << sameRanges({2, 3, 4, 5}, {{540, 720}}) + sameRanges({6}, {{540, 1020}});
+        QTest::newRow("group within group") << "every day 8-6, weekdays 9-5"
+                                            << sameRanges({1}, {{480, 1080}}) + sameRanges({2, 3, 4, 5, 6}, nineToFive) +
+                                                   sameRanges({7}, {{480, 1080}});
+        QTest::newRow("day range within group") << "weekend 10-2; sat 11-12"
+                                                << sameRanges({1}, {{600, 840}}) + sameRanges({7}, {{660, 720}});
         QTest::newRow("touching merge") << "mon 9-12, mon 12-5" << sameRanges({2}, {{540, 1020}});
         QTest::newRow("ascending weekdays") << "sat 9-1, sun 9-1" << sameRanges({1, 7}, {{540, 780}});
         QTest::newRow("line feeds split") << "mon 9-10\ntue 1-2" << sameRanges({2}, {{540, 600}}) + sameRanges({3}, {{780, 840}});

@@ -19,8 +19,11 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QtTest>
 
@@ -487,6 +490,171 @@ private Q_SLOTS:
         QCOMPARE(model->draftSettings()->focusBlocks.first().range, TimeRange(780, 930));
     }
 
+    // However a focused block is deleted, the keyboard stays in the grid: on
+    // the nearest block of its kind that day, else on the day. The page keeps
+    // its place, and the next arrow key (a host scrolling) edits nothing.
+    void deleteKeepsFocusInTheGrid_data()
+    {
+        QTest::addColumn<bool>("focusMode");
+        QTest::addColumn<qint64>("weekday");
+        QTest::addColumn<TimeRange>("deleted");
+        // Empty: the day itself.
+        QTest::addColumn<TimeRange>("focusedAfter");
+        QTest::addColumn<QString>("way");
+        const struct {
+            const char *name;
+            bool focusMode;
+            qint64 weekday;
+            TimeRange deleted;
+            TimeRange after;
+        } cases[] = {
+            {"hours, the week's last block: the day", false, 7, TimeRange(600, 660), TimeRange()},
+            {"hours, the day's later block: the earlier", false, 3, TimeRange(1080, 1140), TimeRange(540, 1020)},
+            {"hours, the day's earlier block: the later", false, 3, TimeRange(540, 1020), TimeRange(1080, 1140)},
+            {"focus, the only focus block: the day", true, 3, TimeRange(780, 840), TimeRange()},
+            {"focus, the day's later focus block: the earlier", true, 5, TimeRange(900, 960), TimeRange(600, 660)},
+        };
+        for (const auto &c : cases) {
+            for (const char *way : {"key", "menu", "accessible", "web"}) {
+                QTest::addRow("%s, by %s", c.name, way)
+                    << c.focusMode << c.weekday << c.deleted << c.after << QString::fromLatin1(way);
+            }
+        }
+    }
+    void deleteKeepsFocusInTheGrid()
+    {
+        QFETCH(bool, focusMode);
+        QFETCH(qint64, weekday);
+        QFETCH(TimeRange, deleted);
+        QFETCH(TimeRange, focusedAfter);
+        QFETCH(QString, way);
+        FocusRing::install();
+        HostSettings s = week();
+        s.availability = AvailabilityMath::set(s.availability, 3, {TimeRange(540, 1020), TimeRange(1080, 1140)});
+        s.focusBlocks << FocusBlock(QStringLiteral("f2"), 5, TimeRange(600, 660), QStringLiteral("Reading"))
+                      << FocusBlock(QStringLiteral("f3"), 5, TimeRange(900, 960), QStringLiteral("Writing"));
+        load(s);
+        page = std::make_unique<AvailabilityView>(model.get());
+        // Short enough that the page scrolls, and the rules below the grid are out of sight.
+        page->resize(1180, 700);
+        page->show();
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        if (focusMode)
+            page->findChild<QPushButton *>(QStringLiteral("modeFocus"))->click();
+        QTRY_COMPARE(page->mode(), focusMode ? AvailabilityLogic::Mode::focus : AvailabilityLogic::Mode::hours);
+
+        DayColumn *day = column(weekday);
+        const auto blockOf = [day, focusMode](const TimeRange &range) -> Block * {
+            for (Block *b : day->blocks()) {
+                if (b->isStriped() == focusMode && b->range() == range)
+                    return b;
+            }
+            return nullptr;
+        };
+        QPointer<Block> target = blockOf(deleted);
+        QVERIFY(target);
+        auto *scroll = page->findChild<QScrollArea *>(QStringLiteral("availabilityEditor"));
+        scroll->ensureWidgetVisible(target, 0, 0);
+        auto *zone = page->findChild<QComboBox *>(QStringLiteral("timezonePicker"));
+        QVERIFY(zone->visibleRegion().isEmpty());
+
+        // The host focuses the block, each way as that way goes, and deletes it.
+        QAccessibleActionInterface *actions = QAccessible::queryAccessibleInterface(target)->actionInterface();
+        QMenu *menu = nullptr;
+        if (way == QLatin1String("key") || way == QLatin1String("web")) {
+            page->findChild<QPushButton *>(focusMode ? "modeFocus" : "modeHours")->setFocus(Qt::TabFocusReason);
+            for (int i = 0; i < 12 && QApplication::focusWidget() != target; ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        } else if (way == QLatin1String("menu")) {
+            const QPoint centre = inWindow(target, target->rect().center());
+            QTest::mousePress(page->windowHandle(), Qt::RightButton, {}, centre);
+            QTest::mouseRelease(page->windowHandle(), Qt::RightButton, {}, centre);
+            QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+            menu = static_cast<QMenu *>(QApplication::activePopupWidget());
+        } else {
+            actions->doAction(QAccessibleActionInterface::setFocusAction());
+        }
+        QTRY_COMPARE(QApplication::focusWidget(), target.data());
+        const int scrolled = scroll->verticalScrollBar()->value();
+        if (way == QLatin1String("key")) {
+            QTest::keyClick(target, Qt::Key_Delete);
+        } else if (way == QLatin1String("web")) {
+            // Deleted on the web; the next refresh brings it.
+            HostSettings served = *model->draftSettings();
+            if (focusMode) {
+                served.focusBlocks.removeIf([&](const FocusBlock &b) { return b.range == deleted; });
+            } else {
+                QList<TimeRange> left = ranges(weekday);
+                left.removeAll(deleted);
+                served.availability = AvailabilityMath::set(served.availability, weekday, left);
+            }
+            h->scriptRefresh({}, {}, served);
+            h->scriptEmptyChanges();
+            ModelTest::run(model->refresh(true));
+        } else if (menu) {
+            QAction *remove = menu->actions().value(0);
+            QCOMPARE(remove->text(), QStringLiteral("Delete"));
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(remove).center());
+        } else {
+            actions->doAction(BlockAccessible::deleteAction());
+        }
+        QTRY_VERIFY(!target);
+        QVERIFY(!blockOf(deleted));
+
+        QWidget *focused = QApplication::focusWidget();
+        if (focusedAfter != TimeRange()) {
+            auto *block = qobject_cast<Block *>(focused);
+            QVERIFY2(block, focused ? focused->metaObject()->className() : "nothing");
+            QCOMPARE(block->parentWidget(), day);
+            QCOMPARE(block->range(), focusedAfter);
+        } else {
+            QCOMPARE(focused, day);
+        }
+        QCOMPARE(scroll->verticalScrollBar()->value(), scrolled);
+
+        // The host scrolls on with the keyboard: the page moves, nothing is edited.
+        const HostSettings after = *model->draftSettings();
+        QTest::keyClick(focused, Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), focused);
+        QTest::qWait(int(2 * h->timings.saveDelay.count()));
+        QCOMPARE(*model->draftSettings(), after);
+        QCOMPARE(model->draftSettings()->timezone, QStringLiteral("Europe/Berlin"));
+        QCOMPARE(zone->currentData().toString(), QStringLiteral("Europe/Berlin"));
+    }
+
+    // A day holding focus has no stop of its own: Tab goes on to the next
+    // day's blocks, Shift+Tab back to the blocks before it or above the grid.
+    void tabFromADayThatHoldsFocus()
+    {
+        FocusRing::install();
+        HostSettings s = week();
+        s.focusBlocks << FocusBlock(QStringLiteral("f2"), 5, TimeRange(600, 660), QStringLiteral("Reading"));
+        load(s);
+        open();
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        auto *modes = page->findChild<QPushButton *>(QStringLiteral("modeFocus"));
+        modes->click();
+        QTRY_COMPARE(page->mode(), AvailabilityLogic::Mode::focus);
+        modes->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(modes, Qt::Key_Tab);
+        auto *only = qobject_cast<Block *>(QApplication::focusWidget());
+        QVERIFY(only && only->parentWidget() == column(3));
+        QTest::keyClick(only, Qt::Key_Delete);
+        QTRY_COMPARE(QApplication::focusWidget(), column(3));
+        QTest::keyClick(column(3), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), modes);
+        column(3)->setFocus();
+        QTest::keyClick(column(3), Qt::Key_Tab);
+        auto *next = qobject_cast<Block *>(QApplication::focusWidget());
+        QVERIFY(next && next->parentWidget() == column(5));
+        QCOMPARE(next->range(), TimeRange(600, 660));
+        column(7)->setFocus();
+        QTest::keyClick(column(7), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+
     void sentenceAppliesWithCtrlReturn()
     {
         load();
@@ -515,11 +683,25 @@ private Q_SLOTS:
         QCOMPARE(model->banner()->message, QStringLiteral("Availability updated"));
         QTRY_VERIFY(!preview->isVisible());
 
-        // Return in the field applies too; while nothing parses it does nothing.
+        // Return in the field applies too. The field's own example: the later
+        // Friday clause wins over the weekdays for Friday, and the preview says
+        // what is saved.
         QTest::keyClicks(field, QStringLiteral("weekdays 9-5, fri 9am-1pm"));
+        QCOMPARE(preview->text(), QStringLiteral("Will set Mon 9 AM\u20135 PM \u00b7 Tue 9 AM\u20135 PM \u00b7 "
+                                                 "Wed 9 AM\u20135 PM \u00b7 Thu 9 AM\u20135 PM \u00b7 "
+                                                 "Fri 9 AM\u20131 PM"));
+        const int puts = h->transport->count("PUT", QStringLiteral("sync/settings"));
         QTest::keyClick(field, Qt::Key_Return);
-        QTRY_COMPARE(ranges(6), QList<TimeRange>{TimeRange(540, 1020)});
-        QCOMPARE(ranges(2), QList<TimeRange>{TimeRange(540, 1020)});
+        QTRY_COMPARE(ranges(6), QList<TimeRange>{TimeRange(540, 780)});
+        for (qint64 weekday : {2, 3, 4, 5})
+            QCOMPARE(ranges(weekday), QList<TimeRange>{TimeRange(540, 1020)});
+        QTRY_COMPARE(h->transport->count("PUT", QStringLiteral("sync/settings")), puts + 1);
+        const HostSettings sent = HostSettings::fromJson(
+            QJsonDocument::fromJson(*h->transport->requests("PUT", QStringLiteral("sync/settings")).last().body)
+                .object());
+        QCOMPARE(AvailabilityLogic::rangesOf(sent, 6), QList<TimeRange>{TimeRange(540, 780)});
+        QCOMPARE(AvailabilityLogic::rangesOf(sent, 5), QList<TimeRange>{TimeRange(540, 1020)});
+        QTRY_VERIFY(!preview->isVisible());
         const HostSettings before = *model->draftSettings();
         QTest::keyClicks(field, QStringLiteral("whenever"));
         QTest::keyClick(field, Qt::Key_Return);

@@ -9,6 +9,7 @@
 #include "ui/availability/DayColumn.h"
 #include "ui/availability/WeekGrid.h"
 #include "ui/components/FocusRing.h"
+#include "ui/components/ViewRefresh.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -134,6 +135,52 @@ private Q_SLOTS:
             QTRY_COMPARE((*model->draftSettings()).*stepper.field, stepper.up);
             press(name + QStringLiteral("Down"));
             QTRY_COMPARE((*model->draftSettings()).*stepper.field, start);
+        }
+    }
+
+    // A value stored off the step (by the web) steps to the next step that way,
+    // by Space on the focused arrow as by a screen reader's press.
+    void rulesSteppersStepOntoTheirStep_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("space") << true;
+        QTest::newRow("screen reader") << false;
+    }
+    void rulesSteppersStepOntoTheirStep()
+    {
+        QFETCH(bool, byKey);
+        open();
+        auto *rules = page->findChild<RulesForm *>();
+        const auto press = [rules, byKey](const QString &name) {
+            auto *button = rules->findChild<QToolButton *>(name);
+            if (byKey) {
+                button->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(button, Qt::Key_Space);
+            } else {
+                QAccessible::queryAccessibleInterface(button)->actionInterface()->doAction(
+                    QAccessibleActionInterface::pressAction());
+            }
+        };
+        const struct {
+            const char *name;
+            qint64 HostSettings::*field;
+            qint64 stored;
+            qint64 up;
+            qint64 down;
+        } steppers[] = {{"alert", &HostSettings::alertMinutesBefore, 7, 10, 5},
+                        {"notice", &HostSettings::minNoticeMinutes, 50, 60, 45},
+                        {"notice", &HostSettings::minNoticeMinutes, 130, 180, 120}};
+        for (const auto &stepper : steppers) {
+            const QString name = QLatin1String(stepper.name);
+            const auto field = stepper.field;
+            for (const auto &[direction, expected] : {std::pair{QStringLiteral("Up"), stepper.up},
+                                                      std::pair{QStringLiteral("Down"), stepper.down}}) {
+                const qint64 stored = stepper.stored;
+                model->editSettings([field, stored](HostSettings &s) { s.*field = stored; });
+                ViewRefresh::settle(page.get());
+                press(name + direction);
+                QTRY_COMPARE((*model->draftSettings()).*field, expected);
+            }
         }
     }
 

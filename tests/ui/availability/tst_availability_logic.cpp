@@ -221,6 +221,13 @@ private Q_SLOTS:
         QTest::newRow("60 down") << qint64(60) << -1 << qint64(45);
         QTest::newRow("0 down") << qint64(0) << -1 << qint64(0);
         QTest::newRow("10080 up") << qint64(10080) << 1 << qint64(10080);
+        // Stored off the step (by the web): to the next step that way.
+        QTest::newRow("50 up") << qint64(50) << 1 << qint64(60);
+        QTest::newRow("50 down") << qint64(50) << -1 << qint64(45);
+        QTest::newRow("130 up") << qint64(130) << 1 << qint64(180);
+        QTest::newRow("130 down") << qint64(130) << -1 << qint64(120);
+        QTest::newRow("119 up") << qint64(119) << 1 << qint64(120);
+        QTest::newRow("10070 up") << qint64(10070) << 1 << qint64(10080);
     }
     void stepping()
     {
@@ -228,6 +235,30 @@ private Q_SLOTS:
         QFETCH(int, direction);
         QFETCH(qint64, expected);
         QCOMPARE(step(value, direction, noticeStep(value), 0, 10080), expected);
+    }
+
+    void focusAfterDelete_data()
+    {
+        QTest::addColumn<QList<TimeRange>>("remaining");
+        QTest::addColumn<TimeRange>("gone");
+        QTest::addColumn<qsizetype>("expected");
+        const QList<TimeRange> day{TimeRange(480, 540), TimeRange(600, 660), TimeRange(900, 960)};
+        QTest::newRow("none left") << QList<TimeRange>() << TimeRange(540, 600) << qsizetype(-1);
+        QTest::newRow("the next") << day << TimeRange(700, 800) << qsizetype(2);
+        QTest::newRow("the last was gone: the one before") << day << TimeRange(1000, 1100) << qsizetype(2);
+        QTest::newRow("the first was gone") << day << TimeRange(300, 400) << qsizetype(0);
+        // Focus blocks come in stored order and may overlap.
+        QTest::newRow("unsorted") << QList<TimeRange>{TimeRange(900, 960), TimeRange(600, 660), TimeRange(480, 540)}
+                                  << TimeRange(560, 580) << qsizetype(1);
+        QTest::newRow("same start") << QList<TimeRange>{TimeRange(420, 480), TimeRange(600, 630)}
+                                    << TimeRange(600, 700) << qsizetype(1);
+    }
+    void focusAfterDelete()
+    {
+        QFETCH(QList<TimeRange>, remaining);
+        QFETCH(TimeRange, gone);
+        QFETCH(qsizetype, expected);
+        QCOMPARE(AvailabilityLogic::focusAfterDelete(remaining, gone), expected);
     }
 
     void zones()
