@@ -96,8 +96,8 @@ PollsView::Content PollsView::content(const AppModel &model)
     Content c;
     c.loaded = !PageLoading::showsPlaceholder(model.firstLoadDone(), model.accountLoading());
     c.canAct = model.canAct();
-    if (c.loaded)
-        c.polls = model.snapshot().polls;
+    // Kept behind the placeholder: a card of the same poll stays the same widget.
+    c.polls = model.snapshot().polls;
     return c;
 }
 
