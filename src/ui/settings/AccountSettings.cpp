@@ -123,7 +123,9 @@ void AccountSettings::colourTexts()
     // Each is read on what lies behind it: the link on the card, the red on the
     // button's face, which the style paints up to half again lighter than the
     // palette's button colour.
-    Style::setForeground(m_page, Style::readableOn(Style::linkText(this), Style::secondaryBackground(this)));
+    // No link while the page is not known: plain text, not a link that does nothing.
+    const QColor page = m_page->isEnabled() ? Style::linkText(this) : Style::secondaryText(this);
+    Style::setForeground(m_page, Style::readableOn(page, Style::secondaryBackground(this)));
     Style::setForeground(m_signOut, Style::readableOn(Style::destructiveText(this),
                                                       palette().color(QPalette::Button).lighter(150)));
 }
@@ -168,7 +170,11 @@ void AccountSettings::showAccount(const SettingsLogic::AccountSection &shown)
         m_page->setText(text);
         m_page->setAccessibleName(link);
     }
-    m_page->setEnabled(shown.pageKnown);
+    if (m_page->isEnabled() != shown.pageKnown) {
+        m_page->setEnabled(shown.pageKnown);
+        m_page->setCursor(shown.pageKnown ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        colourTexts();
+    }
     m_pageURL = shown.pageKnown ? SettingsLogic::bookingPage(link, m_model->baseURL()) : QUrl();
 }
 
