@@ -14,6 +14,7 @@
 #include "ui/components/ServiceText.h"
 #include "ui/components/SkeletonList.h"
 #include "ui/components/Style.h"
+#include "ui/shared/PageLoading.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -126,6 +127,7 @@ BookingsView::BookingsView(AppModel *model, CommandRegistry *commands, QWidget *
 
     m_listStack = new QStackedWidget(listPane);
     m_skeleton = new QWidget(m_listStack);
+    m_skeleton->setObjectName(QStringLiteral("bookingsPlaceholder"));
     auto *skeletonColumn = new QVBoxLayout(m_skeleton);
     skeletonColumn->setContentsMargins(0, 0, 0, 0);
     skeletonColumn->addWidget(new SkeletonList(5, m_skeleton));
@@ -181,6 +183,7 @@ BookingsView::BookingsView(AppModel *model, CommandRegistry *commands, QWidget *
         scheduleRefresh();
     });
     connect(m_model, &AppModel::firstLoadDoneChanged, this, &BookingsView::scheduleRefresh);
+    connect(m_model, &AppModel::accountLoadingChanged, this, &BookingsView::scheduleRefresh);
     connect(m_model, &AppModel::ticked, this, &BookingsView::scheduleRefresh);
     connect(m_model, &AppModel::selectedBookingChanged, this, [this] {
         syncSelection();
@@ -279,9 +282,14 @@ void BookingsView::refresh()
     refreshDetail();
 }
 
+bool BookingsView::showsPlaceholder() const
+{
+    return PageLoading::showsPlaceholder(m_model->firstLoadDone(), m_model->accountLoading());
+}
+
 void BookingsView::refreshList()
 {
-    if (!m_model->firstLoadDone()) {
+    if (showsPlaceholder()) {
         m_listStack->setCurrentWidget(m_skeleton);
         return;
     }
@@ -343,7 +351,8 @@ void BookingsView::syncSelection()
 void BookingsView::refreshDetail()
 {
     std::optional<Booking> found;
-    if (const auto id = m_model->selectedBooking()) {
+    // Nothing listed, nothing detailed: a booking shown now may be the former account's.
+    if (const auto id = m_model->selectedBooking(); id && !showsPlaceholder()) {
         for (const Booking &b : allBookings()) {
             if (b.id == *id) {
                 found = b;

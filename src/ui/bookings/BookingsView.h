@@ -53,6 +53,8 @@ protected:
 private:
     void styleSegments();
     void scheduleRefresh();
+    // Nothing of the account in use to list yet.
+    bool showsPlaceholder() const;
     void refresh();
     void refreshList();
     void refreshDetail();

@@ -13,6 +13,7 @@
 #include "ui/insights/HeatMapView.h"
 #include "ui/insights/TypeDonut.h"
 #include "ui/insights/WeeklyChart.h"
+#include "ui/shared/PageLoading.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -192,13 +193,14 @@ InsightsView::InsightsView(AppModel *model, CommandRegistry *, QWidget *parent)
     connect(model, &AppModel::snapshotChanged, m_pending, &ViewRefresh::schedule);
     connect(model, &AppModel::historyChanged, m_pending, &ViewRefresh::schedule);
     connect(model, &AppModel::firstLoadDoneChanged, m_pending, &ViewRefresh::schedule);
+    connect(model, &AppModel::accountLoadingChanged, m_pending, &ViewRefresh::schedule);
     connect(model, &AppModel::ticked, m_pending, &ViewRefresh::schedule);
     refresh();
 }
 
 void InsightsView::refresh()
 {
-    if (!m_model->firstLoadDone()) {
+    if (PageLoading::showsPlaceholder(m_model->firstLoadDone(), m_model->accountLoading())) {
         display(Content{});
         return;
     }

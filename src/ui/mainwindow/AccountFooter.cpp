@@ -165,7 +165,7 @@ std::optional<AccountFooter::Status> AccountFooter::status(const State &state)
 {
     if (state.offline && !state.signedOut)
         return Status{QStringLiteral("Offline"), Style::gray()};
-    if (state.accountLoading)
+    if (state.accountLoading || !state.hasAccount)
         return std::nullopt;
     if (state.googleConnected)
         return Status{QStringLiteral("Live on Google Calendar"), Style::green()};
@@ -179,8 +179,8 @@ void AccountFooter::refresh()
     const QString letters = initials(account, loading);
     const QString name = nameLine(account, loading);
     const std::optional<Status> s =
-        status({MainWindowLogic::showsSignedOutPage(m_model->needsSignIn(), account.has_value()), loading,
-                m_model->offline(), m_model->googleConnected()});
+        status({MainWindowLogic::showsSignedOutPage(m_model->needsSignIn(), account.has_value()), account.has_value(),
+                loading, m_model->offline(), m_model->googleConnected()});
     if (m_avatar->property("initials") == letters && m_name->fullText() == name && m_shownStatus == s)
         return;
     m_shownStatus = s;

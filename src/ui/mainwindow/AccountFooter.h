@@ -21,6 +21,7 @@ public:
     struct State {
         // Sign-in is needed and no account is known: nothing is asked of the service.
         bool signedOut = false;
+        bool hasAccount = false;
         // Signed in, and the account in use has not answered yet: what the
         // snapshot holds may be the former account's.
         bool accountLoading = false;
@@ -39,7 +40,8 @@ public:
     };
     // Offline wins over the calendar state. Signed out, being offline says
     // nothing; while the account loads, the former calendar state is not
-    // shown (none: an empty line).
+    // shown, and without an account there is no calendar to speak of (none:
+    // an empty line).
     static std::optional<Status> status(const State &state);
 
     void refresh();

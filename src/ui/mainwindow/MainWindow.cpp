@@ -205,8 +205,14 @@ MainWindow::MainWindow(AppModel *model, CommandRegistry *commands, QWidget *pare
         updateTitle();
         updatePage(true);
     });
-    connect(model, &AppModel::needsSignInChanged, this, [this] { updatePage(true); });
-    connect(model, &AppModel::snapshotChanged, this, [this] { updatePage(true); });
+    connect(model, &AppModel::needsSignInChanged, this, [this] {
+        updatePage(true);
+        updateTitle();
+    });
+    connect(model, &AppModel::snapshotChanged, this, [this] {
+        updatePage(true);
+        updateTitle();
+    });
     connect(model, &AppModel::bannerChanged, this, &MainWindow::updateBanner);
     connect(model, &AppModel::offlineChanged, this, &MainWindow::updateTitle);
     connect(model, &AppModel::savingChanged, this, &MainWindow::updateTitle);
@@ -321,8 +327,9 @@ void MainWindow::updateTitle()
     const QString title = m_model->section().title();
     setWindowTitle(title);
     m_title->setText(title);
-    const QString sub = MainWindowLogic::subtitle(m_model->offline(), m_model->saving(), m_model->lastRefresh(),
-                                                  m_model->accountLoading());
+    const QString sub = MainWindowLogic::subtitle(
+        {MainWindowLogic::showsSignedOutPage(m_model->needsSignIn(), m_model->account().has_value()),
+         m_model->accountLoading(), m_model->offline(), m_model->saving(), m_model->lastRefresh()});
     m_subtitle->setText(sub);
 }
 

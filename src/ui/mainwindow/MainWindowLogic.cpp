@@ -7,16 +7,15 @@
 
 namespace MainWindowLogic {
 
-QString subtitle(bool offline, bool saving, const std::optional<QDateTime> &lastRefresh, bool accountLoading,
-                 const QLocale &locale, const QTimeZone &zone)
+QString subtitle(const Freshness &state, const QLocale &locale, const QTimeZone &zone)
 {
-    if (offline)
+    if (state.offline && !state.signedOut)
         return QStringLiteral("Offline");
-    if (saving)
+    if (state.saving)
         return QStringLiteral("Saving\u2026");
-    if (lastRefresh)
-        return QStringLiteral("Updated ") + DateText::shortTime(*lastRefresh, locale, zone);
-    if (accountLoading)
+    if (state.lastRefresh)
+        return QStringLiteral("Updated ") + DateText::shortTime(*state.lastRefresh, locale, zone);
+    if (state.accountLoading)
         return QStringLiteral("Loading\u2026");
     return QString();
 }

@@ -13,10 +13,20 @@
 // What the main window, its sidebar and its account footer decide, apart from any widget.
 namespace MainWindowLogic {
 
+struct Freshness {
+    // Sign-in is needed and no account is known: nothing is asked of the service.
+    bool signedOut = false;
+    // Signed in, and the account in use has not answered yet.
+    bool accountLoading = false;
+    bool offline = false;
+    bool saving = false;
+    std::optional<QDateTime> lastRefresh;
+};
 // "Offline", "Saving…", "Updated <time>", "Loading…" while the account in use
-// has not answered, or empty, first rule first.
-QString subtitle(bool offline, bool saving, const std::optional<QDateTime> &lastRefresh, bool accountLoading,
-                 const QLocale &locale = QLocale(), const QTimeZone &zone = QTimeZone::systemTimeZone());
+// has not answered, or empty, first rule first. Signed out, a connection lost
+// before is no news: nothing is asked of the service.
+QString subtitle(const Freshness &state, const QLocale &locale = QLocale(),
+                 const QTimeZone &zone = QTimeZone::systemTimeZone());
 
 // Sign-in is needed and no account is known: the signed-out page instead of a section.
 bool showsSignedOutPage(bool needsSignIn, bool hasAccount);

@@ -12,6 +12,7 @@
 #include "ui/polls/PollCard.h"
 #include "ui/polls/PollsLogic.h"
 #include "ui/shared/AccountGate.h"
+#include "ui/shared/PageLoading.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -85,6 +86,7 @@ PollsView::PollsView(AppModel *model, CommandRegistry *commands, QWidget *parent
     // Several model changes arrive together; look once after them.
     connect(model, &AppModel::snapshotChanged, m_pending, &ViewRefresh::schedule);
     connect(model, &AppModel::firstLoadDoneChanged, m_pending, &ViewRefresh::schedule);
+    connect(model, &AppModel::accountLoadingChanged, m_pending, &ViewRefresh::schedule);
     connect(model, &AppModel::canActChanged, m_pending, &ViewRefresh::schedule);
     refresh();
 }
@@ -92,10 +94,10 @@ PollsView::PollsView(AppModel *model, CommandRegistry *commands, QWidget *parent
 PollsView::Content PollsView::content(const AppModel &model)
 {
     Content c;
-    c.loaded = model.firstLoadDone();
+    c.loaded = !PageLoading::showsPlaceholder(model.firstLoadDone(), model.accountLoading());
     c.canAct = model.canAct();
-    if (c.loaded)
-        c.polls = model.snapshot().polls;
+    // Kept behind the placeholder: a card of the same poll stays the same widget.
+    c.polls = model.snapshot().polls;
     return c;
 }
 

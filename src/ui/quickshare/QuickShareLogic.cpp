@@ -120,6 +120,11 @@ QString shareText(const QList<Slot> &picked, const std::optional<EventType> &typ
                                 link, zone, locale, now);
 }
 
+bool waitsForAccount(bool keyringAnswered, bool accountLoading, bool refreshing)
+{
+    return !keyringAnswered || (accountLoading && refreshing);
+}
+
 QString typeLabel(const EventType &type)
 {
     return type.title + QStringLiteral(" \u00B7 ") + QString::number(type.minutes) + QStringLiteral("m");

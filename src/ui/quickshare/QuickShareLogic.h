@@ -59,6 +59,13 @@ QString answerLink(const std::optional<QString> &served, const std::optional<QSt
 QString shareText(const QList<Slot> &picked, const std::optional<EventType> &type, const QString &link,
                   const QTimeZone &zone, const QLocale &locale, const QDateTime &now = QDateTime());
 
+// A load waits while the keyring has not answered (asked now, the times would
+// go without the token and come back "not signed in"), and while the account
+// in use has not answered and a refresh is on its way to it (asked now, they
+// could be the former account's). A refresh that ended without reaching the
+// account lets the load go: it says what is wrong itself.
+bool waitsForAccount(bool keyringAnswered, bool accountLoading, bool refreshing);
+
 // A picker item: "Intro · 30m".
 QString typeLabel(const EventType &type);
 

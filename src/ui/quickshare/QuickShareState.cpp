@@ -10,6 +10,12 @@ QuickShareState::QuickShareState(AppModel *model, QObject *parent)
     : QObject(parent)
     , m_model(model)
 {
+    if (!model)
+        return;
+    // Queued: each of these comes amid a change of the model, which is settled
+    // (a refresh begun, or the account known) only once the change is over.
+    for (auto moved : {&AppModel::keyringAnswered, &AppModel::accountLoadingChanged, &AppModel::loadingChanged})
+        connect(model, moved, this, &QuickShareState::resume, Qt::QueuedConnection);
 }
 
 QuickShareState::~QuickShareState()
@@ -37,13 +43,18 @@ QString QuickShareState::shareText() const
     return QuickShareLogic::shareText(m_picked, type(), m_link, zone(), QLocale());
 }
 
-void QuickShareState::appear()
+void QuickShareState::takeDefaultType()
 {
     if (m_typeSlug.isEmpty() && m_model) {
         m_typeSlug = DefaultType::defaultTypeSlug(m_model->activeTypes());
         if (!m_typeSlug.isEmpty())
             Q_EMIT typeSlugChanged();
     }
+}
+
+void QuickShareState::appear()
+{
+    takeDefaultType();
     load();
 }
 
@@ -65,11 +76,22 @@ void QuickShareState::stopRunning()
 {
     ++m_run;
     m_cancel.cancel();
+    m_waiting = false;
+}
+
+bool QuickShareState::waitsForAccount() const
+{
+    const std::shared_ptr<TokenStore> tokens = m_model->tokenStore();
+    return QuickShareLogic::waitsForAccount(!tokens || tokens->ready(), m_model->accountLoading(),
+                                            m_model->loading());
 }
 
 void QuickShareState::load()
 {
-    if (m_typeSlug.isEmpty() || !m_model)
+    if (!m_model)
+        return;
+    // Without a type only the account on its way can bring one.
+    if (m_typeSlug.isEmpty() && !waitsForAccount())
         return;
     stopRunning();
     m_cancel = CancelToken();
@@ -78,6 +100,21 @@ void QuickShareState::load()
     setPicked({});
     // Times of an earlier type must never stay pickable while this one loads or after it fails.
     setSlots({});
+    m_waiting = true;
+    resume();
+}
+
+void QuickShareState::resume()
+{
+    if (!m_waiting || !m_model || waitsForAccount())
+        return;
+    m_waiting = false;
+    // The account's types are known now.
+    takeDefaultType();
+    if (m_typeSlug.isEmpty()) {
+        setLoading(false);
+        return;
+    }
     BrindaroAPI client = m_model->api();
     client.setCancelToken(m_cancel);
     run(m_run, m_typeSlug, std::move(client));

@@ -43,6 +43,8 @@ public:
     // The host chose a type; another type than the current one loads anew.
     void chooseType(const QString &slug);
     // Loads 14 days of times for the current type, replacing any running load.
+    // Until the keyring and the account in use have answered it shows as
+    // loading and asks nothing; an empty type then takes the default one.
     void load();
 
     void toggle(const Slot &slot);
@@ -65,6 +67,10 @@ Q_SIGNALS:
 private:
     QCoro::Task<void> run(quint64 ticket, QString slug, BrindaroAPI client);
     void stopRunning();
+    bool waitsForAccount() const;
+    // A load waiting for the account goes once it may.
+    void resume();
+    void takeDefaultType();
     std::optional<QString> typeLink() const;
 
     void setSlots(QList<Slot> slots);
@@ -83,4 +89,6 @@ private:
 
     CancelToken m_cancel;
     quint64 m_run = 0;
+    // A load has begun and waits for the keyring or the account.
+    bool m_waiting = false;
 };

@@ -123,7 +123,9 @@ void AccountSettings::colourTexts()
     // Each is read on what lies behind it: the link on the card, the red on the
     // button's face, which the style paints up to half again lighter than the
     // palette's button colour.
-    Style::setForeground(m_page, Style::readableOn(Style::linkText(this), Style::secondaryBackground(this)));
+    // No link while the page is not known: plain text, not a link that does nothing.
+    const QColor page = m_page->isEnabled() ? Style::linkText(this) : Style::secondaryText(this);
+    Style::setForeground(m_page, Style::readableOn(page, Style::secondaryBackground(this)));
     Style::setForeground(m_signOut, Style::readableOn(Style::destructiveText(this),
                                                       palette().color(QPalette::Button).lighter(150)));
 }
@@ -132,11 +134,13 @@ void AccountSettings::showModel()
 {
     if (!m_model)
         return;
-    const std::optional<Account> account = m_model->account();
-    // Which section shows follows the account alone: an expired sign-in over a
-    // cached account keeps the rows (the main window offers signing in again),
+    // Which section shows follows the account and whether one is on its way:
+    // an expired sign-in over a cached account keeps the rows (the main window
+    // offers signing in again), a sign-in that succeeded offers no second one,
     // and an edit of the address never adds a section above the field.
-    const bool signedIn = account.has_value();
+    const SettingsLogic::AccountSection shown =
+        SettingsLogic::accountSection(m_model->account(), m_model->accountLoading());
+    const bool signedIn = !shown.signIn;
 
     QWidget *panelSection = m_form->section(QStringLiteral("signInSection"));
     if (!signedIn && !m_panel) {
@@ -150,25 +154,32 @@ void AccountSettings::showModel()
     }
     panelSection->setVisible(!signedIn);
     m_form->section(QStringLiteral("signedInSection"))->setVisible(signedIn);
+    if (signedIn)
+        showAccount(shown);
+    showServer();
+}
 
-    if (account && m_model->accountLoading()) {
-        // The account shown may be the former one's: not taken for this one's.
-        setTextIfChanged(m_name, QStringLiteral("Loading…"));
-        setTextIfChanged(m_email, QStringLiteral("Loading…"));
-    } else if (account) {
-        setTextIfChanged(m_name, account->name ? *account->name : QStringLiteral("—"));
-        setTextIfChanged(m_email, account->email);
+void AccountSettings::showAccount(const SettingsLogic::AccountSection &shown)
+{
+    setTextIfChanged(m_name, shown.name);
+    setTextIfChanged(m_email, shown.email);
+    // Until the account answers its page is not known: the former one's is not offered.
+    const QString link = shown.pageKnown ? m_model->pageLink() : QStringLiteral("Loading\u2026");
+    const QString text = ServiceText::escapedMnemonic(link);
+    if (m_page->text() != text) {
+        m_page->setText(text);
+        m_page->setAccessibleName(link);
     }
-    if (account) {
-        const QString link = m_model->pageLink();
-        const QString shown = ServiceText::escapedMnemonic(link);
-        if (m_page->text() != shown) {
-            m_page->setText(shown);
-            m_page->setAccessibleName(link);
-        }
-        m_pageURL = SettingsLogic::bookingPage(link, m_model->baseURL());
+    if (m_page->isEnabled() != shown.pageKnown) {
+        m_page->setEnabled(shown.pageKnown);
+        m_page->setCursor(shown.pageKnown ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        colourTexts();
     }
+    m_pageURL = shown.pageKnown ? SettingsLogic::bookingPage(link, m_model->baseURL()) : QUrl();
+}
 
+void AccountSettings::showServer()
+{
     const QString stored = m_model->serverURL();
     if (m_server->text() != stored) {
         const QSignalBlocker blocker(m_server);

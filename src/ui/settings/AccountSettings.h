@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/settings/SettingsLogic.h"
+
 #include <QPointer>
 #include <QUrl>
 #include <QMessageBox>
@@ -28,6 +30,8 @@ protected:
 
 private:
     void showModel();
+    void showAccount(const SettingsLogic::AccountSection &shown);
+    void showServer();
     void colourTexts();
     void confirmSignOut();
     QString signOutDetail() const;

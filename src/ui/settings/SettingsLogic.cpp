@@ -92,6 +92,23 @@ bool showsCalendarChoices(const std::optional<GoogleStatus> &status, const std::
     return status && status->calendars && !status->calendars->isEmpty() && draft;
 }
 
+AccountSection accountSection(const std::optional<Account> &account, bool accountLoading)
+{
+    AccountSection section;
+    if (accountLoading) {
+        section.name = section.email = QStringLiteral("Loading\u2026");
+        return section;
+    }
+    if (!account) {
+        section.signIn = true;
+        return section;
+    }
+    section.name = account->name.value_or(QStringLiteral("\u2014"));
+    section.email = account->email;
+    section.pageKnown = true;
+    return section;
+}
+
 QUrl bookingPage(const QString &pageLink, const QUrl &base)
 {
     const QUrl url(pageLink, QUrl::StrictMode);

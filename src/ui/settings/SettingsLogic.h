@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/models/Account.h"
 #include "core/models/CalendarItem.h"
 #include "core/models/GoogleStatus.h"
 #include "core/models/HostSettings.h"
@@ -60,6 +61,20 @@ bool showsCalendarChoices(const std::optional<GoogleStatus> &status, const std::
 
 // MARK: Account
 
+// What the account section of the Account pane shows. The sign-in panel only
+// while no account is there nor on its way: a sign-in that succeeded offers
+// no second one while its account loads, and nothing of a former account
+// shows meanwhile.
+struct AccountSection {
+    bool signIn = false;
+    // The account's name ("—" without one) and address; "Loading…" while it has not answered.
+    QString name;
+    QString email;
+    // The booking page is the account's own: its link shows and opens.
+    bool pageKnown = false;
+    bool operator==(const AccountSection &) const = default;
+};
+AccountSection accountSection(const std::optional<Account> &account, bool accountLoading);
 // The page link read as an address, or the base address when it is none.
 QUrl bookingPage(const QString &pageLink, const QUrl &base);
 // The base address with the path component "app" appended.

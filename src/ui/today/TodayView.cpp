@@ -9,6 +9,7 @@
 #include "ui/components/StatTile.h"
 #include "ui/components/Style.h"
 #include "ui/shared/NextMeetingCard.h"
+#include "ui/shared/PageLoading.h"
 #include "ui/shared/TimelineList.h"
 #include "ui/today/TodayLogic.h"
 
@@ -68,7 +69,7 @@ Card *makeCalendarPrompt(AppModel *model, QWidget *parent)
 TodayView::Content todayContent(const AppModel &model, const QDateTime &now)
 {
     TodayView::Content content;
-    content.loaded = model.firstLoadDone();
+    content.loaded = !PageLoading::showsPlaceholder(model.firstLoadDone(), model.accountLoading());
     if (!content.loaded)
         return content;
     content.next = model.next();
@@ -151,6 +152,7 @@ TodayView::TodayView(AppModel *model, CommandRegistry *commands, QWidget *parent
     // tick moves only what time has moved.
     connect(model, &AppModel::snapshotChanged, m_pending, &ViewRefresh::schedule);
     connect(model, &AppModel::firstLoadDoneChanged, m_pending, &ViewRefresh::schedule);
+    connect(model, &AppModel::accountLoadingChanged, m_pending, &ViewRefresh::schedule);
     connect(model, &AppModel::ticked, m_pending, &ViewRefresh::schedule);
     connect(model, &AppModel::canActChanged, m_pending, &ViewRefresh::schedule);
     refresh();

@@ -813,18 +813,83 @@ private Q_SLOTS:
         QCOMPARE(avatar->property("initials").toString(), QStringLiteral("BC"));
         QVERIFY2(window.subtitleText().startsWith(QStringLiteral("Updated ")), qPrintable(window.subtitleText()));
 
-        // Signed out, the connection lost before says nothing; signed in again, the account loads.
+        // Signed out, the connection lost before says nothing, anywhere, and
+        // there is no calendar to speak of; signed in again, the account loads.
         h->transport->fail("GET", QStringLiteral("sync/changes"));
         ModelTest::run(model->pollChanges(false));
         QVERIFY(model->offline());
         QCOMPARE(status->fullText(), QStringLiteral("Offline"));
+        QCOMPARE(window.subtitleText(), QStringLiteral("Offline"));
         model->signOut();
+        QVERIFY(model->offline());
         QCOMPARE(name->fullText(), QStringLiteral("Not signed in"));
-        QCOMPARE(status->fullText(), QStringLiteral("Calendar not connected"));
+        QCOMPARE(status->fullText(), QString());
+        QCOMPARE(footer->accessibleName(), QStringLiteral("Not signed in"));
+        QCOMPARE(window.subtitleText(), QString());
+        QVERIFY(model->banners().isEmpty());
+        // The banner of before goes on its way out.
+        const auto saysOffline = [&window] {
+            for (const QLabel *label : window.findChildren<QLabel *>()) {
+                const auto *elided = qobject_cast<const ElidedLabel *>(label);
+                const QString text = elided ? elided->fullText() : label->text();
+                if (label->isVisibleTo(&window) && text.contains(QStringLiteral("offline"), Qt::CaseInsensitive))
+                    return true;
+            }
+            return window.windowTitle().contains(QStringLiteral("Offline"));
+        };
+        QTRY_VERIFY(!saysOffline());
         const int again = h->signInHeld(*model);
         QCOMPARE(name->fullText(), QStringLiteral("Loading account\u2026"));
         h->transport->release(again);
         QTRY_COMPARE(name->fullText(), QStringLiteral("Bo Chen"));
+    }
+
+    // From a sign-in until the account's first answers, each page of the
+    // account shows its placeholder: no empty state, no zero, nothing of the
+    // former account. Then the account's own content.
+    void pagesShowTheirPlaceholdersWhileASignInLoads_data()
+    {
+        QTest::addColumn<AppSection>("section");
+        QTest::addColumn<QString>("placeholder");
+        QTest::addColumn<QStringList>("hidden"); // what the former account's or an empty account shows
+        QTest::addColumn<QString>("content");
+        QTest::newRow("today") << AppSection(AppSection::today) << "todayPlaceholder"
+                               << QStringList{"todayTiles", "timelineCard", "calendarPrompt"} << "timelineList";
+        QTest::newRow("bookings") << AppSection(AppSection::bookings) << "bookingsPlaceholder"
+                                  << QStringList{"bookingsEmpty", "bookingsList"} << "bookingsList";
+        QTest::newRow("polls") << AppSection(AppSection::polls) << "pollsPlaceholder"
+                               << QStringList{"pollsEmpty", "pollGrid"} << "pollsEmpty";
+        QTest::newRow("insights") << AppSection(AppSection::insights) << "insightsPlaceholder"
+                                  << QStringList{"insightsEmpty", "insightsData"} << "insightsData";
+    }
+    void pagesShowTheirPlaceholdersWhileASignInLoads()
+    {
+        QFETCH(AppSection, section);
+        QFETCH(QString, placeholder);
+        QFETCH(QStringList, hidden);
+        QFETCH(QString, content);
+        load();
+        model->setSection(section);
+        MainWindow window(model.get(), nullptr);
+        window.resize(1180, 760);
+        window.show();
+        const auto shown = [&window](const QString &name) {
+            const QList<QWidget *> found = window.findChildren<QWidget *>(name);
+            return std::any_of(found.cbegin(), found.cend(), [&window](QWidget *w) { return w->isVisibleTo(&window); });
+        };
+
+        // Over the former account's pages, and after a sign-out.
+        for (const bool signOutFirst : {false, true}) {
+            if (signOutFirst)
+                model->signOut();
+            const int held = h->signInHeld(*model, {h->booking(QStringLiteral("b1"), QStringLiteral("intro"), 30)});
+            QTRY_VERIFY2(shown(placeholder), qPrintable(placeholder));
+            for (const QString &name : hidden)
+                QVERIFY2(!shown(name), qPrintable(name));
+            h->transport->release(held);
+            QTRY_VERIFY2(shown(content), qPrintable(content));
+            QVERIFY(!shown(placeholder));
+        }
     }
 
     void footerShowsAccountAndState()
@@ -836,7 +901,7 @@ private Q_SLOTS:
         auto *avatar = window.findChild<QWidget *>(QStringLiteral("accountAvatar"));
         QCOMPARE(avatar->property("initials").toString(), QStringLiteral("?"));
         auto *status = window.findChild<ElidedLabel *>(QStringLiteral("accountStatus"));
-        QCOMPARE(status->fullText(), QStringLiteral("Calendar not connected"));
+        QCOMPARE(status->fullText(), QString());
     }
 };
 

@@ -352,11 +352,16 @@ private Q_SLOTS:
         QPushButton *create = button(sheet, QStringLiteral("createPoll"));
         QVERIFY(create->isEnabled());
 
-        // The new account has a poll of the same id: its card stays the same widget.
+        // The new account has a poll of the same id: its card stays the same
+        // widget, kept behind the placeholder while the account loads.
         const Poll same = poll(QStringLiteral("p1"), QStringLiteral("Team sync"), {2});
         h->transport->respond("GET", QStringLiteral("sync/polls"), 200,
                               ModelHarness::json({{QStringLiteral("polls"), QJsonArray{same.toJson()}}}));
         const int held = h->signInHeld(*model);
+        auto *placeholder = page->findChild<QWidget *>(QStringLiteral("pollsPlaceholder"));
+        auto *grid = page->findChild<QWidget *>(QStringLiteral("pollGrid"));
+        QTRY_VERIFY(placeholder->isVisible());
+        QVERIFY(!grid->isVisible());
         QVERIFY(!newPoll->isEnabled());
         QVERIFY(!button(page, QStringLiteral("newPollButton"))->isEnabled());
         QVERIFY(!create->isEnabled());
@@ -375,6 +380,7 @@ private Q_SLOTS:
         QVERIFY(newPoll->isEnabled());
         QVERIFY(create->isEnabled());
         QTRY_VERIFY(trash->isEnabled());
+        QVERIFY(grid->isVisible() && !placeholder->isVisible());
         QCOMPARE(page->cards().value(0), card.data());
         // Asked about the former account's poll, it is not answered for the new one.
         QVERIFY(!confirm->isEnabled());

@@ -173,6 +173,29 @@ private Q_SLOTS:
         QCOMPARE(QuickShareLogic::answerLink(served, typeLink), link);
     }
 
+    void waitsForAccount_data()
+    {
+        QTest::addColumn<bool>("keyringAnswered");
+        QTest::addColumn<bool>("accountLoading");
+        QTest::addColumn<bool>("refreshing");
+        QTest::addColumn<bool>("waits");
+        QTest::newRow("keyring still read") << false << false << false << true;
+        QTest::newRow("keyring still read, account loading") << false << true << true << true;
+        QTest::newRow("account known") << true << false << false << false;
+        QTest::newRow("account known, refreshing") << true << false << true << false;
+        QTest::newRow("account on its way") << true << true << true << true;
+        // Its refresh ended without it (offline, say): the load tells why itself.
+        QTest::newRow("account not reached") << true << true << false << false;
+    }
+    void waitsForAccount()
+    {
+        QFETCH(bool, keyringAnswered);
+        QFETCH(bool, accountLoading);
+        QFETCH(bool, refreshing);
+        QFETCH(bool, waits);
+        QCOMPARE(QuickShareLogic::waitsForAccount(keyringAnswered, accountLoading, refreshing), waits);
+    }
+
     void shareTextListsByStartAndFallsBackForAnUnknownType()
     {
         const Slot afternoon = at(4, 15, 0, 1), morning = at(5, 9, 0, 1);

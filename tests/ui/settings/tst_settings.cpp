@@ -547,6 +547,44 @@ private Q_SLOTS:
         QVERIFY(pane.findChild<SignInPanel *>());
     }
 
+    // Signed out, then signed in: until the account answers, the pane says it
+    // is loading. No second sign-in is offered, nor the former account's page.
+    void aSignInShowsTheAccountLoadingNotAnotherSignIn()
+    {
+        load();
+        AccountSettings pane(model.get());
+        pane.resize(SettingsView::windowSize);
+        pane.show();
+        model->signOut();
+        QVERIFY(sectionShown(&pane, QStringLiteral("signInSection")));
+        QVERIFY(pane.findChild<SignInPanel *>());
+
+        const int held = h->signInHeld(*model);
+        QVERIFY(model->accountLoading());
+        QVERIFY(!sectionShown(&pane, QStringLiteral("signInSection")));
+        QVERIFY(sectionShown(&pane, QStringLiteral("signedInSection")));
+        QTRY_VERIFY(!pane.findChild<SignInPanel *>());
+        for (QPushButton *button : pane.findChildren<QPushButton *>())
+            QVERIFY2(!button->isVisibleTo(&pane) || !button->text().contains(QStringLiteral("Sign in")),
+                     qPrintable(button->text()));
+        auto *name = child<QLabel>(&pane, QStringLiteral("accountName"));
+        auto *email = child<QLabel>(&pane, QStringLiteral("accountEmail"));
+        auto *link = child<QPushButton>(&pane, QStringLiteral("bookingPageLink"));
+        QCOMPARE(name->text(), QStringLiteral("Loading\u2026"));
+        QCOMPARE(email->text(), QStringLiteral("Loading\u2026"));
+        QCOMPARE(link->text(), QStringLiteral("Loading\u2026"));
+        QVERIFY(!link->isEnabled());
+        QVERIFY(child<QPushButton>(&pane, QStringLiteral("signOut"))->isEnabled());
+
+        h->transport->release(held);
+        QTRY_COMPARE(name->text(), QStringLiteral("Bo Chen"));
+        QCOMPARE(email->text(), QStringLiteral("bo@example.com"));
+        QVERIFY(link->isEnabled());
+        QCOMPARE(link->accessibleName(), model->pageLink());
+        link->click();
+        QCOMPARE(h->desktop->opened.last(), QUrl(model->pageLink()));
+    }
+
     // What the sign-out lets go is said as it stands when Sign Out is pressed:
     // a save refused, or an action failed, while the question is open.
     void signOutSaysWhatItLetsGoAsItStands()

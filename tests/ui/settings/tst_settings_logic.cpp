@@ -192,6 +192,50 @@ private Q_SLOTS:
         QVERIFY(showsCalendarChoices(listed, settings));
     }
 
+    void accountSection_data()
+    {
+        QTest::addColumn<bool>("hasAccount");
+        QTest::addColumn<QVariant>("name"); // invalid: the account has none
+        QTest::addColumn<bool>("accountLoading");
+        QTest::addColumn<bool>("signIn");
+        QTest::addColumn<QString>("shownName");
+        QTest::addColumn<QString>("shownEmail");
+        QTest::addColumn<bool>("pageKnown");
+        const QString loading = QStringLiteral("Loading\u2026");
+        QTest::newRow("signed out") << false << QVariant() << false << true << QString() << QString() << false;
+        QTest::newRow("signed in") << true << QVariant("Ann Lee") << false << false << "Ann Lee" << "ann@example.com"
+                                   << true;
+        QTest::newRow("no name") << true << QVariant() << false << false << QStringLiteral("\u2014")
+                                 << "ann@example.com" << true;
+        // A sign-in succeeded: no second one is offered while its account loads.
+        QTest::newRow("loading after a sign-in") << false << QVariant() << true << false << loading << loading
+                                                 << false;
+        QTest::newRow("loading over a former account") << true << QVariant("Ann Lee") << true << false << loading
+                                                       << loading << false;
+    }
+    void accountSection()
+    {
+        QFETCH(bool, hasAccount);
+        QFETCH(QVariant, name);
+        QFETCH(bool, accountLoading);
+        QFETCH(bool, signIn);
+        QFETCH(QString, shownName);
+        QFETCH(QString, shownEmail);
+        QFETCH(bool, pageKnown);
+        std::optional<Account> account;
+        if (hasAccount) {
+            account = Account();
+            account->email = QStringLiteral("ann@example.com");
+            if (name.isValid())
+                account->name = name.toString();
+        }
+        const AccountSection section = SettingsLogic::accountSection(account, accountLoading);
+        QCOMPARE(section.signIn, signIn);
+        QCOMPARE(section.name, shownName);
+        QCOMPARE(section.email, shownEmail);
+        QCOMPARE(section.pageKnown, pageKnown);
+    }
+
     void addresses_data()
     {
         QTest::addColumn<QString>("base");

@@ -6,6 +6,7 @@
 #include "ui/mainwindow/AccountFooter.h"
 #include "ui/mainwindow/MainWindowLogic.h"
 #include "ui/mainwindow/Sidebar.h"
+#include "ui/shared/PageLoading.h"
 #include "ui/shared/SharedViewsLogic.h"
 #include "ui/shared/SignInPanel.h"
 #include "ui/today/TodayLogic.h"
@@ -106,20 +107,24 @@ private Q_SLOTS:
 
     void subtitle_data()
     {
+        QTest::addColumn<bool>("signedOut");
         QTest::addColumn<bool>("offline");
         QTest::addColumn<bool>("saving");
         QTest::addColumn<bool>("refreshed");
         QTest::addColumn<bool>("accountLoading");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("offline wins over saving") << true << true << true << false << "Offline";
-        QTest::newRow("saving") << false << true << true << false << QStringLiteral("Saving\u2026");
-        QTest::newRow("updated") << false << false << true << false << "Updated 9:41 AM";
-        QTest::newRow("nothing yet") << false << false << false << false << QString();
-        QTest::newRow("account loading") << false << false << false << true << QStringLiteral("Loading\u2026");
-        QTest::newRow("offline while loading") << true << false << false << true << "Offline";
+        QTest::newRow("offline wins over saving") << false << true << true << true << false << "Offline";
+        QTest::newRow("saving") << false << false << true << true << false << QStringLiteral("Saving\u2026");
+        QTest::newRow("updated") << false << false << false << true << false << "Updated 9:41 AM";
+        QTest::newRow("nothing yet") << false << false << false << false << false << QString();
+        QTest::newRow("account loading") << false << false << false << false << true << QStringLiteral("Loading\u2026");
+        QTest::newRow("offline while loading") << false << true << false << false << true << "Offline";
+        // Nothing is asked of the service: a connection lost before is no news.
+        QTest::newRow("signed out after being offline") << true << true << false << false << false << QString();
     }
     void subtitle()
     {
+        QFETCH(bool, signedOut);
         QFETCH(bool, offline);
         QFETCH(bool, saving);
         QFETCH(bool, refreshed);
@@ -127,7 +132,7 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         const std::optional<QDateTime> last =
             refreshed ? std::optional(QDateTime(QDate(2025, 3, 5), QTime(9, 41), Qt::UTC)) : std::nullopt;
-        QCOMPARE(spaced(MainWindowLogic::subtitle(offline, saving, last, accountLoading,
+        QCOMPARE(spaced(MainWindowLogic::subtitle({signedOut, accountLoading, offline, saving, last},
                                                   QLocale(QLocale::English, QLocale::UnitedStates), QTimeZone::utc())),
                  expected);
     }
@@ -180,11 +185,11 @@ private Q_SLOTS:
         QTest::addColumn<QColor>("color");
         const QVariant ann(QStringLiteral("Ann Lee"));
         const QString loading = QStringLiteral("Loading account\u2026");
+        // No account, no calendar to speak of; nor a connection, as nothing is asked of the service.
         QTest::newRow("signed out") << false << QVariant() << true << false << false << false << "Not signed in" << "?"
-                                    << "Calendar not connected" << Style::orange();
+                                    << QString() << QColor();
         QTest::newRow("signed out is never offline") << false << QVariant() << true << false << true << false
-                                                     << "Not signed in" << "?" << "Calendar not connected"
-                                                     << Style::orange();
+                                                     << "Not signed in" << "?" << QString() << QColor();
         QTest::newRow("expired sign-in keeps name and offline") << true << ann << true << false << true << true
                                                                << "Ann Lee" << "AL" << "Offline" << Style::gray();
         QTest::newRow("offline wins") << true << ann << false << false << true << true << "Ann Lee" << "AL" << "Offline"
@@ -222,13 +227,32 @@ private Q_SLOTS:
         QCOMPARE(AccountFooter::nameLine(a, accountLoading), nameLine);
         QCOMPARE(AccountFooter::initials(a, accountLoading), initials);
         const std::optional<AccountFooter::Status> s =
-            AccountFooter::status({MainWindowLogic::showsSignedOutPage(needsSignIn, a.has_value()), accountLoading,
-                                   offline, google});
+            AccountFooter::status({MainWindowLogic::showsSignedOutPage(needsSignIn, a.has_value()), a.has_value(),
+                                   accountLoading, offline, google});
         QCOMPARE(s.has_value(), !status.isEmpty());
         if (s) {
             QCOMPARE(s->text, status);
             QCOMPARE(s->color, color);
         }
+    }
+
+    void pagePlaceholder_data()
+    {
+        QTest::addColumn<bool>("firstLoadDone");
+        QTest::addColumn<bool>("accountLoading");
+        QTest::addColumn<bool>("placeholder");
+        QTest::newRow("nothing yet") << false << false << true;
+        QTest::newRow("shown") << true << false << false;
+        // After a sign-in the snapshot is empty or the former account's.
+        QTest::newRow("a sign-in loading") << true << true << true;
+        QTest::newRow("a start loading") << false << true << true;
+    }
+    void pagePlaceholder()
+    {
+        QFETCH(bool, firstLoadDone);
+        QFETCH(bool, accountLoading);
+        QFETCH(bool, placeholder);
+        QCOMPARE(PageLoading::showsPlaceholder(firstLoadDone, accountLoading), placeholder);
     }
 
     void badges()

@@ -1,6 +1,8 @@
 // The shell: windows by identifier, the start-up work, the global key, answers
 // to notifications and the application menus.
 #include "app/services/Updater.h"
+#include "core/models/SlotList.h"
+#include "support/HeldTokenStore.h"
 #include "support/ModelTestCase.h"
 #include "ui/commands/CommandRegistry.h"
 #include "ui/mainwindow/MainWindow.h"
@@ -14,6 +16,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
@@ -547,6 +550,72 @@ private Q_SLOTS:
         QVERIFY((window->frameGeometry().center() - area.center()).manhattanLength() <= 8);
         if (id == QLatin1String("share"))
             QTRY_VERIFY_WITH_TIMEOUT(!qobject_cast<QuickShareView *>(window.data())->state()->loading(), 10000);
+    }
+
+    // `brindaro --share` at start opens Share Times beside the main window,
+    // before the keyring has been read: it shows as loading and asks nothing
+    // until the token and the account are there, then asks once.
+    void shareAtStartWaitsForTheKeyringAndTheAccount_data()
+    {
+        QTest::addColumn<bool>("cached");
+        QTest::newRow("account cached") << true;
+        QTest::newRow("nothing cached") << false;
+    }
+    void shareAtStartWaitsForTheKeyringAndTheAccount()
+    {
+        QFETCH(bool, cached);
+        const QString slotsPath = QStringLiteral("sync/slots");
+        h->settings->setValue(QStringLiteral("onboarded.v2"), true);
+        delegate.reset();
+        windows.reset();
+        auto held = std::make_shared<HeldTokenStore>(QStringLiteral("tok"));
+        h->tokens = held;
+        if (cached)
+            h->cacheAccount();
+        model = h->make();
+        setUp();
+
+        // As the command line does it: both windows before the first frame.
+        windows->open(QStringLiteral("main"));
+        auto *share = qobject_cast<QuickShareView *>(windows->open(QStringLiteral("share")));
+        QVERIFY(share);
+        auto *content = share->findChild<QStackedWidget *>(QStringLiteral("shareContent"));
+        const auto page = [content] { return content->currentWidget()->objectName(); };
+        QTRY_VERIFY(delegate->hasShareOpener()); // the model has started
+        QTest::qWait(30);
+        QCOMPARE(page(), QStringLiteral("sharePlaceholderPage"));
+        QVERIFY(!share->state()->error());
+        QCOMPARE(h->transport->count("GET", slotsPath), 0);
+
+        // The keyring answers; the account's own answer is held.
+        const int me = h->transport->hold("GET", QStringLiteral("sync/me"),
+                                          ScriptedTransport::Reply::json(200, ModelHarness::accountJson()));
+        h->transport->respond("GET", QStringLiteral("sync/settings"), 200,
+                              ModelHarness::json(ModelHarness::hostSettings().toJson()));
+        for (const char *list : {"sync/bookings", "sync/history"})
+            h->transport->respond("GET", QString::fromLatin1(list), 200, R"({"bookings":[]})");
+        h->transport->respond("GET", QStringLiteral("sync/polls"), 200, R"({"polls":[]})");
+        h->transport->respond("GET", QStringLiteral("sync/google"), 200, R"({"connected":true})");
+        h->scriptEmptyChanges();
+        SlotList list;
+        list.type = QStringLiteral("intro");
+        const QDateTime start = h->now().addDays(1);
+        list.slots = {Slot(start, start.addSecs(1800), 1)};
+        h->transport->respond("GET", slotsPath, 200, ModelHarness::json(list.toJson()));
+        held->release();
+        QTRY_COMPARE(h->transport->inFlight("GET", QStringLiteral("sync/me")), 1);
+        QTest::qWait(30);
+        QVERIFY(!share->state()->error());
+        if (model->accountLoading()) {
+            QCOMPARE(page(), QStringLiteral("sharePlaceholderPage"));
+            QCOMPARE(h->transport->count("GET", slotsPath), 0);
+        }
+
+        h->transport->release(me);
+        QTRY_COMPARE(page(), QStringLiteral("shareDays"));
+        QCOMPARE(h->transport->count("GET", slotsPath), 1);
+        QCOMPARE(h->transport->requests("GET", slotsPath).first().header("Authorization"), QByteArray("Bearer tok"));
+        QCOMPARE(share->state()->typeSlug(), QStringLiteral("intro"));
     }
 
     void newPollAndWelcomeGuideOnlyDoTheirOwnThing()

@@ -108,7 +108,8 @@ private Q_SLOTS:
     }
 
     // After a sign-in as another account and before its first answer, the
-    // prompt stays in place but connects nothing; the meeting can still be joined.
+    // page shows its placeholder: nothing of the former account's day, and
+    // no prompt to connect a calendar for an account not yet known.
     void calendarConnectWaitsForTheAccountInUse()
     {
         const Booking soon = h->booking(QStringLiteral("a"), QStringLiteral("intro"), 30, 30,
@@ -118,21 +119,24 @@ private Q_SLOTS:
         page.resize(900, 800);
         page.show();
         auto *connect = page.findChild<QPushButton *>(QStringLiteral("connectCalendar"));
+        auto *placeholder = page.findChild<QWidget *>(QStringLiteral("todayPlaceholder"));
         QTRY_VERIFY(connect->isVisible());
         QVERIFY(connect->isEnabled());
 
         const int held = h->signInHeld(*model, {soon}, false);
-        QTRY_VERIFY(!connect->isEnabled());
-        QVERIFY(connect->isVisible());
-        auto *join = page.findChild<QPushButton *>(QStringLiteral("nextMeetingJoin"));
-        QVERIFY(join && join->isVisible() && join->isEnabled());
-        connect->click();
-        QTest::qWait(20);
-        QCOMPARE(h->transport->count("POST", QStringLiteral("sync/connect-link")), 0);
+        QTRY_VERIFY(placeholder->isVisible());
+        QVERIFY(!connect->isVisible());
+        for (const char *name : {"todayTiles", "timelineCard", "nextMeetingJoin"})
+            QVERIFY2(!page.findChild<QWidget *>(QLatin1String(name))->isVisible(), name);
 
         h->transport->release(held);
-        QTRY_VERIFY(connect->isEnabled());
-        QVERIFY(connect->isVisible());
+        QTRY_VERIFY(connect->isVisible());
+        QVERIFY(connect->isEnabled());
+        QVERIFY(!placeholder->isVisible());
+        h->transport->respond("POST", QStringLiteral("sync/connect-link"), 200,
+                              "{\"url\":\"https://accounts.example.com/connect\"}");
+        connect->click();
+        QTRY_COMPARE(h->transport->count("POST", QStringLiteral("sync/connect-link")), 1);
     }
 
     void columnIsAtMost900Wide()
