@@ -108,12 +108,15 @@ void SettingsEdit::showDraft()
         setDraft(forOwner() ? std::optional<HostSettings>(m_unsaved->edited) : m_document);
 }
 
-bool SettingsEdit::moveOnto(const HostSettings &document, const HostSettings &from)
+bool SettingsEdit::moveOnto(const HostSettings &document, const HostSettings &from, bool answer)
 {
     SettingsMerge::Report report;
     m_unsaved->edited = m_unsaved->sent
         ? SettingsMerge::rebaseAfterLostAnswer(from, *m_unsaved->sent, m_unsaved->edited, document, &report)
         : SettingsMerge::rebase(from, m_unsaved->edited, document, &report);
+    // The answer to a write differs from it only by the service's own form of a value: nobody else's change.
+    if (answer)
+        report.overridden.clear();
     // The document says what became of a write whose answer was lost.
     m_unsaved->sent.reset();
     m_unsaved->base = document;
@@ -484,7 +487,7 @@ void SettingsEdit::taken(const HostSettings &answer, const HostSettings &sent, q
     m_document = answer;
     const QString confirmation = takeConfirmation(carried);
     m_unsaved->sent.reset();
-    if (m_unsaved->edited == sent || !moveOnto(answer, sent)) {
+    if (m_unsaved->edited == sent || !moveOnto(answer, sent, true)) {
         // As the service has it, a value it normalised included.
         forget();
     } else {

@@ -163,8 +163,9 @@ private:
     void setDraft(const std::optional<HostSettings> &draft);
     void showDraft();
     // Takes the host's changes, told against `from`, onto `document`, minding
-    // a write whose answer was lost; false when the document has them all already.
-    bool moveOnto(const HostSettings &document, const HostSettings &from);
+    // a write whose answer was lost; false when the document has them all
+    // already. `answer`: the document is the service's answer to `from`.
+    bool moveOnto(const HostSettings &document, const HostSettings &from, bool answer = false);
     void confirm(const Owner &owner);
     // Starts a save the edit's cause allows, when it may go.
     void kick();

@@ -41,6 +41,26 @@ QString settingName(const QString &key)
     return name ? tr(name) : key;
 }
 
+// One field of an event type, as the editor names it.
+QString typeFieldName(const QString &key, const QString &type)
+{
+    static const QHash<QString, const char *> names{
+        {QStringLiteral("slug"), QT_TRANSLATE_NOOP("SettingsNotices", "the link of %1")},
+        {QStringLiteral("title"), QT_TRANSLATE_NOOP("SettingsNotices", "the title of %1")},
+        {QStringLiteral("minutes"), QT_TRANSLATE_NOOP("SettingsNotices", "the duration of %1")},
+        {QStringLiteral("bufferBefore"), QT_TRANSLATE_NOOP("SettingsNotices", "the buffer before %1")},
+        {QStringLiteral("bufferAfter"), QT_TRANSLATE_NOOP("SettingsNotices", "the buffer after %1")},
+        {QStringLiteral("colorHex"), QT_TRANSLATE_NOOP("SettingsNotices", "the color of %1")},
+        {QStringLiteral("isActive"), QT_TRANSLATE_NOOP("SettingsNotices", "whether %1 is active")},
+        {QStringLiteral("description"), QT_TRANSLATE_NOOP("SettingsNotices", "the description of %1")},
+        {QStringLiteral("location"), QT_TRANSLATE_NOOP("SettingsNotices", "the location of %1")},
+        {QStringLiteral("locationDetail"), QT_TRANSLATE_NOOP("SettingsNotices", "the location details of %1")},
+        {QStringLiteral("questions"), QT_TRANSLATE_NOOP("SettingsNotices", "the questions of %1")},
+    };
+    const char *name = names.value(key);
+    return name ? tr(name).arg(type) : type;
+}
+
 } // namespace
 
 namespace SettingsNotices {
@@ -58,7 +78,7 @@ QString nameOf(const SettingsMerge::Change &change)
         return tr("the hours on %1").arg(dayName);
     }
     case Kind::eventType:
-        return quoted(change.name);
+        return change.field.isEmpty() ? quoted(change.name) : typeFieldName(change.field, quoted(change.name));
     case Kind::focusBlock:
         return tr("the focus block %1").arg(quoted(change.name));
     case Kind::eventTypes:
@@ -90,6 +110,13 @@ QList<Banner> ofMerge(const SettingsMerge::Report &report)
                                     .arg(listed(report.changedAgain))
                               : tr("Your changes to %1 weren't kept: they were changed again on the web.")
                                     .arg(listed(report.changedAgain))));
+    }
+    if (!report.overridden.isEmpty()) {
+        out.append(notice(report.overridden.size() == 1
+                              ? tr("The change made on the web to %1 wasn't kept: you changed it here at the same time.")
+                                    .arg(listed(report.overridden))
+                              : tr("The changes made on the web to %1 weren't kept: you changed them here at the same time.")
+                                    .arg(listed(report.overridden))));
     }
     if (!report.unplaced.isEmpty()) {
         out.append(notice(tr("Your change to %1 wasn't kept: they were changed on the web at the same time.")

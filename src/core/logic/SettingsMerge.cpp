@@ -153,6 +153,13 @@ enum class Policy {
     serviceWinsWhereChangedAgain,
 };
 
+// Whether the web's change of one value gives way to the host's: both changed
+// it since `base`, to different values. `into` still holds the newer value.
+template <class T, class Member> bool webGivesWay(const T &base, const T &edited, const T &into, Member member)
+{
+    return base.*member != edited.*member && into.*member != edited.*member && into.*member != base.*member;
+}
+
 // Whether the host's change of one value is there on `into`: made, or found
 // made; false where the policy keeps the newer value.
 template <class T, class Member>
@@ -233,6 +240,8 @@ private:
     void setting(const HostSettings &base, const HostSettings &edited, HostSettings &merged, Member member,
                  const QString &key)
     {
+        if (m_policy == Policy::hostWins && webGivesWay(base, edited, merged, member))
+            addOnce(report.overridden, {Change::Kind::setting, key});
         if (takeField(base, edited, merged, member, m_policy))
             return;
         again.append({{Change::Kind::setting, key}, [member, host = &m_host](const HostSettings &result) {
@@ -268,8 +277,13 @@ private:
     template <class T>
     T mergeElement(QList<T> HostSettings::*field, const T &base, const T &edited, const T &newer)
     {
-        if (m_policy == Policy::hostWins || newer == base)
+        if (newer == base)
             return edited;
+        if (m_policy == Policy::hostWins) {
+            if (newer != edited)
+                addOnce(report.overridden, changeOf(edited));
+            return edited;
+        }
         if (newer != edited)
             changedAgain(field, edited, &base);
         return newer;
@@ -279,7 +293,12 @@ private:
                            const EventType &newer)
     {
         EventType merged = newer;
-        const auto take = [&](auto member) {
+        const auto take = [&](auto member, const char *key) {
+            if (m_policy == Policy::hostWins && webGivesWay(base, edited, merged, member)) {
+                Change change = changeOf(edited);
+                change.field = QLatin1String(key);
+                addOnce(report.overridden, change);
+            }
             if (takeField(base, edited, merged, member, m_policy))
                 return;
             again.append(
@@ -289,17 +308,17 @@ private:
                      return now && hosts ? (*now).*member == (*hosts).*member : !now && !hosts;
                  }});
         };
-        take(&EventType::slug);
-        take(&EventType::title);
-        take(&EventType::minutes);
-        take(&EventType::bufferBefore);
-        take(&EventType::bufferAfter);
-        take(&EventType::colorHex);
-        take(&EventType::isActive);
-        take(&EventType::description);
-        take(&EventType::location);
-        take(&EventType::locationDetail);
-        take(&EventType::questions);
+        take(&EventType::slug, "slug");
+        take(&EventType::title, "title");
+        take(&EventType::minutes, "minutes");
+        take(&EventType::bufferBefore, "bufferBefore");
+        take(&EventType::bufferAfter, "bufferAfter");
+        take(&EventType::colorHex, "colorHex");
+        take(&EventType::isActive, "isActive");
+        take(&EventType::description, "description");
+        take(&EventType::location, "location");
+        take(&EventType::locationDetail, "locationDetail");
+        take(&EventType::questions, "questions");
         return merged;
     }
 
@@ -340,10 +359,13 @@ private:
             const qsizetype at = indexOf(result, keyOf(gone));
             if (at < 0)
                 continue;
-            if (m_policy == Policy::serviceWinsWhereChangedAgain && result[at] != gone)
+            if (m_policy == Policy::serviceWinsWhereChangedAgain && result[at] != gone) {
                 changedAgain(field, gone, &gone);
-            else
-                result.removeAt(at);
+                continue;
+            }
+            if (result[at] != gone)
+                addOnce(report.overridden, changeOf(gone));
+            result.removeAt(at);
         }
         for (qsizetype i = 0; i < edited.size(); ++i) {
             const T &mine = edited[i];
@@ -369,6 +391,9 @@ private:
                 changedAgain(field, mine, &base[inBase]);
                 continue;
             }
+            // Changed by the host, removed on the web: the removal gives way.
+            if (inBase >= 0)
+                addOnce(report.overridden, changeOf(mine));
             // New, or changed by the host after the web removed it: the host's
             // element goes in after the nearest element before it that is there.
             qsizetype at = 0;
@@ -417,7 +442,7 @@ namespace SettingsMerge {
 
 bool Report::isEmpty() const
 {
-    return deletedTypes.isEmpty() && changedAgain.isEmpty() && unplaced.isEmpty();
+    return deletedTypes.isEmpty() && changedAgain.isEmpty() && unplaced.isEmpty() && overridden.isEmpty();
 }
 
 HostSettings rebase(const HostSettings &base, const HostSettings &edited, const HostSettings &newer,
@@ -462,6 +487,8 @@ HostSettings rebaseAfterLostAnswer(const HostSettings &base, const HostSettings 
         if (!again.hostHas(merged))
             addOnce(made.changedAgain, again.change);
     }
+    // Only the host's later changes can have replaced a value: what was sent gave way where changed again.
+    made.overridden = then.report.overridden;
     for (const Change::Kind kind :
          {Change::Kind::eventTypes, Change::Kind::availability, Change::Kind::focusBlocks}) {
         const Change list{kind, {}};

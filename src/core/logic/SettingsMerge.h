@@ -10,7 +10,8 @@
 // by field, focus blocks by identifier, busy calendars by membership, every
 // other field whole. Whatever the host did not touch comes from the newer
 // document, so a change made elsewhere meanwhile (on the web) stays; where
-// both changed the same element, the host's change wins, except that an
+// both changed the same element, the host's change wins (and the web's is
+// reported, not undone in silence), except that an
 // event type deleted on the web stays deleted: a change to a type nobody can
 // book any more must not bring it back.
 //
@@ -29,6 +30,9 @@ struct Change {
     // weekday: "1".."7" (1 = Sunday); eventType: the type's title as the host has it;
     // focusBlock: its label as the host has it; the three list kinds: empty.
     QString name;
+    // eventType: the coding key of the one field meant ("description"), or
+    // empty for the type as a whole; empty for every other kind.
+    QString field = {};
     bool operator==(const Change &) const = default;
 };
 
@@ -44,6 +48,9 @@ struct Report {
     // Host changes in a list whose elements cannot be told apart, which the web
     // changed too: the web's list stays.
     QList<Change> unplaced;
+    // Values the web changed that the host changed too, meanwhile: the host's
+    // stands and the web's is gone. An event type is named by field.
+    QList<Change> overridden;
 
     bool isEmpty() const;
 };

@@ -29,11 +29,14 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -293,6 +296,7 @@ EventTypeEditor::EventTypeEditor(AppModel *model, const EventType &type, QWidget
     // their programmatic counterparts run under a signal blocker in display().
     connect(m_colorButton, &ColorSwatch::clicked, this, &EventTypeEditor::pickColor);
     connect(m_title, &QLineEdit::textEdited, this, &EventTypeEditor::editTitle);
+    connect(m_title, &QLineEdit::editingFinished, this, [this] { m_titleBefore.reset(); });
     connect(m_active, &QCheckBox::toggled, this, [this](bool on) { change([on](EventType &t) { t.isActive = on; }); });
     connect(m_description, &QPlainTextEdit::textChanged, this, [this] {
         fitDescription();
@@ -300,6 +304,7 @@ EventTypeEditor::EventTypeEditor(AppModel *model, const EventType &type, QWidget
         change([&text](EventType &t) { t.description = text; });
     });
     connect(m_slug, &QLineEdit::textEdited, this, &EventTypeEditor::editSlug);
+    connect(m_slug, &QLineEdit::editingFinished, this, [this] { m_slugBefore.reset(); });
     connect(copy, &QPushButton::clicked, this, [this] { m_model->copyLink(m_t); });
     connect(open, &QPushButton::clicked, this, [this] {
         const QString link = m_model->link(m_t);
@@ -326,7 +331,8 @@ EventTypeEditor::EventTypeEditor(AppModel *model, const EventType &type, QWidget
     connect(model, &AppModel::snapshotChanged, this, &EventTypeEditor::showHandle);
     connect(model, &AppModel::draftSettingsChanged, this, &EventTypeEditor::followTypes);
 
-    // The title and slug fields are the host's from here on: only typing changes them.
+    // From here on the title and slug fields follow the type only while they
+    // show a text it can take: a refused one stays until the host mends it.
     m_title->setText(m_t.title);
     m_slugShown = m_t.slug;
     display();
@@ -340,9 +346,9 @@ void EventTypeEditor::change(const std::function<void(EventType &)> &edit)
     edit(next);
     if (next == m_t)
         return;
-    m_t = next;
-    const EventType saved = m_t;
-    m_model->editSettings([&saved](HostSettings &s) { EventTypesLogic::replace(s.eventTypes, saved); });
+    const EventType before = std::exchange(m_t, next);
+    // Only what the host changed: the draft may hold newer values in the other fields.
+    m_model->editSettings([&](HostSettings &s) { EventTypesLogic::applyEdit(s.eventTypes, before, next); });
     display();
 }
 
@@ -357,7 +363,11 @@ void EventTypeEditor::display()
         m_swatches.at(i)->setRingShown(m_t.colorHex.toUpper() == Palette::colors.at(i));
     if (m_description->toPlainText() != m_t.description) {
         const QSignalBlocker block(m_description);
+        const int position = m_description->textCursor().position();
         m_description->setPlainText(m_t.description);
+        QTextCursor cursor = m_description->textCursor();
+        cursor.setPosition(std::min(position, int(m_description->document()->characterCount()) - 1));
+        m_description->setTextCursor(cursor);
         fitDescription();
     }
 
@@ -417,6 +427,15 @@ QList<EventType> EventTypeEditor::types() const
     return settings ? settings->eventTypes : QList<EventType>();
 }
 
+QString EventTypeEditor::keptValue(QString EventType::*field, const QString &before) const
+{
+    if (const std::optional<HostSettings> service = m_model->settings()) {
+        if (const std::optional<EventType> t = EventTypesLogic::find(service->eventTypes, m_t.id))
+            return (*t).*field;
+    }
+    return before;
+}
+
 void EventTypeEditor::showProblems()
 {
     showProblem(m_title, m_titleProblem, EventTypeEditorLogic::titleProblem(m_title->text()));
@@ -425,6 +444,18 @@ void EventTypeEditor::showProblems()
 
 void EventTypeEditor::followTypes()
 {
+    const std::optional<HostSettings> &draft = m_model->draftSettings();
+    const std::optional<EventType> now = draft ? EventTypesLogic::find(draft->eventTypes, m_t.id) : std::nullopt;
+    // A type gone from the draft stays as it was here: the page takes the editor away.
+    if (now && *now != m_t) {
+        m_t = *now;
+        // A field that shows a refused text keeps it; the others show the newer value.
+        if (EventTypeEditorLogic::titleProblem(m_title->text()).isEmpty())
+            setTextKept(m_title, m_t.title);
+        if (!m_slugHeld && Slug::make(m_slugShown) != m_t.slug)
+            m_slugShown = m_t.slug;
+        display();
+    }
     showProblems();
     // A link held back while another type had it goes out once that type has
     // let it go; after the model's own round, not inside it.
@@ -443,9 +474,15 @@ void EventTypeEditor::sendHeldSlug()
 
 void EventTypeEditor::editTitle(const QString &text)
 {
+    if (!m_titleBefore)
+        m_titleBefore = m_t.title;
     // A type without a name would read as nothing in the list and the sidebar.
-    if (EventTypeEditorLogic::titleProblem(text).isEmpty())
-        change([&text](EventType &t) { t.title = text; });
+    // While the field shows none, the type keeps the name it had, not what
+    // was left of it on the way.
+    const QString title = EventTypeEditorLogic::titleProblem(text).isEmpty()
+        ? text
+        : keptValue(&EventType::title, *m_titleBefore);
+    change([&title](EventType &t) { t.title = title; });
     showProblems();
 }
 
@@ -550,6 +587,8 @@ void EventTypeEditor::pickColor()
 
 void EventTypeEditor::editSlug(const QString &typed)
 {
+    if (!m_slugBefore)
+        m_slugBefore = m_t.slug;
     const EventTypeEditorLogic::SlugEdit edit = EventTypeEditorLogic::normalizeSlug(m_slugShown, typed);
     if (edit.field != typed) {
         // Keep the cursor on the same character, counted from the end.
@@ -559,9 +598,10 @@ void EventTypeEditor::editSlug(const QString &typed)
         m_slug->setCursorPosition(std::clamp(int(edit.field.size()) - fromEnd, 0, int(edit.field.size())));
     }
     m_slugShown = edit.field;
-    // Two types at one link: one of them could not be booked.
+    // Two types at one link: one of them could not be booked. Nor does a
+    // link typed on the way to the refused one go out: the type keeps the one it had.
     m_slugHeld = !EventTypeEditorLogic::slugProblem(edit.field, m_t.id, types()).isEmpty();
-    if (!m_slugHeld)
-        change([&edit](EventType &t) { t.slug = edit.slug; });
+    const QString slug = m_slugHeld ? keptValue(&EventType::slug, *m_slugBefore) : edit.slug;
+    change([&slug](EventType &t) { t.slug = slug; });
     showProblems();
 }

@@ -20,9 +20,10 @@ class QPushButton;
 class QSpinBox;
 class QVBoxLayout;
 
-// The form of one event type. It edits its own copy, and every change of the
-// copy by the host replaces the type with the same id in the draft; filling
-// the controls never counts as a change.
+// The form of one event type. It shows its own copy, which follows the
+// type in the draft (where the host's changes not yet saved stay on top of
+// the service's newer values); a change by the host makes only the fields it
+// changed on that type. Filling the controls never counts as a change.
 class EventTypeEditor : public QScrollArea {
     Q_OBJECT
 public:
@@ -44,12 +45,19 @@ private:
     void editSlug(const QString &typed);
     // The types the edited one must stand apart from: the draft's, else the service's.
     QList<EventType> types() const;
+    // What a field keeps on the type while its text is refused: the
+    // service's value, or where the service has no such type yet, the value
+    // from before the host began typing (`before`).
+    QString keptValue(QString EventType::*field, const QString &before) const;
     void showProblems();
     void followTypes();
     void sendHeldSlug();
 
     AppModel *m_model;
     EventType m_t;
+    // What the title and the slug were when the host began typing in them; none between runs.
+    std::optional<QString> m_titleBefore;
+    std::optional<QString> m_slugBefore;
 
     ColorSwatch *m_colorButton;
     QLineEdit *m_title;

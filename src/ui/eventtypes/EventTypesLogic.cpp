@@ -97,13 +97,27 @@ void move(QList<EventType> &types, const QList<int> &sources, int destination)
     types = rest;
 }
 
-void replace(QList<EventType> &types, const EventType &type)
+void applyEdit(QList<EventType> &types, const EventType &before, const EventType &after)
 {
     for (EventType &t : types) {
-        if (t.id == type.id) {
-            t = type;
-            return;
-        }
+        if (t.id != after.id)
+            continue;
+        const auto take = [&](auto member) {
+            if (before.*member != after.*member)
+                t.*member = after.*member;
+        };
+        take(&EventType::slug);
+        take(&EventType::title);
+        take(&EventType::minutes);
+        take(&EventType::bufferBefore);
+        take(&EventType::bufferAfter);
+        take(&EventType::colorHex);
+        take(&EventType::isActive);
+        take(&EventType::description);
+        take(&EventType::location);
+        take(&EventType::locationDetail);
+        take(&EventType::questions);
+        return;
     }
 }
 

@@ -27,8 +27,10 @@ std::optional<QString> selectFirst(const std::optional<QString> &selection, cons
 // Moves the entries at `sources` before the entry that stood at `destination`
 // (the end when it equals the count), keeping their relative order.
 void move(QList<EventType> &types, const QList<int> &sources, int destination);
-// Replaces the first entry with the same id; no entry, no change.
-void replace(QList<EventType> &types, const EventType &type);
+// Makes the fields that differ from `before` to `after` on the first entry
+// with `after`'s id, and no other: what the list has newer elsewhere stays.
+// No entry, no change.
+void applyEdit(QList<EventType> &types, const EventType &before, const EventType &after);
 
 std::optional<EventType> find(const QList<EventType> &types, const std::optional<QString> &id);
 

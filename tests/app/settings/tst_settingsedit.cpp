@@ -192,6 +192,24 @@ private Q_SLOTS:
         QCOMPARE(f.sent().last().horizonDays, 14);
     }
 
+    // A value the service stored in its own form is no change of anyone
+    // else's: the host's later change of it goes on without a word.
+    void theAnswersOwnFormIsNobodyElsesChange()
+    {
+        EditFixture f;
+        f.edit->serviceSent(document(14), Ann);
+        const int held = f.transport->hold("PUT", Settings, ScriptedTransport::Reply::json(200, json(document(31))));
+        QSignalSpy said(f.edit.get(), &SettingsEdit::notice);
+        f.edit->edit([](HostSettings &s) { s.horizonDays = 30; });
+        QTRY_COMPARE(f.transport->count("PUT", Settings), 1);
+        f.edit->edit([](HostSettings &s) { s.horizonDays = 45; });
+        f.transport->release(held);
+        QTRY_COMPARE(f.sent().size(), 2);
+        QTRY_VERIFY(!f.edit->unsaved());
+        QCOMPARE(f.sent().last().horizonDays, 45);
+        QCOMPARE(said.size(), 0);
+    }
+
     // On disk from the moment it is made until the service takes it; the next
     // run picks it up and sends it on that run's first document.
     void anUnsentEditOutlivesTheProcess()

@@ -54,6 +54,8 @@ struct Case {
     Edit expected; // made on the document: what the merge must give
     // The titles of the host's changed types the web deleted.
     QStringList lost = {};
+    // The web's changes the host's replaced.
+    QList<Change> overridden = {};
 };
 
 const QList<Case> &cases()
@@ -69,7 +71,19 @@ const QList<Case> &cases()
         {"the same weekday changed on both: the host's",
          [](HostSettings &s) { s.availability.removeAt(0); },
          [](HostSettings &s) { s.availability[0].ranges = {TimeRange(600, 720)}; },
-         [](HostSettings &s) { s.availability.removeAt(0); }},
+         [](HostSettings &s) { s.availability.removeAt(0); },
+         {},
+         {{Change::Kind::weekday, QStringLiteral("2")}}},
+        {"the same weekday changed to the same hours on both: no word",
+         [](HostSettings &s) { s.availability[0].ranges = {TimeRange(600, 720)}; },
+         [](HostSettings &s) { s.availability[0].ranges = {TimeRange(600, 720)}; },
+         [](HostSettings &s) { s.availability[0].ranges = {TimeRange(600, 720)}; }},
+        {"hours changed by the host, the day cleared on the web: the host's",
+         [](HostSettings &s) { s.availability[1].ranges = {TimeRange(600, 720)}; },
+         [](HostSettings &s) { s.availability.removeAt(1); },
+         [](HostSettings &s) { s.availability[1].ranges = {TimeRange(600, 720)}; },
+         {},
+         {{Change::Kind::weekday, QStringLiteral("3")}}},
         {"a type renamed while the web changes another and adds one",
          [](HostSettings &s) { s.eventTypes[0].title = QStringLiteral("Hello"); },
          [](HostSettings &s) {
@@ -94,11 +108,15 @@ const QList<Case> &cases()
              s.eventTypes[0].title = QStringLiteral("Hello");
              s.eventTypes[0].minutes = 45;
              s.eventTypes[0].colorHex = QStringLiteral("#111111");
-         }},
+         },
+         {},
+         {{Change::Kind::eventType, QStringLiteral("Hello"), QStringLiteral("colorHex")}}},
         {"a type deleted by the host and changed on the web stays deleted",
          [](HostSettings &s) { s.eventTypes.removeAt(1); },
          [](HostSettings &s) { s.eventTypes[1].minutes = 90; },
-         [](HostSettings &s) { s.eventTypes.removeAt(1); }},
+         [](HostSettings &s) { s.eventTypes.removeAt(1); },
+         {},
+         {{Change::Kind::eventType, QStringLiteral("Deep")}}},
         {"a type changed by the host and deleted on the web stays deleted",
          [](HostSettings &s) { s.eventTypes[1].title = QStringLiteral("Deeper"); },
          [](HostSettings &s) { s.eventTypes.removeAt(1); },
@@ -134,6 +152,12 @@ const QList<Case> &cases()
              s.focusBlocks[0].label = QStringLiteral("Lunch break");
              s.focusBlocks.append(FocusBlock(QStringLiteral("f2"), 5, TimeRange(540, 600), QStringLiteral("Focus")));
          }},
+        {"a focus block changed on both: the host's whole",
+         [](HostSettings &s) { s.focusBlocks[0].label = QStringLiteral("Siesta"); },
+         [](HostSettings &s) { s.focusBlocks[0].range = TimeRange(750, 810); },
+         [](HostSettings &s) { s.focusBlocks[0].label = QStringLiteral("Siesta"); },
+         {},
+         {{Change::Kind::focusBlock, QStringLiteral("Siesta")}}},
         {"busy calendars by membership",
          [](HostSettings &s) { s.busyCalendarIDs.append(QStringLiteral("work")); },
          [](HostSettings &s) { s.busyCalendarIDs = {QStringLiteral("home")}; },
@@ -147,7 +171,13 @@ const QList<Case> &cases()
          [](HostSettings &s) {
              s.minNoticeMinutes = 120;
              s.horizonDays = 30;
-         }},
+         },
+         {},
+         {{Change::Kind::setting, QStringLiteral("minNoticeMinutes")}}},
+        {"a type's field on both, to the same value: no word",
+         [](HostSettings &s) { s.eventTypes[0].description = QStringLiteral("Same"); },
+         [](HostSettings &s) { s.eventTypes[0].description = QStringLiteral("Same"); },
+         [](HostSettings &s) { s.eventTypes[0].description = QStringLiteral("Same"); }},
     };
     return all;
 }
@@ -244,6 +274,7 @@ struct LostAnswer {
     QList<Change> unplaced = {};
     QStringList lost = {}; // as ids() gives them
     Edit start = nothing;  // made on the document the service sent first
+    QList<Change> overridden = {};
 };
 
 const QList<LostAnswer> &lostAnswerCases()
@@ -391,12 +422,14 @@ const QList<LostAnswer> &lostAnswerCases()
                  s.eventTypes[0].title = QStringLiteral("Hi");
              },
          .expected = [](HostSettings &s) { s.eventTypes[0].title = QStringLiteral("Hello"); },
-         .changedAgain = {{Change::Kind::setting, QStringLiteral("minNoticeMinutes")}}},
+         .changedAgain = {{Change::Kind::setting, QStringLiteral("minNoticeMinutes")}},
+         .overridden = {{Change::Kind::eventType, QStringLiteral("Hello"), QStringLiteral("title")}}},
         {.name = "changed again, then changed by the host once more",
          .sent = [](HostSettings &s) { s.minNoticeMinutes = 120; },
          .later = [](HostSettings &s) { s.minNoticeMinutes = 180; },
          .web = [](HostSettings &s) { s.minNoticeMinutes = 240; },
-         .expected = [](HostSettings &s) { s.minNoticeMinutes = 180; }},
+         .expected = [](HostSettings &s) { s.minNoticeMinutes = 180; },
+         .overridden = {{Change::Kind::setting, QStringLiteral("minNoticeMinutes")}}},
         {.name = "a type changed, deleted on the web since: named as the host has it now",
          .sent = [](HostSettings &s) { s.eventTypes[1].title = QStringLiteral("Deeper"); },
          .later = [](HostSettings &s) { s.eventTypes[1].minutes = 50; },
@@ -434,7 +467,7 @@ namespace SettingsMerge {
 // Named in a failed comparison.
 QDebug operator<<(QDebug debug, const Change &change)
 {
-    return debug << int(change.kind) << change.name;
+    return debug << int(change.kind) << change.name << change.field;
 }
 } // namespace SettingsMerge
 
@@ -453,13 +486,15 @@ private Q_SLOTS:
         QFETCH(int, index);
         const Case &c = cases()[index];
         const HostSettings newer = changed(c.web);
-        QList<EventType> lost;
-        const HostSettings merged = SettingsMerge::rebase(document(), changed(c.host), newer, &lost);
+        SettingsMerge::Report report;
+        const HostSettings merged = SettingsMerge::rebase(document(), changed(c.host), newer, &report);
         const HostSettings expected = changed(c.expected);
         QStringList lostTitles;
-        for (const EventType &t : lost)
+        for (const EventType &t : std::as_const(report.deletedTypes))
             lostTitles.append(t.title);
         QCOMPARE(lostTitles, c.lost);
+        QCOMPARE(report.overridden, c.overridden);
+        QVERIFY(report.changedAgain.isEmpty());
         QCOMPARE(ids(merged.eventTypes), ids(expected.eventTypes));
         QCOMPARE(merged.availability, expected.availability);
         QCOMPARE(merged.focusBlocks, expected.focusBlocks);
@@ -526,6 +561,7 @@ private Q_SLOTS:
         QCOMPARE(report.changedAgain, c.changedAgain);
         QCOMPARE(report.unplaced, c.unplaced);
         QCOMPARE(ids(report.deletedTypes), c.lost);
+        QCOMPARE(report.overridden, c.overridden);
     }
 
     // After a lost answer, a weekday someone changed again: whether the

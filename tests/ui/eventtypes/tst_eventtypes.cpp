@@ -9,6 +9,7 @@
 #include "ui/eventtypes/ColorSwatch.h"
 #include "ui/eventtypes/EventTypeEditor.h"
 #include "ui/eventtypes/EventTypeListModel.h"
+#include "ui/eventtypes/EventTypesLogic.h"
 #include "ui/eventtypes/EventTypesView.h"
 #include "ui/components/SkeletonList.h"
 
@@ -518,6 +519,33 @@ private Q_SLOTS:
         QCOMPARE(slug->accessibleDescription(), QStringLiteral("Another event type already uses this link."));
         QTest::qWait(int(h->timings.saveDelay.count()) * 2);
         QCOMPARE(puts(), 1);
+    }
+
+    // A type the service does not have yet keeps the link it was made with
+    // while its field shows another type's, not the letters typed on the way.
+    void newTypeKeepsItsLinkWhileTheFieldIsRefused()
+    {
+        load();
+        EventTypesView page(model.get(), nullptr);
+        page.resize(900, 900);
+        page.show();
+        page.add();
+        const QString id = *page.selection();
+        const auto added = [this, &id] { return *EventTypesLogic::find(model->draftSettings()->eventTypes, id); };
+        QCOMPARE(added().slug, QStringLiteral("meeting"));
+        QTRY_COMPARE(page.findChildren<EventTypeEditor *>().size(), 1);
+        auto *slug = find<QLineEdit>(page.findChild<EventTypeEditor *>(), QStringLiteral("slugField"));
+        slug->selectAll();
+        QTest::keyClicks(slug, QStringLiteral("dee"));
+        QCOMPARE(added().slug, QStringLiteral("dee"));
+        QTest::keyClick(slug, Qt::Key_P);
+        QCOMPARE(slug->text(), QStringLiteral("deep"));
+        QCOMPARE(added().slug, QStringLiteral("meeting"));
+        QTRY_COMPARE(puts(), 1);
+        const QJsonArray sent = QJsonDocument::fromJson(
+            h->transport->requests("PUT", QStringLiteral("sync/settings")).last().body.value_or(QByteArray()))
+                                    .object().value(QStringLiteral("eventTypes")).toArray();
+        QCOMPARE(sent.last().toObject().value(QStringLiteral("slug")).toString(), QStringLiteral("meeting"));
     }
 
     // Keys and typing keep a buffer on its 5-minute steps: a typed value goes

@@ -155,16 +155,29 @@ private Q_SLOTS:
         QCOMPARE(slugsOf(list), order);
     }
 
-    void replaceById()
+    // An edit carries only the fields it changed: what the list holds newer
+    // in the others (the web's) stays.
+    void editMakesOnlyItsOwnFields()
     {
         QList<EventType> list = types({"a", "b"});
-        EventType b = list.at(1);
-        b.title = QStringLiteral("Changed");
-        EventTypesLogic::replace(list, b);
-        QCOMPARE(list.at(1).title, QStringLiteral("Changed"));
+        const EventType shown = list.at(1);
+        list[1].description = QStringLiteral("From the web");
+        list[1].minutes = 45;
+        EventType edited = shown;
+        edited.bufferBefore = 5;
+        edited.questions = {QStringLiteral("Why?")};
+        EventTypesLogic::applyEdit(list, shown, edited);
+        QCOMPARE(list.at(1).bufferBefore, 5);
+        QCOMPARE(list.at(1).questions, QStringList{QStringLiteral("Why?")});
+        QCOMPARE(list.at(1).description, QStringLiteral("From the web"));
+        QCOMPARE(list.at(1).minutes, 45);
+        QCOMPARE(list.at(0), type(QStringLiteral("a")));
+
         EventType gone = type(QStringLiteral("gone"));
         const QList<EventType> before = list;
-        EventTypesLogic::replace(list, gone);
+        EventType renamed = gone;
+        renamed.title = QStringLiteral("Changed");
+        EventTypesLogic::applyEdit(list, gone, renamed);
         QCOMPARE(list, before);
     }
 
