@@ -27,6 +27,7 @@ public:
     virtual void removeAllPending() = 0;
 
 Q_SIGNALS:
-    // action: "JOIN", "OPEN" or "default" (a click on the body); data holds "booking" and "meet".
+    // action: "JOIN", "OPEN" or "default" (a click on the body); data holds "booking" and "meet",
+    // and "activationToken" where the desktop gave one for bringing a window forward.
     void responded(const QString &action, const QVariantMap &data);
 };

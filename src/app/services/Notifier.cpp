@@ -40,6 +40,8 @@ Notifier::Notifier(QDBusConnection bus, std::shared_ptr<Clock> clock, QObject *p
                   SLOT(onActionInvoked(uint, QString)));
     m_bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
                   SLOT(onClosed(uint, uint)));
+    m_bus.connect(kService, kPath, kInterface, QStringLiteral("ActivationToken"), this,
+                  SLOT(onActivationToken(uint, QString)));
 }
 
 QCoro::Task<bool> Notifier::authorized()
@@ -238,7 +240,17 @@ void Notifier::onActionInvoked(uint id, const QString &action)
     const auto it = m_shown.constFind(id);
     if (it == m_shown.cend())
         return; // another application's notification
-    Q_EMIT responded(action, it->data);
+    QVariantMap data = it->data;
+    // The server hands it over just before the action; it lets a window come forward.
+    if (const QString token = m_activationTokens.take(id); !token.isEmpty())
+        data.insert(QStringLiteral("activationToken"), token);
+    Q_EMIT responded(action, data);
+}
+
+void Notifier::onActivationToken(uint id, const QString &token)
+{
+    if (m_shown.contains(id))
+        m_activationTokens.insert(id, token);
 }
 
 void Notifier::onClosed(uint id, uint reason)
@@ -250,4 +262,5 @@ void Notifier::onClosed(uint id, uint reason)
     if (m_shownIds.value(it->identifier) == id)
         m_shownIds.remove(it->identifier);
     m_shown.erase(it);
+    m_activationTokens.remove(id);
 }

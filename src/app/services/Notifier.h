@@ -62,6 +62,7 @@ public Q_SLOTS:
 private Q_SLOTS:
     void onActionInvoked(uint id, const QString &action);
     void onClosed(uint id, uint reason);
+    void onActivationToken(uint id, const QString &token);
 
 private:
     void post(const Request &request);
@@ -78,6 +79,7 @@ private:
         QVariantMap data;
     };
     QHash<uint, Shown> m_shown;       // server id -> what we posted
+    QHash<uint, QString> m_activationTokens; // server id -> the token of the action on its way
     // Whether the server reads bodies as markup; none until it has said so.
     std::optional<bool> m_bodyMarkup;
     bool m_askedCapabilities = false;

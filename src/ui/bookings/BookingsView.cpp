@@ -6,6 +6,7 @@
 #include "ui/bookings/BookingListModel.h"
 #include "ui/bookings/BookingRow.h"
 #include "ui/bookings/ElidedButton.h"
+#include "ui/bookings/FilterBar.h"
 #include "ui/components/AccessibleRole.h"
 #include "ui/components/Decorative.h"
 #include "ui/components/EmptyState.h"
@@ -47,10 +48,11 @@ BookingsView::BookingsView(AppModel *model, CommandRegistry *commands, QWidget *
     // List pane.
     auto *listPane = new QWidget(split);
     listPane->setObjectName(QStringLiteral("bookingsListPane"));
-    listPane->setMinimumWidth(320);
     auto *listColumn = new QVBoxLayout(listPane);
     listColumn->setContentsMargins(0, 0, 0, 0);
     listColumn->setSpacing(0);
+    // At least this wide, and wider where a larger font needs it for the filter bar.
+    listColumn->addStrut(320);
 
     m_search = new QLineEdit(listPane);
     m_search->setObjectName(QStringLiteral("bookingSearch"));
@@ -75,10 +77,7 @@ BookingsView::BookingsView(AppModel *model, CommandRegistry *commands, QWidget *
     listColumn->addLayout(searchRow);
     connect(m_search, &QLineEdit::textChanged, this, &BookingsView::setQuery);
 
-    auto *filterBar = new QHBoxLayout;
-    filterBar->setContentsMargins(10, 10, 10, 10);
-    // One segmented control, each segment as wide as its title; segments cut
-    // their titles only when the pane is narrower than the window's least size allows.
+    // One segmented control, each segment as wide as its title.
     auto *segments = new QWidget(listPane);
     segments->setObjectName(QStringLiteral("filterPicker"));
     AccessibleRole::makeChoiceGroup(segments, tr("Show"));
@@ -102,8 +101,6 @@ BookingsView::BookingsView(AppModel *model, CommandRegistry *commands, QWidget *
     }
     styleSegments();
     connect(m_filters, &QButtonGroup::idClicked, this, [this](int id) { setFilter(Filter(id)); });
-    filterBar->addWidget(segments);
-    filterBar->addStretch(1);
 
     m_typeButton = new QToolButton(listPane);
     m_typeButton->setObjectName(QStringLiteral("typeFilterMenu"));
@@ -121,8 +118,8 @@ BookingsView::BookingsView(AppModel *model, CommandRegistry *commands, QWidget *
     connect(m_typeMenu, &QMenu::aboutToShow, this, &BookingsView::fillTypeMenu);
     m_typeButton->setMenu(m_typeMenu);
     AccessibleRole::makeMenuButton(m_typeButton);
-    filterBar->addWidget(m_typeButton);
-    listColumn->addLayout(filterBar);
+    auto *filterBar = new FilterBar(segments, m_typeButton, listPane);
+    listColumn->addWidget(filterBar);
     fillTypeMenu();
 
     m_listStack = new QStackedWidget(listPane);

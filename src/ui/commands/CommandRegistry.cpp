@@ -3,6 +3,7 @@
 #include "app/AppModel.h"
 #include "app/services/Updater.h"
 #include "ui/commands/MakerInfo.h"
+#include "ui/commands/TextFieldKeys.h"
 #include "ui/components/Icons.h"
 
 #include <QAbstractButton>
@@ -103,6 +104,8 @@ CommandRegistry::CommandRegistry(AppModel *model, OpenWindow openWindow, QObject
     , m_model(model)
     , m_openWindow(std::move(openWindow))
 {
+    // A command's key never fires inside a text field that edits with it.
+    new TextFieldKeys(this);
     for (const Entry &e : table()) {
         auto *action = new QAction(QString::fromUtf8(e.text), this);
         action->setObjectName(QString::fromLatin1(e.objectName));

@@ -23,7 +23,23 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+
+// A tab: glyph over title, and never narrower than its title, whatever the
+// font; the window widens instead.
+class TabButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+    QSize sizeHint() const override
+    {
+        QSize size = QToolButton::sizeHint();
+        size.setWidth(std::max(size.width(), 64));
+        return size;
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
 
 QWidget *makeAboutPane(AppModel *model, QWidget *parent)
 {
@@ -96,7 +112,7 @@ SettingsView::SettingsView(AppModel *model, const SettingsServices &services, QW
     };
     int index = 0;
     for (const auto &pane : panes) {
-        auto *button = new QToolButton(tabs);
+        auto *button = new TabButton(tabs);
         button->setObjectName(QStringLiteral("tab:") + pane.title);
         button->setText(pane.title);
         button->setIcon(Icons::icon(pane.symbol));
@@ -104,7 +120,6 @@ SettingsView::SettingsView(AppModel *model, const SettingsServices &services, QW
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         AccessibleRole::makeTab(button);
         button->setAutoRaise(true);
-        button->setMinimumWidth(64);
         m_buttons->addButton(button, index++);
         bar->addWidget(button);
         // The stack holds a holder per pane, which gets its pane on first show.

@@ -101,11 +101,16 @@ void BannerStack::setEntries(const QList<BannerState::Entry> &entries)
     }
 }
 
+int BannerStack::wholeHeight(int width) const
+{
+    QLayout *column = m_list->layout();
+    return column->hasHeightForWidth() ? column->totalHeightForWidth(width) : column->totalSizeHint().height();
+}
+
 int BannerStack::heightForWidth(int width) const
 {
     QLayout *column = m_list->layout();
-    const int content = column->hasHeightForWidth() ? column->totalHeightForWidth(width)
-                                                    : column->totalSizeHint().height();
+    const int content = wholeHeight(width);
     const int room = this->room(width);
     if (content <= room)
         return content;
@@ -125,8 +130,18 @@ int BannerStack::heightForWidth(int width) const
     return shown;
 }
 
+void BannerStack::setRoom(std::optional<int> room)
+{
+    if (m_room == room)
+        return;
+    m_room = room;
+    updateGeometry();
+}
+
 int BannerStack::room(int width) const
 {
+    if (m_room)
+        return *m_room;
     const QWidget *parent = parentWidget();
     if (!parent)
         return QWIDGETSIZE_MAX;

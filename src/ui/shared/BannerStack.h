@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 class BannerView;
 class CommandRegistry;
 class QScrollArea;
@@ -34,6 +36,11 @@ public:
     // Where the keyboard goes from a banner that goes: the next stop inside
     // `root`, round at its end (the window when none is set).
     void setKeyboardRoot(QWidget *root) { m_keyboardRoot = root; }
+    // The most height it takes, in place of its share of the parent's: for
+    // a parent whose height follows its content. None gives the share back.
+    void setRoom(std::optional<int> room);
+    // The height its banners take whole at `width`, however little room it has.
+    int wholeHeight(int width) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -71,6 +78,7 @@ private:
     QPointer<QWidget> m_keyboardRoot;
     // Its height sets how much the stack may take.
     QPointer<QWidget> m_parent;
+    std::optional<int> m_room;
     KeyedChildren<QString, QWidget> m_boxes;
     // The banner whose Retry the retry key runs.
     QPointer<BannerView> m_keyHolder;

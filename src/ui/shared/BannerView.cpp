@@ -15,6 +15,7 @@
 #include <QTextLayout>
 #include <QToolButton>
 
+#include <algorithm>
 #include <utility>
 
 BannerView::BannerView(const Banner &banner, CommandRegistry *commands, QWidget *parent)
@@ -163,6 +164,55 @@ void BannerView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     fitMessage();
+}
+
+int BannerView::messageLines(int width) const
+{
+    QTextLayout layout(m_banner.message, m_message->font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        ++lines;
+    }
+    layout.endLayout();
+    return lines;
+}
+
+int BannerView::wholeWidth() const
+{
+    // The message's least width for two lines, found by halving: wider than
+    // half its one line, and its one line always fits.
+    const int line = QFontMetrics(m_message->font()).horizontalAdvance(m_banner.message) + 1;
+    int narrow = line / 2;
+    int wide = line;
+    while (narrow < wide) {
+        const int middle = (narrow + wide) / 2;
+        if (messageLines(middle) <= 2)
+            wide = middle;
+        else
+            narrow = middle + 1;
+    }
+    // Beside it, what the layout sets out: margins, the shown widgets and the spaces between them.
+    QLayout *box = layout();
+    int width = wide + box->contentsMargins().left() + box->contentsMargins().right();
+    int shown = 0;
+    for (int i = 0; i < box->count(); ++i) {
+        QLayoutItem *item = box->itemAt(i);
+        if (item->spacerItem()) {
+            width += item->sizeHint().width();
+            continue;
+        }
+        if (item->isEmpty())
+            continue;
+        ++shown;
+        if (item->widget() != m_message)
+            width += item->sizeHint().width();
+    }
+    return width + std::max(0, shown - 1) * std::max(0, box->spacing());
 }
 
 void BannerView::fitMessage()

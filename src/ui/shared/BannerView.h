@@ -23,6 +23,10 @@ public:
     // key has gone to another banner and this one no longer names it.
     void setRetryKey(CommandRegistry *commands);
 
+    // The least width at which its message reads whole in its two lines,
+    // beside the icon and the buttons it shows.
+    int wholeWidth() const;
+
     static QString icon(Banner::Kind kind);
     static QColor tint(Banner::Kind kind);
 
@@ -42,6 +46,8 @@ private:
     void apply();
     // Fits the message into two lines, ending the second with an ellipsis when it runs longer.
     void fitMessage();
+    // How many lines the message takes at `width`.
+    int messageLines(int width) const;
 
     Banner m_banner;
     QLabel *m_icon;

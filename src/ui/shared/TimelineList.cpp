@@ -18,7 +18,22 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+
+// Wide enough for the widest time the locale writes at this font ("10:58 PM"),
+// so a larger font never cuts off the hour.
+int timeWidth(const QFont &font)
+{
+    const QFontMetrics metrics(font);
+    int widest = 0;
+    for (int hour : {10, 22})
+        widest = std::max(widest, metrics.horizontalAdvance(DateText::shortTime(
+                                      QDateTime(QDate(2001, 1, 1), QTime(hour, 58), QTimeZone::utc()),
+                                      QLocale(), QTimeZone::utc())));
+    return std::max(70, widest + 2);
+}
 
 // The dot on its thread: rows touch, so the lines join into one.
 class TimelineMarker : public QWidget {
@@ -73,7 +88,7 @@ public:
         m_time->setObjectName(QStringLiteral("timelineTime"));
         m_time->setTextFormat(Qt::PlainText);
         m_time->setFont(Style::callout());
-        m_time->setFixedWidth(70);
+        m_time->setFixedWidth(timeWidth(m_time->font()));
         m_time->setAlignment(Qt::AlignRight | Qt::AlignTop);
         Style::setForeground(m_time, Style::secondaryText(this));
         layout->addWidget(m_time, 0, Qt::AlignTop);

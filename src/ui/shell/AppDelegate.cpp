@@ -78,7 +78,20 @@ void AppDelegate::respond(const QString &action, const QVariantMap &data)
         m_desktop->open(*link);
         return;
     }
-    m_desktop->bringToFront();
+    // Fronting the application alone shows nothing while the main window is
+    // closed: the main window comes back, in front, with the booking selected.
+    useActivationToken(data.value(QStringLiteral("activationToken")).toString());
+    if (!m_windows) {
+        m_desktop->bringToFront();
+        return;
+    }
+    const QVariant booking = data.value(QStringLiteral("booking"));
+    if (booking.typeId() == QMetaType::QString && !booking.toString().isEmpty()) {
+        AppModel *model = m_windows->model();
+        model->setSection(AppSection::bookings);
+        model->setSelectedBooking(booking.toString());
+    }
+    m_windows->open(QStringLiteral("main"));
 }
 
 std::optional<QUrl> AppDelegate::joinLink(const QString &action, const QVariantMap &data)

@@ -40,7 +40,9 @@ public:
 
     // The global key: to the front, then the share window once an opener is stored.
     void hotKeyPressed();
-    // A notification's "JOIN", "OPEN" or "default" (a click on its body).
+    // A notification's "JOIN", "OPEN" or "default" (a click on its body):
+    // Join opens the meeting; anything else shows the main window, opened
+    // again if it was closed, with the notification's booking selected.
     void respond(const QString &action, const QVariantMap &data);
 
     // The meeting link a response opens: "JOIN" with an http(s) "meet", else none.

@@ -3,6 +3,7 @@
 #include "core/logic/Countdown.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -81,18 +82,43 @@ QString TrayLogic::toolTip(const std::optional<QString> &title)
     return title.value_or(QStringLiteral("Brindaro"));
 }
 
-TrayLogic::Parts TrayLogic::parts(bool needsSignIn, bool hasAccount, const std::optional<Banner> &banner)
+TrayLogic::Parts TrayLogic::parts(bool needsSignIn, bool hasAccount, const QList<BannerState::Entry> &banners)
 {
     Parts parts;
     if (needsSignIn && !hasAccount) {
         parts.signIn = true;
         return parts;
     }
-    if (banner) {
-        parts.caption = banner->kind == Banner::Kind::info;
-        parts.banner = !parts.caption;
+    for (const BannerState::Entry &entry : banners) {
+        if (entry.banner.kind == Banner::Kind::info && entry.key == QLatin1String("confirmation"))
+            parts.caption = entry.banner.message;
+        else
+            parts.banners.append(entry);
     }
     return parts;
+}
+
+int TrayLogic::popoverWidth(int base, qreal bodyPoints, int header, int footer, const QList<int> &banners)
+{
+    const int grown = int(std::lround(base * std::max<qreal>(1, bodyPoints / usualPoints)));
+    int width = std::max({grown, header, footer});
+    if (!banners.isEmpty())
+        width = std::max(width, std::min(*std::max_element(banners.cbegin(), banners.cend()), grown * 3 / 2));
+    return width;
+}
+
+TrayLogic::Heights TrayLogic::heights(int room, int others, int list, int leastList, int banners)
+{
+    Heights out{list, banners};
+    int over = others + list + banners - room;
+    if (over <= 0)
+        return out;
+    const int least = std::min(list, std::max(0, leastList));
+    out.list = std::max(least, list - over);
+    over -= list - out.list;
+    if (over > 0)
+        out.banners = std::max(0, banners - over);
+    return out;
 }
 
 QPoint TrayLogic::popoverPosition(const QRect &icon, const QPoint &pointer, const QSize &size,

@@ -12,6 +12,8 @@
 #include "ui/components/Style.h"
 #include "ui/components/Tween.h"
 #include "ui/components/TypeDot.h"
+#include "ui/components/PageScroll.h"
+#include "ui/shared/BannerStack.h"
 #include "ui/shared/BannerView.h"
 #include "ui/shared/NextMeetingCard.h"
 #include "ui/shared/SignInPanel.h"
@@ -27,12 +29,17 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
-constexpr int Width = 340;
+constexpr int Margin = 14;
+// Today's list keeps at least this many rows in view before the banners give way.
+constexpr int LeastRows = 2;
 
 QFrame *divider(QWidget *parent)
 {
@@ -81,16 +88,19 @@ TrayPopover::TrayPopover(AppModel *model, CommandRegistry *commands, bool asPopu
     setObjectName(QStringLiteral("trayPopover"));
     setWindowTitle(QStringLiteral("Brindaro"));
     setWindowIcon(AppIcon::icon());
-    setFixedWidth(Width);
+    setFixedWidth(baseWidth);
     setAutoFillBackground(true);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(14, 14, 14, 14);
+    layout->setContentsMargins(Margin, Margin, Margin, Margin);
     layout->setSpacing(12);
-    layout->addWidget(makeHeader());
+    // Its size is its own business (fitToContent): the layout's least height
+    // would be a guess at how its texts wrap, and could exceed the screen.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    layout->addWidget(m_header = makeHeader());
     layout->addWidget(makeContent());
     layout->addWidget(divider(this));
-    layout->addWidget(makeFooter());
+    layout->addWidget(m_footer = makeFooter());
 
     // The popover's own Ctrl+S.
     addAction(commands->action(Command::trayShare));
@@ -129,15 +139,30 @@ QWidget *TrayPopover::makeContent()
 {
     m_content = new QWidget(this);
     m_content->setObjectName(QStringLiteral("popoverContent"));
-    auto *layout = new QVBoxLayout(m_content);
+    auto *outer = new QVBoxLayout(m_content);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    // Each banner brings its own space below it, so none is left when none shows.
+    // Not the main window's Retry: that one holds the retry key.
+    m_banners = new BannerStack(nullptr, QMargins(0, 0, 0, 12), m_content);
+    m_banners->setObjectName(QStringLiteral("popoverBanners"));
+    m_banners->setKeyboardRoot(this);
+    outer->addWidget(m_banners);
+    connect(m_banners, &BannerStack::retryRequested, m_model, &AppModel::retryBanner);
+    connect(m_banners, &BannerStack::dismissRequested, m_model, &AppModel::dismissBanner);
+    connect(m_banners, &BannerStack::discardRequested, m_model, &AppModel::discardUnsavedChanges);
+    // Signing in again happens in the main window, over the cached pages.
+    connect(m_banners, &BannerStack::signInRequested, this, [this] {
+        hide();
+        m_commands->action(Command::signIn)->trigger();
+    });
+
+    auto *body = new QWidget(m_content);
+    auto *layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-
-    m_bannerBox = new QWidget(m_content);
-    auto *bannerLayout = new QVBoxLayout(m_bannerBox);
-    bannerLayout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_bannerBox);
-    m_bannerShown = new Presence(m_bannerBox, Presence::Slide::height);
+    outer->addWidget(body);
 
     m_card = new NextMeetingCard(m_model, m_commands, std::nullopt, true, m_content);
     m_card->setObjectName(QStringLiteral("popoverNextMeeting"));
@@ -155,9 +180,16 @@ QWidget *TrayPopover::makeContent()
     m_noMeetings->setContentsMargins(0, 4, 0, 4);
     Style::setForeground(m_noMeetings, Style::secondaryText(this));
     todayLayout->addWidget(m_noMeetings);
-    m_timeline = new TimelineList(m_model, {}, today);
+    // On a busy day the list scrolls, so the parts below it stay on screen.
+    m_todayScroll = new QScrollArea(today);
+    m_todayScroll->setObjectName(QStringLiteral("popoverTodayScroll"));
+    PageScroll::prepare(m_todayScroll);
+    m_timeline = new TimelineList(m_model, {}, m_todayScroll);
     m_timeline->setObjectName(QStringLiteral("popoverTimeline"));
-    todayLayout->addWidget(m_timeline);
+    m_todayScroll->setWidget(m_timeline);
+    // Its height is set with the popover's (fitToContent).
+    m_todayScroll->setFixedHeight(0);
+    todayLayout->addWidget(m_todayScroll);
     layout->addWidget(today);
 
     layout->addWidget(divider(m_content));
@@ -200,13 +232,11 @@ QWidget *TrayPopover::makeContent()
     Style::setForeground(m_caption, Style::successText(m_content));
     layout->addWidget(m_caption);
     m_captionShown = new Presence(m_caption, Presence::Slide::height);
-    // The popover's height follows both while they come and go.
-    for (Presence *presence : {m_bannerShown, m_captionShown}) {
-        connect(presence->tween(), &Tween::stepped, this, [this] {
-            if (isVisible())
-                fitToContent();
-        });
-    }
+    // The popover's height follows it while it comes and goes.
+    connect(m_captionShown->tween(), &Tween::stepped, this, [this] {
+        if (isVisible())
+            fitToContent();
+    });
     return m_content;
 }
 
@@ -266,7 +296,7 @@ void TrayPopover::refresh()
     setIfDifferent(m_date, DateText::fromSkeleton(now, QStringLiteral("EEEEMMMd")));
 
     const TrayLogic::Parts parts = TrayLogic::parts(m_model->needsSignIn(), m_model->account().has_value(),
-                                                    m_model->banner());
+                                                    m_model->banners());
     if (parts.signIn && !m_signIn) {
         m_signIn = new SignInPanel(m_model, this);
         m_signIn->setObjectName(QStringLiteral("popoverSignIn"));
@@ -285,46 +315,22 @@ void TrayPopover::refresh()
         return;
     }
 
-    updateBanner();
-    m_bannerShown->setShown(parts.banner);
+    m_banners->setEntries(parts.banners);
     // A leaving caption keeps its text while it fades.
     if (parts.caption)
-        setIfDifferent(m_caption, m_model->banner()->message);
-    m_captionShown->setShown(parts.caption);
+        setIfDifferent(m_caption, *parts.caption);
+    m_captionShown->setShown(parts.caption.has_value());
 
     const BookingSelection upcoming = m_model->upcoming();
     m_card->setBooking(upcoming.isEmpty() ? std::nullopt : std::optional<Booking>(upcoming.first()));
     const QList<Booking> today = m_model->today();
     m_noMeetings->setVisible(today.isEmpty());
-    m_timeline->setVisible(!today.isEmpty());
+    m_todayScroll->setVisible(!today.isEmpty());
     m_timeline->setBookings(today);
     updateCells();
-    // The height follows the content; the width stays.
+    // The size follows the content.
     if (isVisible())
         fitToContent();
-}
-
-void TrayPopover::updateBanner()
-{
-    const auto &banner = m_model->banner();
-    if (!banner || banner->kind == Banner::Kind::info)
-        return;
-    if (m_banner) {
-        m_banner->setBanner(*banner);
-        return;
-    }
-    // Not the main window's Retry: that one holds the retry key.
-    m_banner = new BannerView(*banner, nullptr, m_bannerBox);
-    m_banner->setObjectName(QStringLiteral("popoverBanner"));
-    m_bannerBox->layout()->addWidget(m_banner);
-    connect(m_banner, &BannerView::retryRequested, m_model, &AppModel::retry);
-    connect(m_banner, &BannerView::discardRequested, m_model, &AppModel::discardUnsavedChanges);
-    connect(m_banner, &BannerView::dismissRequested, this, [this] { m_model->setBanner(std::nullopt); });
-    // Signing in again happens in the main window, over the cached pages.
-    connect(m_banner, &BannerView::signInRequested, this, [this] {
-        hide();
-        m_commands->action(Command::signIn)->trigger();
-    });
 }
 
 QPushButton *TrayPopover::makeCell(const EventType &type)
@@ -406,21 +412,79 @@ void TrayPopover::showAt(const QRect &icon, const QPoint &pointer)
     activateWindow();
 }
 
+int TrayPopover::contentWidth()
+{
+    QList<int> banners;
+    if (!m_content->isHidden()) {
+        for (const BannerView *view : m_banners->views())
+            banners.append(view->wholeWidth() + 2 * Margin);
+    }
+    return TrayLogic::popoverWidth(baseWidth, Style::body().pointSizeF(), m_header->sizeHint().width() + 2 * Margin,
+                                   m_footer->sizeHint().width() + 2 * Margin, banners);
+}
+
 void TrayPopover::fitToContent()
 {
     ensurePolished();
-    settleLayouts(this);
-    // Not adjustSize(): that asks the height at the hint's width, not this one,
-    // and caps it at two thirds of the screen.
+    const int width = contentWidth();
+    setFixedWidth(width);
+    const int inner = width - 2 * Margin;
     QLayout *box = layout();
-    resize(Width, box->hasHeightForWidth() ? box->totalHeightForWidth(Width) : box->totalSizeHint().height());
+    const auto total = [this, box, width] {
+        settleLayouts(this);
+        // Not adjustSize(): that asks the height at the hint's width, not this one,
+        // and caps it at two thirds of the screen.
+        return box->hasHeightForWidth() ? box->totalHeightForWidth(width) : box->totalSizeHint().height();
+    };
+    QScreen *screen = anchorScreen();
+    const int room = screen ? screen->availableGeometry().height() : QWIDGETSIZE_MAX;
+    if (m_content->isHidden()) {
+        resize(width, std::min(total(), room));
+        return;
+    }
+
+    // What the parts around today's list and the banners take, and what
+    // those two need whole; past the screen's free height, today's list
+    // gives way first, then the banners. Sizes are set only where they
+    // change, so a fit asks for no other.
+    const bool listShown = !m_todayScroll->isHidden();
+    const int shownList = listShown ? m_todayScroll->minimumHeight() : 0;
+    const int shownBanners = m_banners->heightForWidth(inner);
+    const int others = total() - shownList - shownBanners;
+    const int list = !listShown                        ? 0
+                     : m_timeline->hasHeightForWidth() ? m_timeline->heightForWidth(inner)
+                                                       : m_timeline->sizeHint().height();
+    const int banners = m_banners->wholeHeight(inner);
+    const qsizetype rows = std::max<qsizetype>(1, m_timeline->bookings().size());
+    const TrayLogic::Heights shared =
+        TrayLogic::heights(room, others, list, int(std::min<qsizetype>(LeastRows, rows) * list / rows), banners);
+    if (listShown)
+        m_todayScroll->setFixedHeight(shared.list);
+    m_banners->setRoom(shared.banners);
+    resize(width, std::min(total(), room));
+}
+
+void TrayPopover::scheduleFit()
+{
+    if (m_fitQueued || !isVisible())
+        return;
+    m_fitQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_fitQueued = false;
+        if (isVisible())
+            fitToContent();
+    });
+}
+
+QScreen *TrayPopover::anchorScreen() const
+{
+    QScreen *screen = QGuiApplication::screenAt(m_icon.isValid() ? m_icon.center() : m_pointer);
+    return screen ? screen : QGuiApplication::primaryScreen();
 }
 
 void TrayPopover::place()
 {
-    QScreen *screen = QGuiApplication::screenAt(m_icon.isValid() ? m_icon.center() : m_pointer);
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
+    QScreen *screen = anchorScreen();
     if (!screen)
         return;
     move(TrayLogic::popoverPosition(m_icon, m_pointer, size(), screen->availableGeometry(), screen->geometry()));
@@ -440,5 +504,9 @@ bool TrayPopover::event(QEvent *event)
     // The tool-window form closes when the focus goes elsewhere, as a popup would.
     if (!m_asPopup && event->type() == QEvent::WindowDeactivate)
         hide();
+    // Something inside changed its size (a banner sliding in or out): the
+    // popover follows, within its screen.
+    if (event->type() == QEvent::LayoutRequest)
+        scheduleFit();
     return QWidget::event(event);
 }

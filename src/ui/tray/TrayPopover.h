@@ -8,19 +8,23 @@
 #include <QWidget>
 
 class AppModel;
-class BannerView;
+class BannerStack;
 class CommandRegistry;
 class NextMeetingCard;
 class Presence;
 class QGridLayout;
 class QLabel;
 class QPushButton;
+class QScreen;
+class QScrollArea;
 class QToolButton;
 class SignInPanel;
 class TimelineList;
 
 // The tray's small dashboard: date, next meeting, today, link cells, share,
 // and a footer. Closing only hides it, so a sign-in under way keeps its code.
+// It is never taller than the free height of its screen (today's list
+// scrolls) and is as wide as its font needs.
 class TrayPopover : public QWidget {
     Q_OBJECT
 public:
@@ -37,6 +41,9 @@ public:
     // The popover's own cells, in shown order.
     QList<QPushButton *> linkCells() const;
 
+    // The width at the default font; a larger font widens it.
+    static constexpr int baseWidth = 340;
+
 protected:
     bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -47,9 +54,14 @@ private:
     QWidget *makeFooter();
     QPushButton *makeCell(const EventType &type);
     void updateCells();
-    void updateBanner();
-    // Takes the height its content needs at its width, now rather than once shown.
+    // Takes the width its font needs and the height its content needs at
+    // that width, within its screen's free height, now rather than once shown.
     void fitToContent();
+    int contentWidth();
+    // Fits it again once the layouts have settled, while it shows.
+    void scheduleFit();
+    // The screen of the icon (or pointer) it was last shown for.
+    QScreen *anchorScreen() const;
     // Moves it beside the icon (or pointer) it was last shown for.
     void place();
 
@@ -60,10 +72,12 @@ private:
     QPoint m_pointer;
     QLabel *m_date = nullptr;
     QPointer<SignInPanel> m_signIn;
+    QWidget *m_header = nullptr;
+    QWidget *m_footer = nullptr;
     QWidget *m_content = nullptr;
-    QWidget *m_bannerBox = nullptr;
-    BannerView *m_banner = nullptr;
+    BannerStack *m_banners = nullptr;
     NextMeetingCard *m_card = nullptr;
+    QScrollArea *m_todayScroll = nullptr;
     TimelineList *m_timeline = nullptr;
     QLabel *m_noMeetings = nullptr;
     QWidget *m_grid = nullptr;
@@ -71,6 +85,6 @@ private:
     KeyedChildren<QString, QPushButton> m_cells; // by event type id, two to a row
     QHash<QString, EventType> m_cellTypes;
     QLabel *m_caption = nullptr;
-    Presence *m_bannerShown = nullptr;
     Presence *m_captionShown = nullptr;
+    bool m_fitQueued = false;
 };

@@ -1,6 +1,7 @@
 #include "app/services/Notifier.h"
 
 #include "PrivateBus.h"
+#include "support/FakeNotifications.h"
 #include "support/TestClock.h"
 #include "support/TestEnvironment.h"
 
@@ -12,45 +13,6 @@
 #include <QCoro/QCoroTask>
 
 namespace {
-
-// The part of a notification server the app talks to; records every call.
-class FakeNotifications : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-public:
-    struct Call {
-        QString app;
-        uint replaces = 0;
-        QString icon;
-        QString summary;
-        QString body;
-        QStringList actions;
-        QVariantMap hints;
-        int timeout = 0;
-        uint id = 0;
-    };
-    QList<Call> calls;
-    uint nextId = 40;
-    QStringList capabilities{QStringLiteral("actions"), QStringLiteral("body")};
-
-public Q_SLOTS:
-    uint Notify(const QString &app, uint replaces, const QString &icon, const QString &summary, const QString &body,
-                const QStringList &actions, const QVariantMap &hints, int timeout)
-    {
-        const uint id = replaces ? replaces : ++nextId;
-        calls.append({app, replaces, icon, summary, body, actions, hints, timeout, id});
-        return id;
-    }
-    QString GetServerInformation(QString &vendor, QString &version, QString &spec)
-    {
-        vendor = QStringLiteral("test");
-        version = QStringLiteral("1");
-        spec = QStringLiteral("1.2");
-        return QStringLiteral("fake");
-    }
-    QStringList GetCapabilities() { return capabilities; }
-    void CloseNotification(uint) {}
-};
 
 QDateTime at(const char *iso) { return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate); }
 
@@ -68,14 +30,6 @@ Booking booking(const QString &id, const QDateTime &start, BookingStatus status 
     b.status = status;
     b.meet = meet;
     return b;
-}
-
-bool emitSignal(QDBusConnection &bus, const QString &name, const QVariantList &args)
-{
-    QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
-                                                     QStringLiteral("org.freedesktop.Notifications"), name);
-    signal.setArguments(args);
-    return bus.send(signal);
 }
 
 QCoro::Task<void> ask(Notifier *notifier, bool *answer, bool *done)
@@ -190,6 +144,10 @@ private Q_SLOTS:
         // Someone other than the server claiming to speak for it.
         QDBusConnection intruder = m_bus->connect();
         QVERIFY(emitSignal(intruder, QStringLiteral("ActionInvoked"), {ours, QStringLiteral("JOIN")}));
+        // Tokens for bringing a window forward: another's, an intruder's, then the server's for ours.
+        QVERIFY(emitSignal(m_serverBus, QStringLiteral("ActivationToken"), {999u, QStringLiteral("theirs")}));
+        QVERIFY(emitSignal(intruder, QStringLiteral("ActivationToken"), {ours, QStringLiteral("forged")}));
+        QVERIFY(emitSignal(m_serverBus, QStringLiteral("ActivationToken"), {ours, QStringLiteral("token-1")}));
         // The server, about ours.
         QVERIFY(emitSignal(m_serverBus, QStringLiteral("ActionInvoked"), {ours, QStringLiteral("OPEN")}));
 
@@ -200,13 +158,19 @@ private Q_SLOTS:
         const QVariantMap data = responded[0][1].toMap();
         QCOMPARE(data.value(QStringLiteral("booking")).toString(), QStringLiteral("bk3"));
         QCOMPARE(data.value(QStringLiteral("meet")).toString(), QStringLiteral("https://meet.example.com/abc"));
+        QCOMPARE(data.value(QStringLiteral("activationToken")).toString(), QStringLiteral("token-1"));
+
+        // A token goes with one action only.
+        QVERIFY(emitSignal(m_serverBus, QStringLiteral("ActionInvoked"), {ours, QStringLiteral("default")}));
+        QTRY_COMPARE(responded.size(), 2);
+        QVERIFY(!responded[1][1].toMap().contains(QStringLiteral("activationToken")));
 
         // Once closed, its id may belong to someone else.
         QVERIFY(emitSignal(m_serverBus, QStringLiteral("NotificationClosed"), {ours, 2u}));
         QTest::qWait(50);
         QVERIFY(emitSignal(m_serverBus, QStringLiteral("ActionInvoked"), {ours, QStringLiteral("default")}));
         QTest::qWait(100);
-        QCOMPARE(responded.size(), 1);
+        QCOMPARE(responded.size(), 2);
     }
 
     void reminderSelection_data()

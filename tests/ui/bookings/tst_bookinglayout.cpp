@@ -17,6 +17,7 @@
 #include "ui/shared/SignInPanel.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -131,7 +132,10 @@ private Q_SLOTS:
         auto *picker = page->findChild<QWidget *>(QStringLiteral("filterPicker"));
         auto *type = page->findChild<QToolButton *>(QStringLiteral("typeFilterMenu"));
         QCOMPARE(type->width(), type->sizeHint().width());
-        QVERIFY(picker->mapTo(page, QPoint(picker->width(), 0)).x() <= type->mapTo(page, QPoint(0, 0)).x());
+        // Beside the segments, or on a line below them.
+        const QRect pickerAt(picker->mapTo(page, QPoint(0, 0)), picker->size());
+        const QRect typeAt(type->mapTo(page, QPoint(0, 0)), type->size());
+        QVERIFY(pickerAt.right() < typeAt.left() || pickerAt.bottom() < typeAt.top());
         for (auto *segment : picker->findChildren<ElidedButton *>()) {
             QStyleOptionButton option;
             option.initFrom(segment);
@@ -226,6 +230,61 @@ private Q_SLOTS:
         QCOMPARE(zone->accessibleName(), BookingDetail::theirTime(b));
         for (const QString &line : zone->text().split(QLatin1Char('\n')))
             QVERIFY2(!line.contains(QLatin1Char('(')) || line.contains(QLatin1String("Oslo)")), qPrintable(line));
+    }
+
+    void largerFontReadsWholeAtTheLeastSize_data()
+    {
+        QTest::addColumn<bool>("typeChosen");
+        QTest::newRow("all types") << false;
+        QTest::newRow("a type chosen") << true;
+    }
+    // At 14 points in the window at its least size, every filter segment and
+    // the type menu read whole (the menu goes below the segments where the
+    // pane has no room beside them), and the detail pane keeps its width.
+    void largerFontReadsWholeAtTheLeastSize()
+    {
+        QFETCH(bool, typeChosen);
+        const QFont desktopFont = QApplication::font();
+        const auto restoreFont = qScopeGuard([desktopFont] { QApplication::setFont(desktopFont); });
+        QFont font = desktopFont;
+        font.setPointSizeF(14);
+        QApplication::setFont(font);
+        const Booking b = h->booking("b1", "intro", 60, 30, BookingStatus::confirmed, QStringLiteral("Ann Lee"));
+        load({b});
+        MainWindow window(model.get(), nullptr);
+        BookingsView *page = showDetail(window, QSize(940, 620), b.id);
+        QVERIFY(page);
+        QCOMPARE(window.size(), QSize(940, 620));
+        if (typeChosen)
+            page->setTypeFilter(QStringLiteral("intro"));
+        QTest::qWait(50);
+
+        auto *pane = page->findChild<QWidget *>(QStringLiteral("bookingsListPane"));
+        const auto inPane = [pane](const QWidget *w) {
+            return QRect(QPoint(0, 0), pane->size()).contains(QRect(w->mapTo(pane, QPoint(0, 0)), w->size()));
+        };
+        auto *picker = page->findChild<QWidget *>(QStringLiteral("filterPicker"));
+        QVERIFY(inPane(picker));
+        for (auto *segment : picker->findChildren<ElidedButton *>()) {
+            QCOMPARE(segment->text(), segment->fullText());
+            QVERIFY(segment->width() >= segment->sizeHint().width());
+        }
+        auto *type = page->findChild<QToolButton *>(QStringLiteral("typeFilterMenu"));
+        QCOMPARE(type->width(), type->sizeHint().width());
+        QVERIFY(inPane(type));
+        const QRect pickerAt(picker->mapTo(page, QPoint(0, 0)), picker->size());
+        const QRect typeAt(type->mapTo(page, QPoint(0, 0)), type->size());
+        QVERIFY(!pickerAt.intersects(typeAt));
+        // The list still starts below the filters.
+        auto *list = page->listView();
+        QVERIFY(list->mapTo(page, QPoint(0, 0)).y() > std::max(pickerAt.bottom(), typeAt.bottom()));
+
+        // Nothing of the page is squeezed below what it needs.
+        QVERIFY(page->detail()->parentWidget()->width() >= 340);
+        QVERIFY(pane->width() >= pane->minimumSizeHint().width());
+        QVERIFY(page->width() >= page->minimumSizeHint().width());
+        const QRect pageAt(page->mapTo(&window, QPoint(0, 0)), page->size());
+        QVERIFY(window.rect().contains(pageAt));
     }
 
     void filterSegmentsElideWhenNarrow()

@@ -19,6 +19,7 @@
 #include "ui/shared/SignInPanel.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -198,6 +199,31 @@ private Q_SLOTS:
         QVERIFY(login.calls.isEmpty());
         QCOMPARE(h->notifications->removals, removals);
         QCOMPARE(h->notifications->schedules.size(), schedules + 1); // the second refresh's own
+    }
+
+    // At a larger font the tabs keep their whole titles: the window widens for them.
+    void tabsReadWholeAtALargerFont()
+    {
+        const QFont desktopFont = QApplication::font();
+        const auto restoreFont = qScopeGuard([desktopFont] { QApplication::setFont(desktopFont); });
+        QFont font = desktopFont;
+        font.setPointSizeF(14);
+        QApplication::setFont(font);
+        load();
+        SettingsView view(model.get(), services());
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(view.width() >= SettingsView::windowSize.width());
+        QCOMPARE(view.height(), SettingsView::windowSize.height());
+        for (int i = 0; i < view.count(); ++i) {
+            auto *tab = view.findChild<QToolButton *>(QStringLiteral("tab:") + view.title(i));
+            QVERIFY(tab);
+            // Narrower than it asks for, a tool button cuts its title in the middle.
+            const int text = tab->fontMetrics().horizontalAdvance(view.title(i));
+            QVERIFY2(tab->width() >= tab->sizeHint().width() && tab->width() > text,
+                     qPrintable(QStringLiteral("%1: %2 wide, needs %3").arg(view.title(i)).arg(tab->width()).arg(tab->sizeHint().width())));
+            QVERIFY(view.rect().contains(QRect(tab->mapTo(&view, QPoint()), tab->size())));
+        }
     }
 
     void paneTallerThanTheWindowScrolls()

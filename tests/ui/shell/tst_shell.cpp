@@ -281,11 +281,13 @@ private Q_SLOTS:
         QVariantMap data{{QStringLiteral("booking"), QStringLiteral("b1")}};
         if (meet.isValid())
             data.insert(QStringLiteral("meet"), meet);
+        h->settings->setValue(QStringLiteral("onboarded.v2"), true);
         Q_EMIT h->notifications->responded(action, data);
         QCOMPARE(h->desktop->opened, joins ? QList<QUrl>{QUrl(meet.toString())} : QList<QUrl>{});
-        QCOMPARE(h->desktop->fronted, joins ? 0 : 1);
-        // Never a window of its own.
-        QVERIFY(!windows->window(QStringLiteral("main")));
+        // Join opens the meeting only; anything else shows the main window with the booking.
+        QWidget *main = windows->window(QStringLiteral("main"));
+        QCOMPARE(main && main->isVisible(), !joins);
+        QCOMPARE(model->selectedBooking(), joins ? std::nullopt : std::optional<QString>(QStringLiteral("b1")));
         QVERIFY(!windows->window(QStringLiteral("share")));
     }
 

@@ -7,6 +7,7 @@
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/quickshare/QuickShareState.h"
 #include "ui/quickshare/QuickShareView.h"
+#include "ui/shared/BannerStack.h"
 #include "ui/shared/BannerView.h"
 #include "ui/shared/SignInPanel.h"
 #include "ui/shell/WindowManager.h"
@@ -146,9 +147,16 @@ private Q_SLOTS:
         QFETCH(bool, signIn);
         QFETCH(bool, bannerView);
         QFETCH(bool, caption);
-        QCOMPARE(TrayLogic::parts(!signedIn, account,
-                                  banner.isValid() ? std::optional<Banner>(banner.value<Banner>()) : std::nullopt),
-                 (TrayLogic::Parts{signIn, bannerView, caption}));
+        QList<BannerState::Entry> entries;
+        if (banner.isValid()) {
+            const Banner shown = banner.value<Banner>();
+            entries.append({shown.kind == Banner::Kind::info ? QStringLiteral("confirmation") : QStringLiteral("service"),
+                            shown});
+        }
+        const TrayLogic::Parts parts = TrayLogic::parts(!signedIn, account, entries);
+        QCOMPARE(parts.signIn, signIn);
+        QCOMPARE(parts.banners.size(), bannerView ? 1 : 0);
+        QCOMPARE(parts.caption.has_value(), caption);
         if (account)
             load({});
         if (!signedIn && account)
@@ -162,15 +170,69 @@ private Q_SLOTS:
         TrayPopover *popover = tray.popover();
         popover->showAt(QRect(600, 0, 20, 20));
         QVERIFY(QTest::qWaitForWindowExposed(popover));
-        QCOMPARE(popover->width(), 340);
+        QCOMPARE(popover->width(), TrayPopover::baseWidth);
         QVERIFY(shows(popover, QStringLiteral("popoverHeader")));
         QVERIFY(shows(popover, QStringLiteral("popoverFooter")));
         QCOMPARE(shows(popover, QStringLiteral("popoverSignIn")), signIn);
         QCOMPARE(shows(popover, QStringLiteral("popoverContent")), !signIn);
-        QCOMPARE(shows(popover, QStringLiteral("popoverBanner")), bannerView);
+        QCOMPARE(popover->findChild<BannerStack *>(QStringLiteral("popoverBanners"))->views().size(),
+                 bannerView ? 1 : 0);
         QCOMPARE(shows(popover, QStringLiteral("popoverCaption")), caption);
         if (caption)
             QCOMPARE(popover->findChild<QLabel *>(QStringLiteral("popoverCaption"))->text(), QStringLiteral("Something"));
+    }
+
+    void popoverHeights_data()
+    {
+        QTest::addColumn<int>("room");
+        QTest::addColumn<int>("others");
+        QTest::addColumn<int>("list");
+        QTest::addColumn<int>("leastList");
+        QTest::addColumn<int>("banners");
+        QTest::addColumn<int>("shownList");
+        QTest::addColumn<int>("shownBanners");
+        QTest::newRow("fits") << 900 << 400 << 300 << 86 << 100 << 300 << 100;
+        QTest::newRow("fits exactly") << 800 << 400 << 300 << 86 << 100 << 300 << 100;
+        QTest::newRow("the list gives way") << 768 << 500 << 688 << 86 << 0 << 268 << 0;
+        QTest::newRow("down to its least, then the banners") << 768 << 500 << 688 << 86 << 300 << 86 << 182;
+        QTest::newRow("nothing left for the banners") << 500 << 500 << 688 << 86 << 300 << 86 << 0;
+        QTest::newRow("a short list keeps what it has") << 600 << 500 << 40 << 86 << 200 << 40 << 60;
+    }
+    void popoverHeights()
+    {
+        QFETCH(int, room);
+        QFETCH(int, others);
+        QFETCH(int, list);
+        QFETCH(int, leastList);
+        QFETCH(int, banners);
+        QFETCH(int, shownList);
+        QFETCH(int, shownBanners);
+        QCOMPARE(TrayLogic::heights(room, others, list, leastList, banners), (TrayLogic::Heights{shownList, shownBanners}));
+    }
+
+    void popoverWidth_data()
+    {
+        QTest::addColumn<qreal>("points");
+        QTest::addColumn<int>("header");
+        QTest::addColumn<int>("footer");
+        QTest::addColumn<QList<int>>("banners");
+        QTest::addColumn<int>("width");
+        QTest::newRow("usual font") << 10.0 << 250 << 260 << QList<int>{} << 340;
+        QTest::newRow("small font") << 9.0 << 250 << 260 << QList<int>{} << 340;
+        QTest::newRow("14 pt") << 14.0 << 300 << 320 << QList<int>{} << 476;
+        QTest::newRow("a header that needs more") << 10.0 << 400 << 260 << QList<int>{} << 400;
+        QTest::newRow("a footer that needs more") << 10.0 << 250 << 380 << QList<int>{} << 380;
+        QTest::newRow("a banner that needs more") << 10.0 << 250 << 260 << QList<int>{300, 420} << 420;
+        QTest::newRow("a banner past half again") << 10.0 << 250 << 260 << QList<int>{900} << 510;
+    }
+    void popoverWidth()
+    {
+        QFETCH(qreal, points);
+        QFETCH(int, header);
+        QFETCH(int, footer);
+        QFETCH(QList<int>, banners);
+        QFETCH(int, width);
+        QCOMPARE(TrayLogic::popoverWidth(TrayPopover::baseWidth, points, header, footer, banners), width);
     }
 
     void popoverPosition_data()
