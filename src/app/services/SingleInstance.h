@@ -14,8 +14,8 @@ class SingleInstance : public QObject {
     Q_CLASSINFO("D-Bus Interface", "app.brindaro.Instance")
 public:
     enum class Role {
-        primary,   // this process holds the name and answers later starts
-        forwarded, // another one runs and took the wish: this process ends
+        primary,    // this process holds the name and answers later starts
+        forwarded,  // another one runs and took the wish: this process ends
         alone,      // no session bus
         unanswered, // the name's owner did not answer in time
     };
