@@ -74,11 +74,13 @@ int main(int argc, char **argv)
     SingleInstance instance(QDBusConnection::sessionBus(),
                             SingleInstance::serviceName(parser.value(keyringService),
                                                         QFileInfo(QSettings().fileName()).absolutePath()));
-    if (instance.claim(parser.isSet(share), SingleInstance::tokenFromEnvironment()) == SingleInstance::Role::forwarded)
+    const SingleInstance::Role role = instance.claim(parser.isSet(share), SingleInstance::tokenFromEnvironment());
+    if (role == SingleInstance::Role::forwarded)
         return 0;
-    // A running one that did not answer still holds the data folder: never run
-    // beside it, and leave at once, without having changed anything on disk or
-    // begun anything for a run this start will not have. Taking the lock waits
+    // A running one that did not answer, or that listens on another session's
+    // bus, still holds the data folder: never run beside it, and leave at once,
+    // without having changed anything on disk or begun anything for a run this
+    // start will not have, saying how to reach it instead. Taking the lock waits
     // for a write to reach the disk, so it runs beside the set-up below, up to
     // the model, whose stored settings may be written from then on. The cache
     // decodes on a thread of its own from the moment the folder is held, beside
@@ -106,7 +108,7 @@ int main(int argc, char **argv)
     // thread may wait in Qt's thread pool, which the application takes down.
     const Held held = locking.get();
     if (held.outcome == InstanceLock::Outcome::heldByAnother) {
-        std::fputs("Brindaro is already running but is not responding.\n", stderr);
+        std::fprintf(stderr, "%s\n", qPrintable(SingleInstance::refusedStartText(role, lock.holder())));
         return 1;
     }
     StartupPhases::mark("data folder locked");

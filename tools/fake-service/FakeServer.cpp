@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimeZone>
@@ -70,6 +71,16 @@ QString methodName(QHttpServerRequest::Method method)
 }
 
 QString htmlEscaped(const QString &text) { return text.toHtmlEscaped(); }
+
+// Every zone the system's database names, links and "Etc/" names included
+// (the zone list Qt offers holds only the tables' canonical names). A name
+// reaches the zone files as a path, so only the names' own shape is let there.
+bool knownZone(const QString &name)
+{
+    static const QRegularExpression shape(QStringLiteral("^[A-Za-z][A-Za-z0-9_+-]*(/[A-Za-z][A-Za-z0-9_+-]*)*$"));
+    return QTimeZone::isTimeZoneIdAvailable(name.toUtf8())
+           || (shape.match(name).hasMatch() && QTimeZone(name.toUtf8()).isValid());
+}
 
 QDateTime parseDate(const QString &text)
 {
@@ -506,7 +517,7 @@ FakeServer::Answer FakeServer::slots(const QUrlQuery &query)
     const QString tz = query.queryItemValue(QStringLiteral("tz"), QUrl::FullyDecoded);
     if (!daysOk || days < 1 || days > 60)
         return error(400, QStringLiteral("\"days\" must be a number from 1 to 60."));
-    if (!QTimeZone::isTimeZoneIdAvailable(tz.toUtf8()))
+    if (!knownZone(tz))
         return error(400, QStringLiteral("Unknown time zone."));
 
     QJsonObject type;

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 
 InstanceLock::InstanceLock(const QString &dataFolder)
     : m_folder(dataFolder)
@@ -25,4 +26,14 @@ InstanceLock::Outcome InstanceLock::tryLock()
         return Outcome::held;
     }
     return m_file.error() == QLockFile::LockFailedError ? Outcome::heldByAnother : Outcome::unavailable;
+}
+
+std::optional<qint64> InstanceLock::holder() const
+{
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (!m_file.getLockInfo(&pid, &host, &application) || pid <= 0 || host != QSysInfo::machineHostName())
+        return std::nullopt;
+    return pid;
 }

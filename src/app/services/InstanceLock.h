@@ -3,6 +3,8 @@
 #include <QLockFile>
 #include <QString>
 
+#include <optional>
+
 // Holds the data folder for this process while it lives, so that two
 // instances never write the same cache and tracker files. A lock left behind
 // by a process that is gone is taken over; a live holder keeps it however old
@@ -21,6 +23,8 @@ public:
 
     // Creates the folder (0700) when missing. Does not wait for a holder.
     Outcome tryLock();
+    // The process that holds the folder, when it runs on this computer.
+    std::optional<qint64> holder() const;
 
 private:
     QString m_folder;

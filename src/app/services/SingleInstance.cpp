@@ -48,7 +48,32 @@ SingleInstance::Role SingleInstance::claim(bool share, const QString &activation
                                                        share ? QStringLiteral("Share") : QStringLiteral("Activate"));
     call << activationToken;
     const QDBusMessage reply = m_bus.call(call, QDBus::Block, 5000);
-    return reply.type() == QDBusMessage::ReplyMessage ? Role::forwarded : Role::alone;
+    return reply.type() == QDBusMessage::ReplyMessage ? Role::forwarded : Role::unanswered;
+}
+
+QString SingleInstance::refusedStartText(Role role, std::optional<qint64> holder)
+{
+    const QString process = holder ? QStringLiteral(" (process %1)").arg(*holder) : QString();
+    const QString end = holder ? QStringLiteral("end it (kill %1)").arg(*holder) : QStringLiteral("end it");
+    switch (role) {
+    case Role::unanswered:
+        return QStringLiteral("Brindaro is already running but is not responding.\n"
+                              "If it stays that way, %1 and start Brindaro again.")
+            .arg(end);
+    case Role::alone:
+        return QStringLiteral("Brindaro is already running%1, and this start has no D-Bus session bus to bring its "
+                              "window back with.\nStart Brindaro again from the session it runs in, or %2 and start "
+                              "it again.")
+            .arg(process, end);
+    case Role::primary:
+    case Role::forwarded:
+        break;
+    }
+    // The name was free here: the running one listens on another session's bus.
+    return QStringLiteral("Brindaro is already running%1, started from another session, which this start cannot "
+                          "reach to bring its window back.\nStart Brindaro again from that session, or %2 and start "
+                          "it here.")
+        .arg(process, end);
 }
 
 void SingleInstance::Activate(const QString &activationToken)

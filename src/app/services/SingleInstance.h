@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 // One running Brindaro per configuration, through a name on the session bus.
 // A second start hands its wish (come to the front, or share times) to the
 // running one, with its activation token, and then ends.
@@ -12,9 +14,10 @@ class SingleInstance : public QObject {
     Q_CLASSINFO("D-Bus Interface", "app.brindaro.Instance")
 public:
     enum class Role {
-        primary,   // this process holds the name and answers later starts
-        forwarded, // another one runs and took the wish: this process ends
-        alone,     // no session bus, or the running one did not answer
+        primary,    // this process holds the name and answers later starts
+        forwarded,  // another one runs and took the wish: this process ends
+        alone,      // no session bus
+        unanswered, // the name's owner did not answer in time
     };
 
     SingleInstance(QDBusConnection bus, QString serviceName, QObject *parent = nullptr);
@@ -27,6 +30,11 @@ public:
     static QString tokenFromEnvironment();
 
     Role claim(bool share, const QString &activationToken);
+
+    // What a start refused because another process (`holder`, when known)
+    // holds the data folder tells the person: why its window cannot be
+    // brought back from here, and what to do instead.
+    static QString refusedStartText(Role role, std::optional<qint64> holder);
 
 public Q_SLOTS:
     Q_SCRIPTABLE void Activate(const QString &activationToken);

@@ -44,12 +44,18 @@ QWidget *symbolLine(const QString &symbol, const QString &text, const QColor &co
     return line;
 }
 
+// scripts/demo runs the app on its fake service, which approves every code by
+// itself, and says so with BRINDARO_DEMO=1: there the code needs no one to
+// confirm it.
+bool demoApprovesCodes() { return qEnvironmentVariable("BRINDARO_DEMO") == QLatin1String("1"); }
+
 } // namespace
 
 SignInPanel::SignInPanel(AppModel *model, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
     , m_layout(new QVBoxLayout(this))
+    , m_demo(demoApprovesCodes())
 {
     setObjectName(QStringLiteral("signInPanel"));
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -239,12 +245,15 @@ QWidget *SignInPanel::makeWaitingFace()
 void SignInPanel::showBrowserOpened(bool opened)
 {
     const QString prompt =
-        opened ? QStringLiteral("Confirm this code in your browser:")
-               : QStringLiteral("No browser could be opened. Open this address in one and confirm the code there:");
+        m_demo   ? QStringLiteral("The demo service approves this code by itself; you are signed in in a moment.")
+        : opened ? QStringLiteral("Confirm this code in your browser:")
+                 : QStringLiteral("No browser could be opened. Open this address in one and confirm the code there:");
     if (m_prompt->text() != prompt)
         m_prompt->setText(prompt);
-    if (m_manual->isHidden() == !opened)
-        m_manual->setVisible(!opened);
+    // An address to open by hand only where someone has to confirm there.
+    const bool manual = !opened && !m_demo;
+    if (m_manual->isHidden() == manual)
+        m_manual->setVisible(manual);
 }
 
 QWidget *SignInPanel::makeDoneFace()

@@ -38,6 +38,7 @@ private:
     QPointer<AppModel> m_model;
     QPointer<DeviceSignIn> m_auth;
     QVBoxLayout *m_layout;
+    bool m_demo; // the demo's service, which approves every code by itself
     QWidget *m_startFace = nullptr;
     QPushButton *m_signIn = nullptr;
     QWidget *m_waitingFace = nullptr;

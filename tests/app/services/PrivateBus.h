@@ -42,6 +42,7 @@ public:
     }
 
     bool isValid() const { return !m_address.isEmpty(); }
+    QString address() const { return m_address; }
 
     // A new, separate connection to this bus.
     QDBusConnection connect()

@@ -5,6 +5,7 @@
 #include "app/services/InstanceLock.h"
 #include "app/services/SingleInstance.h"
 #include "core/logic/SnapshotCache.h"
+#include "PrivateBus.h"
 
 #include <QCryptographicHash>
 #include <QDBusConnection>
@@ -233,13 +234,71 @@ private Q_SLOTS:
             QProcess &second = *seconds[i];
             QCOMPARE(second.exitStatus(), QProcess::NormalExit);
             QCOMPARE(second.exitCode(), 1);
-            QVERIFY(second.readAllStandardError().split('\n').contains("Brindaro is already running but is not responding."));
+            const QList<QByteArray> said = second.readAllStandardError().split('\n');
+            QVERIFY(said.contains("Brindaro is already running but is not responding."));
+            QVERIFY(said.contains(QStringLiteral("If it stays that way, end it (kill %1) and start Brindaro again.")
+                                      .arg(first.processId())
+                                      .toUtf8()));
         }
         QCOMPARE(first.state(), QProcess::Running);
         QMap<QString, QString> after;
         for (const QString &folder : folders)
             after.insert(filesUnder(folder));
         QCOMPARE(after, before);
+    }
+
+    // The running one listens on a bus this start cannot reach (the demo's
+    // own, another login's, or none here): the start cannot bring its window
+    // back, and says so, naming the process and what to do, rather than
+    // calling a healthy instance unresponsive.
+    void secondStartThatCannotReachTheRunningOneSaysWhatToDo_data()
+    {
+        QTest::addColumn<bool>("otherBus");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("another session's bus") << true << QStringLiteral(", started from another session, which this start cannot reach");
+        QTest::newRow("no session bus") << false << QStringLiteral(", and this start has no D-Bus session bus");
+    }
+    void secondStartThatCannotReachTheRunningOneSaysWhatToDo()
+    {
+        QFETCH(bool, otherBus);
+        QFETCH(QString, why);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        const QStringList args{QStringLiteral("--keyring-service"), Keyring};
+        QProcess first;
+        first.setProcessEnvironment(env);
+        first.start(QStringLiteral(BRINDARO_APP), args);
+        QVERIFY(first.waitForStarted());
+        const auto stopFirst = qScopeGuard([&first] {
+            first.kill();
+            first.waitForFinished();
+        });
+        const QString lockPath = QDir(AppModel::defaultDataFolder()).filePath(InstanceLock::fileName);
+        const auto holdsTheFolder = [&lockPath, &first] {
+            qint64 holder = 0;
+            QString host, app;
+            return QLockFile(lockPath).getLockInfo(&holder, &host, &app) && holder == first.processId();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(holdsTheFolder(), HangLimitMs);
+
+        PrivateBus elsewhere;
+        QVERIFY(!otherBus || elsewhere.isValid());
+        QProcessEnvironment secondEnv = env;
+        secondEnv.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                         otherBus ? elsewhere.address() : QStringLiteral("unix:path=/nonexistent/bus"));
+        QProcess second;
+        second.setProcessEnvironment(secondEnv);
+        second.start(QStringLiteral(BRINDARO_APP), args);
+        QVERIFY(second.waitForFinished(HangLimitMs));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 1);
+        const QString said = QString::fromLocal8Bit(second.readAllStandardError());
+        const QString process = QString::number(first.processId());
+        QVERIFY2(said.contains(QStringLiteral("Brindaro is already running (process ") + process + QLatin1Char(')') + why),
+                 qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("end it (kill ") + process + QLatin1Char(')')), qPrintable(said));
+        QVERIFY(!said.contains(QStringLiteral("not responding")));
+        QCOMPARE(first.state(), QProcess::Running);
     }
 
     void withoutABusItRunsAlone()

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTimeZone>
 #include <QUrlQuery>
 #include <QtTest>
 
@@ -100,6 +101,40 @@ private Q_SLOTS:
         QCOMPARE(slots.value->type, slug);
         QVERIFY(!slots.value->slots.isEmpty());
         QVERIFY(slots.value->slots.first().start > now);
+    }
+
+    // Open times for whatever zone the computer names, however its database
+    // spells it ("Etc/UTC" on most servers and containers, old links too);
+    // only a name that is no zone, or is shaped as a path, is refused.
+    void slotsTakeEveryZoneTheSystemNames_data()
+    {
+        QTest::addColumn<QString>("zone");
+        QTest::addColumn<bool>("known");
+        for (const char *zone : {"Etc/UTC", "UTC", "GMT", "Etc/GMT+5", "Europe/Berlin", "America/Argentina/Buenos_Aires",
+                                 "US/Eastern", "Asia/Calcutta", "Europe/Kiev"})
+            QTest::newRow(zone) << QString::fromLatin1(zone) << true;
+        QTest::newRow("no such zone") << QStringLiteral("Mars/Olympus_Mons") << false;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("a path out of the zone files") << QStringLiteral("../../../etc/passwd") << false;
+        QTest::newRow("a zone's file by a detour") << QStringLiteral("Europe/../Europe/Berlin") << false;
+    }
+    void slotsTakeEveryZoneTheSystemNames()
+    {
+        QFETCH(QString, zone);
+        QFETCH(bool, known);
+        if (known && !QTimeZone(zone.toUtf8()).isValid())
+            QSKIP("This system's time zone database has no such name");
+        const BrindaroAPI client = api();
+        auto settings = QCoro::waitFor(capture(client.settings()));
+        QVERIFY(settings.ok());
+        auto slots = QCoro::waitFor(capture(client.slots(settings.value->eventTypes.first().slug, 3, zone)));
+        if (known) {
+            QVERIFY2(slots.ok(), qPrintable(slots.error ? slots.error->errorDescription() : slots.other));
+        } else {
+            QVERIFY(slots.error);
+            QCOMPARE(slots.error->status(), 400);
+            QCOMPARE(slots.error->message(), QStringLiteral("Unknown time zone."));
+        }
     }
 
     void writesChangeState()

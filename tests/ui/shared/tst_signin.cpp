@@ -104,6 +104,33 @@ private Q_SLOTS:
         panel.auth()->cancel();
     }
 
+    // scripts/demo's fake service approves every code by itself: the step
+    // asks the person to confirm nothing, with a browser or without one.
+    void inTheDemoNothingAsksToConfirm_data()
+    {
+        QTest::addColumn<bool>("noBrowser");
+        QTest::newRow("no browser") << true;
+        QTest::newRow("a browser") << false;
+    }
+    void inTheDemoNothingAsksToConfirm()
+    {
+        QFETCH(bool, noBrowser);
+        qputenv("BRINDARO_DEMO", "1");
+        const auto notDemo = qScopeGuard([] { qunsetenv("BRINDARO_DEMO"); });
+        h->desktop->noBrowser = noBrowser;
+        SignInPanel panel(model.get());
+        panel.show();
+        h->transport->respond("POST", QStringLiteral("auth/device/start"), 200, startAnswer());
+        h->transport->respondAlways("POST", QStringLiteral("auth/device/poll"), 428);
+        panel.auth()->setTiming({20ms, 60'000ms, 5'000ms});
+        button(&panel, QStringLiteral("signInButton"))->click();
+        QTRY_VERIFY(faceShown(&panel, QStringLiteral("signInWaitingFace")));
+        const QString prompt = panel.findChild<QLabel *>(QStringLiteral("signInPrompt"))->text();
+        QCOMPARE(prompt, QStringLiteral("The demo service approves this code by itself; you are signed in in a moment."));
+        QVERIFY(!panel.findChild<QWidget *>(QStringLiteral("signInManual"))->isVisible());
+        panel.auth()->cancel();
+    }
+
     void failureOffersTryAgain()
     {
         SignInPanel panel(model.get());
