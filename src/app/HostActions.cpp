@@ -1,5 +1,7 @@
 #include "app/HostActions.h"
 
+#include <utility>
+
 namespace {
 
 QCoro::Task<void> createPollAndCopy(BrindaroAPI client, QString title, QString type,
@@ -79,7 +81,9 @@ QCoro::Task<void> HostActions::perform(std::optional<Part> part, Operation opera
     m_underWay.erase(id);
     told();
     if (failure) {
-        m_context.failed(part, failure, texts.failed, [this, part, operation, confirmation, texts] {
+        if (part)
+            m_context.ended(*part);
+        failed(failure, texts.failed, [this, part, operation, confirmation, texts] {
             perform(part, operation, confirmation, texts);
         });
         co_return;
@@ -89,24 +93,37 @@ QCoro::Task<void> HostActions::perform(std::optional<Part> part, Operation opera
         m_context.confirm(confirmation());
 }
 
-QList<HostActions::Abandoned> HostActions::abandon()
+void HostActions::failed(std::exception_ptr error, const QString &what, std::function<void()> again)
+{
+    const std::optional<Failure> failure = Failure::of(error);
+    if (!failure)
+        return;
+    m_context.note(*failure);
+    // A write is never tried again by itself: the banner says what did not
+    // happen, and its Retry does it once, when that may help.
+    m_context.banners.showFailedAction(what, *failure, failure->cause == Failure::Cause::signedOut,
+                                       m_context.account(), failure->passes() ? std::move(again) : nullptr);
+}
+
+void HostActions::abandon()
 {
     Failure unheard;
     unheard.cause = Failure::Cause::troubled;
     unheard.reason = tr("the account or server changed before the service answered.");
-    QList<Abandoned> out;
-    for (const auto &[id, texts] : m_underWay)
-        out.append({texts.unsure, unheard});
-    m_underWay.clear();
+    // Asked of the former owner, each may have been done.
+    const std::map<quint64, Texts> abandoned = std::exchange(m_underWay, {});
     told();
-    return out;
+    for (const auto &[id, texts] : abandoned)
+        m_context.banners.showFailedAction(texts.unsure, unheard, false, m_context.account(), {});
 }
 
-QStringList HostActions::underWay() const
+QStringList HostActions::signOutLosses() const
 {
     QStringList out;
+    for (const QString &what : m_context.banners.failedActions())
+        out.append(tr("\u201C%1\u201D will no longer be shown or retried.").arg(what));
     for (const auto &[id, texts] : m_underWay)
-        out.append(texts.doing);
+        out.append(tr("%1 is still waiting for the service, and may or may not be done.").arg(texts.doing));
     return out;
 }
 
@@ -118,6 +135,8 @@ void HostActions::told()
 
 void HostActions::cancel(const Booking &booking)
 {
+    if (!m_context.canAct())
+        return;
     const QString id = booking.id;
     const QString what = capitalized(bookingWith(booking));
     perform(Part::bookings, [id](const BrindaroAPI &client) { return client.cancel(id); },
@@ -128,6 +147,8 @@ void HostActions::cancel(const Booking &booking)
 
 void HostActions::setNoShow(const Booking &booking, bool value)
 {
+    if (!m_context.canAct())
+        return;
     const QString id = booking.id;
     const QString booked = bookingWith(booking);
     const QString what = capitalized(booked);
@@ -143,6 +164,8 @@ void HostActions::setNoShow(const Booking &booking, bool value)
 
 void HostActions::deletePoll(const Poll &poll)
 {
+    if (!m_context.canAct())
+        return;
     const QString id = poll.id;
     const QString what = pollNamed(poll.title);
     perform(Part::polls, [id](const BrindaroAPI &client) { return client.deletePoll(id); },
@@ -153,6 +176,8 @@ void HostActions::deletePoll(const Poll &poll)
 
 void HostActions::createPoll(const QString &title, const QString &type)
 {
+    if (!m_context.canAct())
+        return;
     auto copied = std::make_shared<bool>(false);
     const QString what = pollNamed(title);
     perform(
@@ -167,6 +192,8 @@ void HostActions::createPoll(const QString &title, const QString &type)
 
 void HostActions::connectGoogle()
 {
+    if (!m_context.canAct())
+        return;
     perform(
         std::nullopt,
         [open = m_context.open](const BrindaroAPI &client) { return openConnectLink(client, open); }, {},
