@@ -2,7 +2,10 @@
 
 #include <utility>
 
-AccountInUse::AccountInUse(BannerState &banners, QObject *parent) : QObject(parent), m_banners(banners) {}
+AccountInUse::AccountInUse(BannerState &banners, StoredSettings &stored, QObject *parent)
+    : QObject(parent), m_banners(banners), m_stored(stored)
+{
+}
 
 QString AccountInUse::otherServerText()
 {
@@ -19,21 +22,37 @@ void AccountInUse::setNeedsSignIn(bool value)
     endChange(wasLoading);
 }
 
-void AccountInUse::setOwnerKnown(bool known)
+void AccountInUse::assume(const std::optional<Owner> &cached)
 {
-    m_banners.setActing(known);
-    if (m_ownerKnown == known)
-        return;
-    const bool wasLoading = loading();
-    m_ownerKnown = known;
-    Q_EMIT canActChanged();
-    endChange(wasLoading);
+    m_owner = m_stored.ownerUnconfirmed() ? std::nullopt : cached;
+    m_banners.setOwnerInUse(m_owner);
 }
 
-void AccountInUse::assume(bool known)
+void AccountInUse::forget()
 {
-    m_ownerKnown = known;
-    m_banners.setActing(known);
+    m_stored.setOwnerUnconfirmed(true);
+    setOwner(std::nullopt);
+}
+
+void AccountInUse::confirm(const Owner &owner)
+{
+    setOwner(owner);
+    m_stored.setOwnerUnconfirmed(false);
+}
+
+void AccountInUse::setOwner(const std::optional<Owner> &owner)
+{
+    m_banners.setOwnerInUse(owner);
+    if (m_owner.has_value() == owner.has_value() && (!owner || owner->sameAs(*m_owner))) {
+        m_owner = owner;
+        return;
+    }
+    const bool wasLoading = loading();
+    const bool couldAct = canAct();
+    m_owner = owner;
+    if (couldAct != canAct())
+        Q_EMIT canActChanged();
+    endChange(wasLoading);
 }
 
 void AccountInUse::endChange(bool wasLoading)

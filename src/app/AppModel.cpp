@@ -83,7 +83,7 @@ AppModel::AppModel(Services services, QObject *parent) : QObject(parent), m_serv
         Q_EMIT signOutLossesChanged();
         Q_EMIT changed();
     });
-    m_account = std::make_unique<AccountInUse>(*m_banners);
+    m_account = std::make_unique<AccountInUse>(*m_banners, *m_stored);
     connect(m_account.get(), &AccountInUse::needsSignInChanged, this, &AppModel::needsSignInChanged);
     connect(m_account.get(), &AccountInUse::loadingChanged, this, &AppModel::accountLoadingChanged);
     connect(m_account.get(), &AccountInUse::canActChanged, this, &AppModel::canActChanged);
@@ -119,7 +119,7 @@ AppModel::AppModel(Services services, QObject *parent) : QObject(parent), m_serv
         m_banners->addNotice(SettingsNotices::restoreFailed());
     m_trackerPath = QDir(m_dataFolder).filePath(QStringLiteral("changes-v2.json"));
     m_actions = std::make_unique<HostActions>(HostActions::Context{
-        m_work, *m_banners, [this] { return canAct(); }, [this] { return accountID(m_snapshot.account); },
+        m_work, *m_banners, [this] { return m_account->owner(); },
         [this](CancelToken cancel) { return client(std::move(cancel)); },
         [this](WritePart part) { m_writes->began(part); },
         [this](std::optional<WritePart> part) { return actionTaken(part); },
@@ -169,10 +169,12 @@ void AppModel::takeCached(std::optional<Snapshot> cached)
     // The decode's scratch memory is free again: hand its pages back to the system.
     malloc_trim(0);
 #endif
-    m_edit->setKnown(m_snapshot.settings, owner(m_snapshot.account));
+    // The account the last run kept is taken as the one in use until the
+    // service says otherwise, unless it was not the token's when that run quit.
+    m_account->assume(m_snapshot.account ? std::optional(owner(m_snapshot.account)) : std::nullopt);
+    if (!m_stored->ownerUnconfirmed())
+        m_edit->setKnown(m_snapshot.settings, owner(m_snapshot.account));
     m_firstLoadDone = m_snapshot.savedAt > ISO::distantPast();
-    // The account the last run kept is taken as the one in use until the service says otherwise.
-    m_account->assume(m_snapshot.account.has_value());
 }
 
 void AppModel::adoptCache()
@@ -375,7 +377,7 @@ void AppModel::ownerChanging()
     setLoading(false);
     m_edit->ownerChanging(m_address);
     m_actions->abandon();
-    m_account->setOwnerKnown(false);
+    m_account->forget();
     // The former owner's time: nothing has been heard of this one yet.
     setLastRefresh(std::nullopt);
 }
@@ -563,8 +565,7 @@ QCoro::Task<void> AppModel::refresh(bool silent)
         // a notice when dismissed, and an action that did not happen stays
         // said, for its own account to run again.
         m_banners->showService(std::nullopt);
-        m_banners->accountShown(accountID(fresh.account));
-        m_account->setOwnerKnown(true);
+        m_account->confirm(serving);
         if (m_tracker->cursor == ISO::distantPast()) {
             co_await pollChanges(true);
             if (!work.current())
@@ -781,6 +782,9 @@ QCoro::Task<void> AppModel::keyringRead()
 
 void AppModel::copyLink(const EventType &type)
 {
+    // The link's handle is the account's: a former one's would be copied as this one's.
+    if (!canAct())
+        return;
     copyText(link(type), QStringLiteral("Copied link for ") + type.title);
 }
 
@@ -849,10 +853,11 @@ void AppModel::dismissBanner(const QString &key) { m_banners->dismiss(key); }
 
 void AppModel::retry()
 {
-    // What the banner shown is about, once.
-    if (const std::optional<QString> key = m_banners->shownKey())
+    // The first banner that offers it, once: one above without a Retry (a
+    // former account's failure, a notice) does not stand in its way.
+    if (const std::optional<QString> key = m_banners->retryKey())
         retryBanner(*key);
-    else
+    else if (!m_banners->shown())
         refreshInBackground(false);
 }
 

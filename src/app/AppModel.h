@@ -232,8 +232,9 @@ public:
     // Failures and confirmations.
     void handle(std::exception_ptr error, bool silent);
     void toast(const QString &text);
-    // The banner's Retry: what the banner shown is about, once: the host
-    // action the service refused, the kept settings edit, else a refresh.
+    // The retry key: the first banner that offers a Retry runs it once (the
+    // host action the service refused, the kept settings edit, a refresh);
+    // with no banner, a refresh.
     void retry();
     // The Retry and Dismiss of the entry `key` of banners().
     void retryBanner(const QString &key);

@@ -2,6 +2,7 @@
 
 #include "app/Banner.h"
 #include "app/Failure.h"
+#include "app/settings/UnsavedEdit.h"
 
 #include <QList>
 #include <QObject>
@@ -13,8 +14,9 @@
 
 // What the banners show. Each failure and notice stands on its own until its
 // own way out, and none erases another:
-// - host actions that did not happen, each until it is done again, the host
-//   lets it go, or another account shows;
+// - host actions that did not happen, each until it is done by any way in,
+//   the host lets it go, or another account shows (a later failure of the same
+//   action takes its place);
 // - the kept settings edit's banner, until the service takes the edit;
 // - notices about the host's changes, each until dismissed;
 // - the service's state (offline, an error, an expired session, another
@@ -26,6 +28,9 @@
 class BannerState : public QObject {
     Q_OBJECT
 public:
+    // The service's address and the account there that a failed action was made for.
+    using Owner = UnsavedEdit::Owner;
+
     struct Entry {
         // Stable while the entry shows: "confirmation", "service", "edit", "action:N", "notice:N".
         QString key;
@@ -42,6 +47,8 @@ public:
     // The first of entries(), for a place with room for one.
     std::optional<Banner> shown() const;
     std::optional<QString> shownKey() const;
+    // The first entry that offers a Retry, which the retry key runs.
+    std::optional<QString> retryKey() const;
     // What the entry `key` reports; none once it no longer shows.
     std::optional<Banner::Subject> subjectOf(const QString &key) const;
     const std::optional<Banner> &service() const { return m_service; }
@@ -54,10 +61,13 @@ public:
     void show(const Banner &banner);
     // Adds a notice that stays until dismissed.
     void addNotice(const Banner &banner);
-    // A host action of `account`'s that did not happen: `what` with why.
-    // Retry runs `again`, if any.
-    void showFailedAction(const QString &what, const Failure &failure, bool signIn, std::optional<qint64> account,
-                          std::function<void()> again);
+    // A host action of `owner`'s that did not happen: `what` with why. `deed`
+    // names the action and its item: a later failure of the same deed for the
+    // same owner takes this one's place. Retry runs `again`, if any.
+    void showFailedAction(const QString &deed, const QString &what, const Failure &failure, bool signIn,
+                          const Owner &owner, std::function<void()> again);
+    // `deed` was done for `owner`, by whatever way in: what said it was not goes.
+    void actionDone(const QString &deed, const Owner &owner);
     // The host dismissed the entry (the top one when none is named); a kept edit is not dismissed.
     void dismiss(const std::optional<QString> &key = std::nullopt);
     // The failed action's Retry, taken with its banner; empty when `key` names no action that has one.
@@ -67,12 +77,11 @@ public:
     void setOffline(bool offline);
     // Signed in again: failed actions no longer ask for it.
     void signedIn();
-    // Whether a failed action's Retry may run now: not while the account in
-    // use is not yet known, as it would act for whoever that turns out to be.
-    void setActing(bool acting);
-    // The snapshot shows `account` now: a failed action of another account's
-    // stays said, but can no longer be run again.
-    void accountShown(std::optional<qint64> account);
+    // The account in use; none while it is not known. A failed action's
+    // Retry runs only for the account and server it was made for: not while
+    // the account in use is unknown, as it would act for whoever that turns
+    // out to be, and not for another account's, which stays said.
+    void setOwnerInUse(const std::optional<Owner> &owner);
     // Sign-out: everything goes.
     void clear();
     // A confirmation, gone after `duration` unless another text shows by then.
@@ -87,10 +96,11 @@ Q_SIGNALS:
 private:
     struct Action {
         quint64 id = 0;
+        QString deed;
         QString what;
         Failure failure;
         bool signIn = false;
-        std::optional<qint64> account;
+        Owner owner;
         std::function<void()> again;
     };
     struct Notice {
@@ -98,6 +108,8 @@ private:
         Banner banner;
     };
     Banner bannerOf(const Action &action) const;
+    // Its Retry may run now.
+    bool mayRetry(const Action &action) const;
     // The first of `entries`, with the sign-in the service's state asks for.
     std::optional<Banner> shownOf(const QList<Entry> &entries) const;
     // `primary` with the sign-in the service's state asks for.
@@ -110,7 +122,7 @@ private:
     QList<Notice> m_notices;
     quint64 m_nextID = 1;
     bool m_offline = false;
-    bool m_acting = true;
+    std::optional<Owner> m_inUse;
     QList<Entry> m_toldEntries;
     std::optional<Banner> m_toldShown;
     std::optional<Banner> m_toldKept;

@@ -1,5 +1,6 @@
 #include "app/HostActions.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -57,12 +58,17 @@ QString pollNamed(const QString &title)
 
 } // namespace
 
-QCoro::Task<void> HostActions::perform(std::optional<Part> part, Operation operation,
+QCoro::Task<void> HostActions::perform(QString deed, std::optional<Part> part, Operation operation,
                                        std::function<QString()> confirmation, Texts texts)
 {
+    // While the account in use is not known, it would go for whoever that turns out to be.
+    const std::optional<Owner> owner = m_context.inUse();
+    if (!owner)
+        co_return;
     WorkScope::Run work(m_context.work);
     const quint64 id = m_nextID++;
-    m_underWay.emplace(id, texts);
+    const UnderWay action{deed, *owner, texts};
+    m_underWay.emplace(id, action);
     told();
     if (part)
         m_context.began(*part);
@@ -83,17 +89,27 @@ QCoro::Task<void> HostActions::perform(std::optional<Part> part, Operation opera
     if (failure) {
         if (part)
             m_context.ended(*part);
-        failed(failure, texts.failed, [this, part, operation, confirmation, texts] {
-            perform(part, operation, confirmation, texts);
+        failed(action, failure, [this, action, part, operation, confirmation] {
+            // The same deed on its way again (from its button, say) is the host's newest word.
+            if (!underWay(action.deed, action.owner))
+                perform(action.deed, part, operation, confirmation, action.texts);
         });
         co_return;
     }
+    m_context.banners.actionDone(deed, *owner);
     co_await m_context.taken(part);
     if (work.current() && confirmation)
         m_context.confirm(confirmation());
 }
 
-void HostActions::failed(std::exception_ptr error, const QString &what, std::function<void()> again)
+bool HostActions::underWay(const QString &deed, const Owner &owner) const
+{
+    return std::any_of(m_underWay.begin(), m_underWay.end(), [&](const auto &entry) {
+        return entry.second.deed == deed && entry.second.owner.sameAs(owner);
+    });
+}
+
+void HostActions::failed(const UnderWay &action, std::exception_ptr error, std::function<void()> again)
 {
     const std::optional<Failure> failure = Failure::of(error);
     if (!failure)
@@ -101,8 +117,9 @@ void HostActions::failed(std::exception_ptr error, const QString &what, std::fun
     m_context.note(*failure);
     // A write is never tried again by itself: the banner says what did not
     // happen, and its Retry does it once, when that may help.
-    m_context.banners.showFailedAction(what, *failure, failure->cause == Failure::Cause::signedOut,
-                                       m_context.account(), failure->passes() ? std::move(again) : nullptr);
+    m_context.banners.showFailedAction(action.deed, action.texts.failed, *failure,
+                                       failure->cause == Failure::Cause::signedOut, action.owner,
+                                       failure->passes() ? std::move(again) : nullptr);
 }
 
 void HostActions::abandon()
@@ -111,10 +128,12 @@ void HostActions::abandon()
     unheard.cause = Failure::Cause::troubled;
     unheard.reason = tr("the account or server changed before the service answered.");
     // Asked of the former owner, each may have been done.
-    const std::map<quint64, Texts> abandoned = std::exchange(m_underWay, {});
+    const std::map<quint64, UnderWay> abandoned = std::exchange(m_underWay, {});
     told();
-    for (const auto &[id, texts] : abandoned)
-        m_context.banners.showFailedAction(texts.unsure, unheard, false, m_context.account(), {});
+    for (const auto &[id, action] : abandoned) {
+        m_context.banners.showFailedAction(action.deed, action.texts.unsure, unheard, false, action.owner,
+                                           nullptr);
+    }
 }
 
 QStringList HostActions::signOutLosses() const
@@ -122,8 +141,10 @@ QStringList HostActions::signOutLosses() const
     QStringList out;
     for (const QString &what : m_context.banners.failedActions())
         out.append(tr("\u201C%1\u201D will no longer be shown or retried.").arg(what));
-    for (const auto &[id, texts] : m_underWay)
-        out.append(tr("%1 is still waiting for the service, and may or may not be done.").arg(texts.doing));
+    for (const auto &[id, action] : m_underWay) {
+        out.append(
+            tr("%1 is still waiting for the service, and may or may not be done.").arg(action.texts.doing));
+    }
     return out;
 }
 
@@ -135,11 +156,10 @@ void HostActions::told()
 
 void HostActions::cancel(const Booking &booking)
 {
-    if (!m_context.canAct())
-        return;
     const QString id = booking.id;
     const QString what = capitalized(bookingWith(booking));
-    perform(Part::bookings, [id](const BrindaroAPI &client) { return client.cancel(id); },
+    perform(QStringLiteral("cancel:") + id, Part::bookings,
+            [id](const BrindaroAPI &client) { return client.cancel(id); },
             fixed(QStringLiteral("Booking cancelled. ") + booking.name + QStringLiteral(" was notified.")),
             {tr("%1 wasn't cancelled").arg(what), tr("%1 may not have been cancelled").arg(what),
              tr("Cancelling %1").arg(bookingWith(booking))});
@@ -147,12 +167,12 @@ void HostActions::cancel(const Booking &booking)
 
 void HostActions::setNoShow(const Booking &booking, bool value)
 {
-    if (!m_context.canAct())
-        return;
     const QString id = booking.id;
     const QString booked = bookingWith(booking);
     const QString what = capitalized(booked);
-    perform(Part::bookings, [id, value](const BrindaroAPI &client) { return client.setNoShow(id, value); },
+    // Marking and clearing are one deed: the service holds the host's latest choice once either is taken.
+    perform(QStringLiteral("noShow:") + id, Part::bookings,
+            [id, value](const BrindaroAPI &client) { return client.setNoShow(id, value); },
             fixed(value ? QStringLiteral("Marked as no-show") : QStringLiteral("No-show cleared")),
             value ? Texts{tr("%1 wasn't marked as a no-show").arg(what),
                           tr("%1 may not have been marked as a no-show").arg(what),
@@ -164,11 +184,10 @@ void HostActions::setNoShow(const Booking &booking, bool value)
 
 void HostActions::deletePoll(const Poll &poll)
 {
-    if (!m_context.canAct())
-        return;
     const QString id = poll.id;
     const QString what = pollNamed(poll.title);
-    perform(Part::polls, [id](const BrindaroAPI &client) { return client.deletePoll(id); },
+    perform(QStringLiteral("deletePoll:") + id, Part::polls,
+            [id](const BrindaroAPI &client) { return client.deletePoll(id); },
             fixed(QStringLiteral("Poll deleted")),
             {tr("%1 wasn't deleted").arg(what), tr("%1 may not have been deleted").arg(what),
              tr("Deleting %1").arg(lowered(what))});
@@ -176,12 +195,10 @@ void HostActions::deletePoll(const Poll &poll)
 
 void HostActions::createPoll(const QString &title, const QString &type)
 {
-    if (!m_context.canAct())
-        return;
     auto copied = std::make_shared<bool>(false);
     const QString what = pollNamed(title);
     perform(
-        Part::polls,
+        QStringLiteral("createPoll:") + title + QLatin1Char('\n') + type, Part::polls,
         [title, type, copy = m_context.copy, copied](const BrindaroAPI &client) {
             return createPollAndCopy(client, title, type, copy, copied);
         },
@@ -192,10 +209,8 @@ void HostActions::createPoll(const QString &title, const QString &type)
 
 void HostActions::connectGoogle()
 {
-    if (!m_context.canAct())
-        return;
     perform(
-        std::nullopt,
+        QStringLiteral("connectGoogle"), std::nullopt,
         [open = m_context.open](const BrindaroAPI &client) { return openConnectLink(client, open); }, {},
         {tr("The calendar connection didn't open"), tr("The calendar connection didn't open"),
          tr("Opening the calendar connection")});

@@ -42,10 +42,8 @@ public:
         WorkScope &work;
         // Where an action that did not happen is said.
         BannerState &banners;
-        // The account in use is known: an action may start.
-        std::function<bool()> canAct;
-        // The account in use, as a failure is kept for it.
-        std::function<std::optional<qint64>()> account;
+        // The account in use; none while it is not known, when no action starts.
+        std::function<std::optional<BannerState::Owner>()> inUse;
         // A client for the token in use, carrying `cancel`, once the keyring has answered.
         std::function<QCoro::Task<BrindaroAPI>(CancelToken cancel)> client;
         // A write of `part` leaves.
@@ -81,17 +79,27 @@ public:
     QStringList signOutLosses() const;
 
 private:
+    using Owner = BannerState::Owner;
     using Operation = std::function<QCoro::Task<void>(const BrindaroAPI &client)>;
-    // The confirmation is chosen once the operation has run.
-    QCoro::Task<void> perform(std::optional<Part> part, Operation operation, std::function<QString()> confirmation,
-                              Texts texts);
+    struct UnderWay {
+        QString deed;
+        Owner owner;
+        Texts texts;
+    };
+    // `deed` names the action and its item ("cancel:b1"): done, it ends what
+    // said that it was not, however it was asked then. The confirmation is
+    // chosen once the operation has run.
+    QCoro::Task<void> perform(QString deed, std::optional<Part> part, Operation operation,
+                              std::function<QString()> confirmation, Texts texts);
+    // The same deed for `owner` has a request out.
+    bool underWay(const QString &deed, const Owner &owner) const;
 
     // `what` did not happen, for the reason `error` gives; Retry runs `again` when that may help.
-    void failed(std::exception_ptr error, const QString &what, std::function<void()> again);
+    void failed(const UnderWay &action, std::exception_ptr error, std::function<void()> again);
     void told();
 
     Context m_context;
     // By start, oldest first.
-    std::map<quint64, Texts> m_underWay;
+    std::map<quint64, UnderWay> m_underWay;
     quint64 m_nextID = 1;
 };
