@@ -628,9 +628,10 @@ QCoro::Task<void> AppModel::pollChanges(bool prime)
     // written with the next real change or at the end, and one lost to a
     // crash only widens the next start's first question.
     const bool cursorOnly = answer.changes.isEmpty() && m_tracker->cursor != ISO::distantPast();
-    const QList<ChangeEvent> events = m_tracker->ingest(
-        answer.changes, answer.serverTime ? answer.serverTime : std::optional<QDateTime>(m_services.clock->now()),
-        learnOnly);
+    // A booking that has ended is no news, whatever changed on it now.
+    const QDateTime answered = m_services.clock->now();
+    const QList<ChangeEvent> events =
+        m_tracker->ingest(answer.changes, answer.serverTime.value_or(answered), learnOnly, answered);
     if (cursorOnly)
         m_trackerUnsaved = true;
     else
