@@ -120,6 +120,7 @@ AppModel::AppModel(Services services, QObject *parent) : QObject(parent), m_serv
     m_trackerPath = QDir(m_dataFolder).filePath(QStringLiteral("changes-v2.json"));
     m_actions = std::make_unique<HostActions>(HostActions::Context{
         m_work, *m_banners, [this] { return m_account->owner(); },
+        [this]() -> const Snapshot & { return m_snapshot; },
         [this](CancelToken cancel) { return client(std::move(cancel)); },
         [this](WritePart part) { m_writes->began(part); },
         [this](std::optional<WritePart> part) { return actionTaken(part); },
@@ -566,6 +567,8 @@ QCoro::Task<void> AppModel::refresh(bool silent)
         // said, for its own account to run again.
         m_banners->showService(std::nullopt);
         m_account->confirm(serving);
+        // What the service shows done, by whatever way in, failed no more.
+        m_banners->settle();
         if (m_tracker->cursor == ISO::distantPast()) {
             co_await pollChanges(true);
             if (!work.current())

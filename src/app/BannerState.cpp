@@ -128,13 +128,13 @@ void BannerState::addNotice(const Banner &banner)
     publish();
 }
 
-void BannerState::showFailedAction(const QString &deed, const QString &what, const Failure &failure,
-                                   bool signIn, const Owner &owner, std::function<void()> again)
+void BannerState::showFailedAction(FailedAction failed)
 {
-    Action action{0, deed, what, failure, signIn, owner, std::move(again)};
+    Action action;
+    static_cast<FailedAction &>(action) = std::move(failed);
     // The same action failing again is the same news, told as it stands now.
     const auto same = std::find_if(m_actions.begin(), m_actions.end(), [&](const Action &shown) {
-        return shown.deed == deed && shown.owner.sameAs(owner);
+        return shown.deed == action.deed && shown.owner.sameAs(action.owner);
     });
     if (same != m_actions.end()) {
         action.id = same->id;
@@ -206,6 +206,16 @@ void BannerState::actionDone(const QString &deed, const Owner &owner)
 {
     const qsizetype gone = m_actions.removeIf(
         [&](const Action &action) { return action.deed == deed && action.owner.sameAs(owner); });
+    if (gone)
+        publish();
+}
+
+void BannerState::settle()
+{
+    if (!m_inUse)
+        return;
+    const qsizetype gone = m_actions.removeIf(
+        [&](const Action &action) { return action.owner.sameAs(*m_inUse) && action.done && action.done(); });
     if (gone)
         publish();
 }

@@ -31,6 +31,24 @@ public:
     // The service's address and the account there that a failed action was made for.
     using Owner = UnsavedEdit::Owner;
 
+    // A host action that did not happen, as it is said.
+    struct FailedAction {
+        // Names the action and its item ("cancel:b1"): a later failure of the
+        // same deed for the same owner takes this one's place.
+        QString deed;
+        // "The booking with Ann Lee wasn't cancelled".
+        QString what;
+        Failure failure;
+        // The host has to sign in again for it.
+        bool signIn = false;
+        Owner owner;
+        // What Retry runs; none when running it again would not help.
+        std::function<void()> again;
+        // Whether the service's state, as the app has it now, shows it done;
+        // none where that state cannot tell.
+        std::function<bool()> done;
+    };
+
     struct Entry {
         // Stable while the entry shows: "confirmation", "service", "edit", "action:N", "notice:N".
         QString key;
@@ -61,13 +79,13 @@ public:
     void show(const Banner &banner);
     // Adds a notice that stays until dismissed.
     void addNotice(const Banner &banner);
-    // A host action of `owner`'s that did not happen: `what` with why. `deed`
-    // names the action and its item: a later failure of the same deed for the
-    // same owner takes this one's place. Retry runs `again`, if any.
-    void showFailedAction(const QString &deed, const QString &what, const Failure &failure, bool signIn,
-                          const Owner &owner, std::function<void()> again);
+    // Says `action` did not happen, with why.
+    void showFailedAction(FailedAction action);
     // `deed` was done for `owner`, by whatever way in: what said it was not goes.
     void actionDone(const QString &deed, const Owner &owner);
+    // The service's state came for the account in use: what it shows done
+    // (on the web, say) is said to have failed no more.
+    void settle();
     // The host dismissed the entry (the top one when none is named); a kept edit is not dismissed.
     void dismiss(const std::optional<QString> &key = std::nullopt);
     // The failed action's Retry, taken with its banner; empty when `key` names no action that has one.
@@ -94,14 +112,8 @@ Q_SIGNALS:
     void changed();
 
 private:
-    struct Action {
+    struct Action : FailedAction {
         quint64 id = 0;
-        QString deed;
-        QString what;
-        Failure failure;
-        bool signIn = false;
-        Owner owner;
-        std::function<void()> again;
     };
     struct Notice {
         quint64 id = 0;

@@ -7,6 +7,7 @@
 #include "core/api/BrindaroAPI.h"
 #include "core/models/Booking.h"
 #include "core/models/Poll.h"
+#include "core/models/Snapshot.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -44,6 +45,8 @@ public:
         BannerState &banners;
         // The account in use; none while it is not known, when no action starts.
         std::function<std::optional<BannerState::Owner>()> inUse;
+        // The service's state as the app has it now.
+        std::function<const Snapshot &()> snapshot;
         // A client for the token in use, carrying `cancel`, once the keyring has answered.
         std::function<QCoro::Task<BrindaroAPI>(CancelToken cancel)> client;
         // A write of `part` leaves.
@@ -81,21 +84,27 @@ public:
 private:
     using Owner = BannerState::Owner;
     using Operation = std::function<QCoro::Task<void>(const BrindaroAPI &client)>;
+    // What an action does: `key` names the action and its item ("cancel:b1");
+    // done, it ends what said that it was not, however it was asked then.
+    // `shown`, where the snapshot can tell, says whether it shows it done.
+    struct Deed {
+        QString key;
+        std::function<bool(const Snapshot &snapshot)> shown;
+    };
     struct UnderWay {
-        QString deed;
+        Deed deed;
         Owner owner;
         Texts texts;
     };
-    // `deed` names the action and its item ("cancel:b1"): done, it ends what
-    // said that it was not, however it was asked then. The confirmation is
-    // chosen once the operation has run.
-    QCoro::Task<void> perform(QString deed, std::optional<Part> part, Operation operation,
+    // The confirmation is chosen once the operation has run.
+    QCoro::Task<void> perform(Deed deed, std::optional<Part> part, Operation operation,
                               std::function<QString()> confirmation, Texts texts);
     // The same deed for `owner` has a request out.
     bool underWay(const QString &deed, const Owner &owner) const;
 
-    // `what` did not happen, for the reason `error` gives; Retry runs `again` when that may help.
-    void failed(const UnderWay &action, std::exception_ptr error, std::function<void()> again);
+    // `what` did not happen, for the reason `failure` gives; Retry runs `again`, if any.
+    void say(const UnderWay &action, const QString &what, const Failure &failure,
+             std::function<void()> again);
     void told();
 
     Context m_context;

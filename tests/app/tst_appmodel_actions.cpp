@@ -272,17 +272,19 @@ private Q_SLOTS:
         const Booking bo = h.booking(QStringLiteral("b2"), QStringLiteral("intro"), -240, 30,
                                      BookingStatus::confirmed, QStringLiteral("Bo Chen"));
         auto model = refreshed(h, {ann, bo});
+        const auto pollOf = [](const QString &item) {
+            Poll poll;
+            poll.id = item;
+            poll.title = QStringLiteral("Team sync ") + item;
+            return poll;
+        };
         const auto act = [&](const QString &item, bool value) {
-            if (path == QLatin1String("sync/cancel")) {
+            if (path == QLatin1String("sync/cancel"))
                 model->cancel(item == QLatin1String("b1") ? ann : bo);
-            } else if (path == QLatin1String("sync/noshow")) {
+            else if (path == QLatin1String("sync/noshow"))
                 model->setNoShow(item == QLatin1String("b1") ? ann : bo, value);
-            } else {
-                Poll poll;
-                poll.id = item;
-                poll.title = QStringLiteral("Team sync ") + item;
-                model->deletePoll(poll);
-            }
+            else
+                model->deletePoll(pollOf(item));
         };
         const auto actions = [&] {
             QList<BannerState::Entry> out;
@@ -320,6 +322,10 @@ private Q_SLOTS:
         QCOMPARE(model->signOutLosses().size(), 2);
 
         h.transport->respond("POST", path, 200, "{}");
+        // The refresh after it shows the other item as it was (before its own empty list of polls).
+        const QJsonArray polls{pollOf(QStringLiteral("b2")).toJson()};
+        h.transport->respond("GET", QStringLiteral("sync/polls"), 200,
+                             ModelHarness::json(QJsonObject{{QStringLiteral("polls"), polls}}));
         h.scriptRefresh({ann, bo});
         act(QStringLiteral("b1"), doneValue);
         QTRY_COMPARE(actions().size(), 1);
@@ -332,6 +338,55 @@ private Q_SLOTS:
         model->retryBanner(failedKey);
         QTest::qWait(20);
         QCOMPARE(sentFor(QStringLiteral("b1")), failures + 1);
+    }
+
+    // Done on the web, or taken by the service though its answer was lost: the
+    // next refresh shows it, and the failure goes with its Retry. Not shown
+    // done, it stays.
+    void aFailureGoesOnceTheServiceShowsItDone_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("shownDone");
+        QTest::newRow("cancelled") << QStringLiteral("sync/cancel") << true;
+        QTest::newRow("not cancelled") << QStringLiteral("sync/cancel") << false;
+        QTest::newRow("marked a no-show") << QStringLiteral("sync/noshow") << true;
+        QTest::newRow("not marked") << QStringLiteral("sync/noshow") << false;
+        QTest::newRow("poll deleted") << QStringLiteral("sync/polls/delete") << true;
+    }
+    void aFailureGoesOnceTheServiceShowsItDone()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, shownDone);
+        ModelHarness h;
+        const Booking ann =
+            h.booking(QStringLiteral("b1"), QStringLiteral("intro"), path.endsWith(u"noshow") ? -90 : 90);
+        auto model = refreshed(h, {ann});
+        Poll poll;
+        poll.id = QStringLiteral("p1");
+        poll.title = QStringLiteral("Team sync");
+        h.transport->fail("POST", path);
+        if (path == QLatin1String("sync/cancel"))
+            model->cancel(ann);
+        else if (path == QLatin1String("sync/noshow"))
+            model->setNoShow(ann, true);
+        else
+            model->deletePoll(poll);
+        QTRY_VERIFY(model->banner() && model->banner()->retry);
+
+        Booking shown = ann;
+        if (shownDone && path == QLatin1String("sync/cancel"))
+            shown.status = BookingStatus::cancelled;
+        if (shownDone && path == QLatin1String("sync/noshow"))
+            shown.noShow = true;
+        // Answered before the refresh's own (empty) list of polls.
+        const bool deleted = shownDone && path == QLatin1String("sync/polls/delete");
+        const QJsonArray polls = deleted ? QJsonArray() : QJsonArray{poll.toJson()};
+        h.transport->respond("GET", QStringLiteral("sync/polls"), 200,
+                             ModelHarness::json(QJsonObject{{QStringLiteral("polls"), polls}}));
+        h.scriptRefresh({shown});
+        run(model->refresh(false));
+        QCOMPARE(model->banner().has_value(), !shownDone);
+        QCOMPARE(model->signOutLosses().isEmpty(), shownDone);
     }
 
     // A Retry while the same action is on its way from another way in sends
