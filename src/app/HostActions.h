@@ -23,7 +23,8 @@
 // sends one request, and only while the account in use is known: it would act
 // for whoever that turns out to be. Taken, the snapshot catches up and a
 // confirmation shows; not taken, the banner names what did not happen, and
-// its Retry runs the same action once more.
+// its Retry runs the same action once more, for the account and server it was
+// asked of, until the same action on the same item is done by any way in.
 class HostActions {
     Q_DECLARE_TR_FUNCTIONS(HostActions)
 public:
