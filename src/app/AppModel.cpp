@@ -83,6 +83,11 @@ AppModel::AppModel(Services services, QObject *parent) : QObject(parent), m_serv
         Q_EMIT signOutLossesChanged();
         Q_EMIT changed();
     });
+    m_account = std::make_unique<AccountInUse>(*m_banners, *m_stored);
+    connect(m_account.get(), &AccountInUse::needsSignInChanged, this, &AppModel::needsSignInChanged);
+    connect(m_account.get(), &AccountInUse::loadingChanged, this, &AppModel::accountLoadingChanged);
+    connect(m_account.get(), &AccountInUse::canActChanged, this, &AppModel::canActChanged);
+    connect(m_account.get(), &AccountInUse::changed, this, &AppModel::changed);
     connect(m_edit.get(), &SettingsEdit::stateChanged, m_banners.get(), &BannerState::publish);
     connect(m_edit.get(), &SettingsEdit::stateChanged, this, &AppModel::signOutLossesChanged);
     m_writes = std::make_unique<WriteLog>([this] { return m_edit->saving(); });
@@ -114,14 +119,12 @@ AppModel::AppModel(Services services, QObject *parent) : QObject(parent), m_serv
         m_banners->addNotice(SettingsNotices::restoreFailed());
     m_trackerPath = QDir(m_dataFolder).filePath(QStringLiteral("changes-v2.json"));
     m_actions = std::make_unique<HostActions>(HostActions::Context{
-        m_work, [this](CancelToken cancel) { return client(std::move(cancel)); },
+        m_work, *m_banners, [this] { return m_account->owner(); },
+        [this]() -> const Snapshot & { return m_snapshot; },
+        [this](CancelToken cancel) { return client(std::move(cancel)); },
         [this](WritePart part) { m_writes->began(part); },
         [this](std::optional<WritePart> part) { return actionTaken(part); },
-        [this](std::optional<WritePart> part, std::exception_ptr error, QString what, std::function<void()> again) {
-            if (part)
-                writeEnded(*part);
-            actionFailed(error, what, std::move(again));
-        },
+        [this](WritePart part) { writeEnded(part); }, [this](const Failure &failure) { noteFailure(failure); },
         [this](const QString &confirmation) { toast(confirmation); },
         [this](const QString &text) { m_services.desktop->copy(text); },
         [this](const QUrl &url) { m_services.desktop->open(url); },
@@ -148,7 +151,7 @@ AppModel::AppModel(Services services, QObject *parent) : QObject(parent), m_serv
     // pages, or the empty ones still loading): the sign-in page appears only
     // once the read has found no token, so it never shows and then goes away.
     const bool reading = m_services.tokens && !m_services.tokens->ready();
-    m_needsSignIn = !reading;
+    m_account->setNeedsSignIn(!reading);
     if (!reading)
         tokensChanged();
 }
@@ -167,11 +170,12 @@ void AppModel::takeCached(std::optional<Snapshot> cached)
     // The decode's scratch memory is free again: hand its pages back to the system.
     malloc_trim(0);
 #endif
-    m_edit->setKnown(m_snapshot.settings, owner(m_snapshot.account));
+    // The account the last run kept is taken as the one in use until the
+    // service says otherwise, unless it was not the token's when that run quit.
+    m_account->assume(m_snapshot.account ? std::optional(owner(m_snapshot.account)) : std::nullopt);
+    if (!m_stored->ownerUnconfirmed())
+        m_edit->setKnown(m_snapshot.settings, owner(m_snapshot.account));
     m_firstLoadDone = m_snapshot.savedAt > ISO::distantPast();
-    // The account the last run kept is taken as the one in use until the service says otherwise.
-    m_ownerKnown = m_snapshot.account.has_value();
-    m_banners->setActing(m_ownerKnown);
 }
 
 void AppModel::adoptCache()
@@ -294,23 +298,6 @@ void AppModel::setLoading(bool value)
     Q_EMIT changed();
 }
 
-void AppModel::setNeedsSignIn(bool value)
-{
-    if (m_needsSignIn == value)
-        return;
-    const bool wasLoading = accountLoading();
-    m_needsSignIn = value;
-    Q_EMIT needsSignInChanged();
-    endChange(wasLoading);
-}
-
-void AppModel::endChange(bool wasLoading)
-{
-    if (wasLoading != accountLoading())
-        Q_EMIT accountLoadingChanged();
-    Q_EMIT changed();
-}
-
 void AppModel::setOffline(bool value)
 {
     m_banners->setOffline(value);
@@ -334,21 +321,11 @@ void AppModel::setServerURL(const QString &value) { m_stored->setServerURL(value
 
 // MARK: the token and the service it belongs to
 
-QString AppModel::otherServerText()
-{
-    return tr("Signed in to a different server. Sign in again to use this one.");
-}
-
 void AppModel::requireSignIn(TokenState state)
 {
-    setNeedsSignIn(true);
+    m_account->signInRequired(state);
     // No document of the service comes without a token.
     m_edit->serviceUnavailable(std::make_exception_ptr(APIError::notSignedIn()));
-    const bool wasAway = std::exchange(m_awayFromTokenServer, state == TokenState::otherServer);
-    if (m_awayFromTokenServer)
-        m_banners->showService(Banner{otherServerText(), Banner::Kind::error, false, true});
-    else if (wasAway && m_banners->service() && m_banners->service()->message == otherServerText())
-        m_banners->showService(std::nullopt);
 }
 
 void AppModel::tokensChanged()
@@ -363,13 +340,7 @@ void AppModel::tokensChanged()
         requireSignIn(*state);
         return;
     }
-    m_awayFromTokenServer = false;
-    // A token that came late (a keyring unlocked after the wait) signs the host in.
-    if (m_needsSignIn) {
-        setNeedsSignIn(false);
-        if (m_banners->service() && m_banners->service()->signIn)
-            m_banners->showService(std::nullopt);
-    }
+    m_account->tokenArrived();
     if (m_started)
         refreshInBackground(false);
 }
@@ -391,12 +362,7 @@ void AppModel::serverChanged()
         return;
     }
     // Back on the token's own address: signed in again at once.
-    if (m_awayFromTokenServer) {
-        m_awayFromTokenServer = false;
-        setNeedsSignIn(false);
-        if (m_banners->service() && m_banners->service()->message == otherServerText())
-            m_banners->showService(std::nullopt);
-    }
+    m_account->backOnTokenServer();
     if (m_started)
         refreshInBackground(false);
 }
@@ -411,37 +377,18 @@ void AppModel::ownerChanging()
     m_followUp = false;
     setLoading(false);
     m_edit->ownerChanging(m_address);
-    // An action under way was asked of the former owner: it may have been done.
-    for (const HostActions::Abandoned &action : m_actions->abandon())
-        m_banners->showFailedAction(action.what, action.failure, false, accountID(m_snapshot.account), {});
-    setOwnerKnown(false);
+    m_actions->abandon();
+    m_account->forget();
     // The former owner's time: nothing has been heard of this one yet.
     setLastRefresh(std::nullopt);
 }
-
-void AppModel::setOwnerKnown(bool known)
-{
-    m_banners->setActing(known);
-    if (m_ownerKnown == known)
-        return;
-    const bool wasLoading = accountLoading();
-    m_ownerKnown = known;
-    Q_EMIT canActChanged();
-    endChange(wasLoading);
-}
-
-bool AppModel::accountLoading() const { return !m_ownerKnown && !m_needsSignIn; }
 
 QStringList AppModel::signOutLosses() const
 {
     QStringList out;
     if (keepsAnEdit())
         out.append(tr("Your unsaved change to your settings will be lost."));
-    for (const QString &what : m_banners->failedActions())
-        out.append(tr("\u201C%1\u201D will no longer be shown or retried.").arg(what));
-    for (const QString &doing : m_actions->underWay())
-        out.append(tr("%1 is still waiting for the service, and may or may not be done.").arg(doing));
-    return out;
+    return out + m_actions->signOutLosses();
 }
 
 // MARK: derived values
@@ -612,15 +559,16 @@ QCoro::Task<void> AppModel::refresh(bool silent)
         else
             m_edit->serving(serving);
         saveCache();
-        setNeedsSignIn(false);
+        m_account->setNeedsSignIn(false);
         setLastRefresh(m_services.clock->now());
         m_tokens->confirmed();
         // The service's state is news no more; a confirmation goes by itself,
         // a notice when dismissed, and an action that did not happen stays
         // said, for its own account to run again.
         m_banners->showService(std::nullopt);
-        m_banners->accountShown(accountID(fresh.account));
-        setOwnerKnown(true);
+        m_account->confirm(serving);
+        // What the service shows done, by whatever way in, failed no more.
+        m_banners->settle();
         if (m_tracker->cursor == ISO::distantPast()) {
             co_await pollChanges(true);
             if (!work.current())
@@ -683,9 +631,10 @@ QCoro::Task<void> AppModel::pollChanges(bool prime)
     // written with the next real change or at the end, and one lost to a
     // crash only widens the next start's first question.
     const bool cursorOnly = answer.changes.isEmpty() && m_tracker->cursor != ISO::distantPast();
-    const QList<ChangeEvent> events = m_tracker->ingest(
-        answer.changes, answer.serverTime ? answer.serverTime : std::optional<QDateTime>(m_services.clock->now()),
-        learnOnly);
+    // A booking that has ended is no news, whatever changed on it now.
+    const QDateTime answered = m_services.clock->now();
+    const QList<ChangeEvent> events =
+        m_tracker->ingest(answer.changes, answer.serverTime.value_or(answered), learnOnly, answered);
     if (cursorOnly)
         m_trackerUnsaved = true;
     else
@@ -738,7 +687,7 @@ bool AppModel::noteFailure(const Failure &failure)
             requireSignIn(state);
             return false;
         }
-        setNeedsSignIn(true);
+        m_account->setNeedsSignIn(true);
         m_edit->signedOut(failure.reason);
     }
     return true;
@@ -764,7 +713,7 @@ void AppModel::signedIn()
     m_stored->setSignOutPending(false);
     // Perhaps another account: nothing of the former token's is taken.
     ownerChanging();
-    setNeedsSignIn(false);
+    m_account->setNeedsSignIn(false);
     // An action that did not happen stays the host's to run again, now with the new token.
     m_banners->signedIn();
     m_banners->showService(std::nullopt);
@@ -791,7 +740,7 @@ void AppModel::signOut()
     m_trackerUnsaved = false;
     ChangeTracker::remove(m_trackerPath);
     setSnapshot(Snapshot());
-    setNeedsSignIn(true);
+    m_account->setNeedsSignIn(true);
     m_banners->showService(std::nullopt);
     if (!removed)
         m_banners->addNotice(Banner{tr("Couldn't remove the sign-in token from the system keyring."),
@@ -802,36 +751,11 @@ void AppModel::signOut()
 
 // MARK: host actions
 
-// While the account in use is not known, an action would go for whoever it turns out to be.
-void AppModel::cancel(const Booking &booking)
-{
-    if (canAct())
-        m_actions->cancel(booking);
-}
-
-void AppModel::setNoShow(const Booking &booking, bool value)
-{
-    if (canAct())
-        m_actions->setNoShow(booking, value);
-}
-
-void AppModel::deletePoll(const Poll &poll)
-{
-    if (canAct())
-        m_actions->deletePoll(poll);
-}
-
-void AppModel::createPoll(const QString &title, const QString &type)
-{
-    if (canAct())
-        m_actions->createPoll(title, type);
-}
-
-void AppModel::connectGoogle()
-{
-    if (canAct())
-        m_actions->connectGoogle();
-}
+void AppModel::cancel(const Booking &booking) { m_actions->cancel(booking); }
+void AppModel::setNoShow(const Booking &booking, bool value) { m_actions->setNoShow(booking, value); }
+void AppModel::deletePoll(const Poll &poll) { m_actions->deletePoll(poll); }
+void AppModel::createPoll(const QString &title, const QString &type) { m_actions->createPoll(title, type); }
+void AppModel::connectGoogle() { m_actions->connectGoogle(); }
 
 QCoro::Task<void> AppModel::actionTaken(std::optional<WritePart> part)
 {
@@ -862,6 +786,9 @@ QCoro::Task<void> AppModel::keyringRead()
 
 void AppModel::copyLink(const EventType &type)
 {
+    // The link's handle is the account's: a former one's would be copied as this one's.
+    if (!canAct())
+        return;
     copyText(link(type), QStringLiteral("Copied link for ") + type.title);
 }
 
@@ -896,7 +823,7 @@ void AppModel::editSettings(const std::function<void(HostSettings &)> &change, c
 bool AppModel::settingsLoading() const
 {
     // Signed in, with no document of the owner in use yet: one is on its way.
-    return !m_firstLoadDone || (!m_needsSignIn && !draftSettings());
+    return !m_firstLoadDone || (!needsSignIn() && !draftSettings());
 }
 
 void AppModel::settingsReceived(const HostSettings &document)
@@ -906,19 +833,6 @@ void AppModel::settingsReceived(const HostSettings &document)
     setSnapshot(std::move(updated));
     saveCache();
     reached();
-}
-
-void AppModel::actionFailed(std::exception_ptr error, const QString &what, std::function<void()> again)
-{
-    const std::optional<Failure> failure = Failure::of(error);
-    if (!failure)
-        return;
-    const bool signIn = failure->cause == Failure::Cause::signedOut;
-    noteFailure(*failure);
-    // A write is never tried again by itself: the banner says what did not
-    // happen, and its Retry does it once, when that may help.
-    m_banners->showFailedAction(what, *failure, signIn, accountID(m_snapshot.account),
-                                failure->passes() ? std::move(again) : std::function<void()>());
 }
 
 QList<BannerState::Entry> AppModel::banners() const { return m_banners->entries(); }
@@ -943,10 +857,11 @@ void AppModel::dismissBanner(const QString &key) { m_banners->dismiss(key); }
 
 void AppModel::retry()
 {
-    // What the banner shown is about, once.
-    if (const std::optional<QString> key = m_banners->shownKey())
+    // The first banner that offers it, once: one above without a Retry (a
+    // former account's failure, a notice) does not stand in its way.
+    if (const std::optional<QString> key = m_banners->retryKey())
         retryBanner(*key);
-    else
+    else if (!m_banners->shown())
         refreshInBackground(false);
 }
 

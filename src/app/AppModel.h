@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AccountInUse.h"
 #include "app/AppSection.h"
 #include "app/Banner.h"
 #include "app/BannerState.h"
@@ -131,15 +132,15 @@ public:
     // The kept settings edit's banner, whatever shows over it.
     std::optional<Banner> unsavedChangesBanner() const;
     bool offline() const { return m_offline; }
-    bool needsSignIn() const { return m_needsSignIn; }
+    bool needsSignIn() const { return m_account->needsSignIn(); }
     // Signed in, and the account in use has not answered yet: after a
     // sign-in, a sign-out or another address, until its own refresh. What
     // shows meanwhile may be the former account's; screens say the account is
     // loading instead of taking it for this one's.
-    bool accountLoading() const;
+    bool accountLoading() const { return m_account->loading(); }
     // Booking and poll actions, their Retry and the account's own commands
     // run: the account they would act for is known.
-    bool canAct() const { return m_ownerKnown; }
+    bool canAct() const { return m_account->canAct(); }
     // What signing out would let go, one sentence each, as things stand now:
     // a kept settings edit, failed actions, actions still under way.
     QStringList signOutLosses() const;
@@ -171,7 +172,7 @@ public:
     void setServerURL(const QString &value);
 
     // The text shown while the address in use is not the one the token was issued by.
-    static QString otherServerText();
+    static QString otherServerText() { return AccountInUse::otherServerText(); }
 
     // Derived values: the lists are worked out once per snapshot, what depends
     // on the moment is checked at each read.
@@ -231,8 +232,9 @@ public:
     // Failures and confirmations.
     void handle(std::exception_ptr error, bool silent);
     void toast(const QString &text);
-    // The banner's Retry: what the banner shown is about, once: the host
-    // action the service refused, the kept settings edit, else a refresh.
+    // The retry key: the first banner that offers a Retry runs it once (the
+    // host action the service refused, the kept settings edit, a refresh);
+    // with no banner, a refresh.
     void retry();
     // The Retry and Dismiss of the entry `key` of banners().
     void retryBanner(const QString &key);
@@ -318,10 +320,6 @@ private:
     void setLoading(bool value);
     void setFirstLoadDone(bool value);
     void setOffline(bool value);
-    void setNeedsSignIn(bool value);
-    void setOwnerKnown(bool known);
-    // Tells `accountLoadingChanged` when it moved from `wasLoading`, then `changed`.
-    void endChange(bool wasLoading);
     void setSaving(bool value);
     void setLastRefresh(std::optional<QDateTime> value);
 
@@ -336,9 +334,6 @@ private:
     void saveTracker();
     // The snapshot (and the cache) take the service's settings.
     void settingsReceived(const HostSettings &document);
-    // A host action failed: the banner says `what` did not happen and why;
-    // Retry on it runs `again`, when running it again may help.
-    void actionFailed(std::exception_ptr error, const QString &what, std::function<void()> again);
     // Sets the flags a failure calls for. False when the token belongs to
     // another address, whose own banner then shows.
     bool noteFailure(const Failure &failure);
@@ -372,10 +367,8 @@ private:
     bool m_loading = false;
     bool m_firstLoadDone = false;
     std::unique_ptr<BannerState> m_banners;
+    std::unique_ptr<AccountInUse> m_account;
     bool m_offline = false;
-    bool m_needsSignIn = true;
-    // Whose account is in use is known: confirmed by its refresh, or taken from the cache at start.
-    bool m_ownerKnown = false;
     bool m_saving = false;
     std::optional<QDateTime> m_lastRefresh;
     AppSection m_section = AppSection::today;
@@ -388,8 +381,6 @@ private:
     bool m_trackerUnsaved = false;
     QMetaObject::Connection m_wakeConnection;
     bool m_started = false;
-    // Signed out because the address in use is not the token's.
-    bool m_awayFromTokenServer = false;
     // The service in use, as requests go to it.
     QString m_address;
     // Sign-out cancels it all: work begun before must not write into the new state.

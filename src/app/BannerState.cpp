@@ -2,6 +2,8 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 const QString ConfirmationKey = QStringLiteral("confirmation");
 const QString ServiceKey = QStringLiteral("service");
@@ -21,8 +23,13 @@ Banner BannerState::bannerOf(const Action &action) const
     // Said as it was then would tell of being offline long after it ended.
     if (action.failure.cause == Failure::Cause::unreachable && !m_offline)
         reason = tr("the connection was lost.");
-    return Banner{action.what + QStringLiteral(": ") + reason, Banner::Kind::error, bool(action.again) && m_acting,
+    return Banner{action.what + QStringLiteral(": ") + reason, Banner::Kind::error, mayRetry(action),
                   action.signIn, Banner::Subject::action};
+}
+
+bool BannerState::mayRetry(const Action &action) const
+{
+    return action.again && m_inUse && action.owner.sameAs(*m_inUse);
 }
 
 QList<BannerState::Entry> BannerState::entries() const
@@ -69,6 +76,15 @@ std::optional<QString> BannerState::shownKey() const
     return all.isEmpty() ? std::nullopt : std::optional<QString>(all.first().key);
 }
 
+std::optional<QString> BannerState::retryKey() const
+{
+    for (const Entry &entry : entries()) {
+        if (entry.banner.retry)
+            return entry.key;
+    }
+    return std::nullopt;
+}
+
 std::optional<Banner::Subject> BannerState::subjectOf(const QString &key) const
 {
     for (const Entry &entry : entries()) {
@@ -112,10 +128,21 @@ void BannerState::addNotice(const Banner &banner)
     publish();
 }
 
-void BannerState::showFailedAction(const QString &what, const Failure &failure, bool signIn,
-                                   std::optional<qint64> account, std::function<void()> again)
+void BannerState::showFailedAction(FailedAction failed)
 {
-    m_actions.append({m_nextID++, what, failure, signIn, account, std::move(again)});
+    Action action;
+    static_cast<FailedAction &>(action) = std::move(failed);
+    // The same action failing again is the same news, told as it stands now.
+    const auto same = std::find_if(m_actions.begin(), m_actions.end(), [&](const Action &shown) {
+        return shown.deed == action.deed && shown.owner.sameAs(action.owner);
+    });
+    if (same != m_actions.end()) {
+        action.id = same->id;
+        *same = std::move(action);
+    } else {
+        action.id = m_nextID++;
+        m_actions.append(std::move(action));
+    }
     // The newest news: a confirmation shown before is over.
     m_confirmation.reset();
     publish();
@@ -142,15 +169,15 @@ void BannerState::dismiss(const std::optional<QString> &key)
 
 std::function<void()> BannerState::takeActionRetry(const QString &key)
 {
-    if (!m_acting || !key.startsWith(ActionPrefix))
+    if (!key.startsWith(ActionPrefix))
         return {};
     const quint64 id = key.mid(ActionPrefix.size()).toULongLong();
     for (qsizetype i = 0; i < m_actions.size(); ++i) {
         if (m_actions[i].id != id)
             continue;
-        std::function<void()> again = std::move(m_actions[i].again);
-        if (!again)
+        if (!mayRetry(m_actions[i]))
             return {};
+        std::function<void()> again = std::move(m_actions[i].again);
         m_actions.removeAt(i);
         publish();
         return again;
@@ -175,22 +202,33 @@ void BannerState::signedIn()
     publish();
 }
 
-void BannerState::setActing(bool acting)
+void BannerState::actionDone(const QString &deed, const Owner &owner)
 {
-    if (m_acting == acting)
-        return;
-    m_acting = acting;
-    publish();
+    const qsizetype gone = m_actions.removeIf(
+        [&](const Action &action) { return action.deed == deed && action.owner.sameAs(owner); });
+    if (gone)
+        publish();
 }
 
-void BannerState::accountShown(std::optional<qint64> account)
+void BannerState::settle()
 {
-    // Run again now, it would act for the account shown: what it did not do
-    // for its own stays said until the host lets it go.
-    for (Action &action : m_actions) {
-        if (!account || action.account != account) {
-            action.again = {};
-            action.signIn = false;
+    if (!m_inUse)
+        return;
+    const qsizetype gone = m_actions.removeIf(
+        [&](const Action &action) { return action.owner.sameAs(*m_inUse) && action.done && action.done(); });
+    if (gone)
+        publish();
+}
+
+void BannerState::setOwnerInUse(const std::optional<Owner> &owner)
+{
+    m_inUse = owner;
+    // A sign-in now would be to the account in use: what another one's did
+    // not do stays said until the host lets it go.
+    if (owner) {
+        for (Action &action : m_actions) {
+            if (!action.owner.sameAs(*owner))
+                action.signIn = false;
         }
     }
     publish();

@@ -2,6 +2,7 @@
 
 #include "app/Banner.h"
 #include "app/Failure.h"
+#include "app/settings/UnsavedEdit.h"
 
 #include <QList>
 #include <QObject>
@@ -13,8 +14,9 @@
 
 // What the banners show. Each failure and notice stands on its own until its
 // own way out, and none erases another:
-// - host actions that did not happen, each until it is done again, the host
-//   lets it go, or another account shows;
+// - host actions that did not happen, each until it is done by any way in,
+//   the host lets it go, or another account shows (a later failure of the same
+//   action takes its place);
 // - the kept settings edit's banner, until the service takes the edit;
 // - notices about the host's changes, each until dismissed;
 // - the service's state (offline, an error, an expired session, another
@@ -26,6 +28,27 @@
 class BannerState : public QObject {
     Q_OBJECT
 public:
+    // The service's address and the account there that a failed action was made for.
+    using Owner = UnsavedEdit::Owner;
+
+    // A host action that did not happen, as it is said.
+    struct FailedAction {
+        // Names the action and its item ("cancel:b1"): a later failure of the
+        // same deed for the same owner takes this one's place.
+        QString deed;
+        // "The booking with Ann Lee wasn't cancelled".
+        QString what;
+        Failure failure;
+        // The host has to sign in again for it.
+        bool signIn = false;
+        Owner owner;
+        // What Retry runs; none when running it again would not help.
+        std::function<void()> again;
+        // Whether the service's state, as the app has it now, shows it done;
+        // none where that state cannot tell.
+        std::function<bool()> done;
+    };
+
     struct Entry {
         // Stable while the entry shows: "confirmation", "service", "edit", "action:N", "notice:N".
         QString key;
@@ -42,6 +65,8 @@ public:
     // The first of entries(), for a place with room for one.
     std::optional<Banner> shown() const;
     std::optional<QString> shownKey() const;
+    // The first entry that offers a Retry, which the retry key runs.
+    std::optional<QString> retryKey() const;
     // What the entry `key` reports; none once it no longer shows.
     std::optional<Banner::Subject> subjectOf(const QString &key) const;
     const std::optional<Banner> &service() const { return m_service; }
@@ -54,10 +79,13 @@ public:
     void show(const Banner &banner);
     // Adds a notice that stays until dismissed.
     void addNotice(const Banner &banner);
-    // A host action of `account`'s that did not happen: `what` with why.
-    // Retry runs `again`, if any.
-    void showFailedAction(const QString &what, const Failure &failure, bool signIn, std::optional<qint64> account,
-                          std::function<void()> again);
+    // Says `action` did not happen, with why.
+    void showFailedAction(FailedAction action);
+    // `deed` was done for `owner`, by whatever way in: what said it was not goes.
+    void actionDone(const QString &deed, const Owner &owner);
+    // The service's state came for the account in use: what it shows done
+    // (on the web, say) is said to have failed no more.
+    void settle();
     // The host dismissed the entry (the top one when none is named); a kept edit is not dismissed.
     void dismiss(const std::optional<QString> &key = std::nullopt);
     // The failed action's Retry, taken with its banner; empty when `key` names no action that has one.
@@ -67,12 +95,11 @@ public:
     void setOffline(bool offline);
     // Signed in again: failed actions no longer ask for it.
     void signedIn();
-    // Whether a failed action's Retry may run now: not while the account in
-    // use is not yet known, as it would act for whoever that turns out to be.
-    void setActing(bool acting);
-    // The snapshot shows `account` now: a failed action of another account's
-    // stays said, but can no longer be run again.
-    void accountShown(std::optional<qint64> account);
+    // The account in use; none while it is not known. A failed action's
+    // Retry runs only for the account and server it was made for: not while
+    // the account in use is unknown, as it would act for whoever that turns
+    // out to be, and not for another account's, which stays said.
+    void setOwnerInUse(const std::optional<Owner> &owner);
     // Sign-out: everything goes.
     void clear();
     // A confirmation, gone after `duration` unless another text shows by then.
@@ -85,19 +112,16 @@ Q_SIGNALS:
     void changed();
 
 private:
-    struct Action {
+    struct Action : FailedAction {
         quint64 id = 0;
-        QString what;
-        Failure failure;
-        bool signIn = false;
-        std::optional<qint64> account;
-        std::function<void()> again;
     };
     struct Notice {
         quint64 id = 0;
         Banner banner;
     };
     Banner bannerOf(const Action &action) const;
+    // Its Retry may run now.
+    bool mayRetry(const Action &action) const;
     // The first of `entries`, with the sign-in the service's state asks for.
     std::optional<Banner> shownOf(const QList<Entry> &entries) const;
     // `primary` with the sign-in the service's state asks for.
@@ -110,7 +134,7 @@ private:
     QList<Notice> m_notices;
     quint64 m_nextID = 1;
     bool m_offline = false;
-    bool m_acting = true;
+    std::optional<Owner> m_inUse;
     QList<Entry> m_toldEntries;
     std::optional<Banner> m_toldShown;
     std::optional<Banner> m_toldKept;

@@ -566,6 +566,34 @@ private Q_SLOTS:
         QVERIFY(ChangeTracker::load(h.trackerPath()).seenActive.contains(QStringLiteral("new")));
     }
 
+    // The first poll after a sign-in learns only the last days' changes: a
+    // booking that ended before them, changed now (the host marks it a
+    // no-show, say), is no news, while a booking just made still is.
+    void anEndedBookingChangedLaterIsNoNews()
+    {
+        ModelHarness h;
+        QDir().mkpath(h.dataFolder());
+        QVERIFY(ChangeTracker(h.now().addSecs(-60)).save(h.trackerPath()));
+        auto model = h.make();
+        Booking lastMonth = h.booking(QStringLiteral("old"), QStringLiteral("intro"), -30 * 24 * 60);
+        lastMonth.noShow = true;
+        lastMonth.setUpdated(h.now().addSecs(-10));
+        Booking cancelledLastMonth =
+            h.booking(QStringLiteral("gone"), QStringLiteral("intro"), -29 * 24 * 60, 30, BookingStatus::cancelled);
+        cancelledLastMonth.setUpdated(h.now().addSecs(-8));
+        const Booking fresh = h.booking(QStringLiteral("new"), QStringLiteral("intro"), 90);
+        h.transport->respond("GET", QStringLiteral("sync/changes"), 200,
+                             h.changesJson({lastMonth, cancelledLastMonth, fresh}, h.now()));
+        h.scriptRefresh();
+        run(model->pollChanges(false));
+        QCOMPARE(h.notifications->announcements.size(), 1);
+        QCOMPARE(h.notifications->announcements.first().event.booking.id, QStringLiteral("new"));
+        // Learnt all the same: a later change of it is no news either.
+        const ChangeTracker saved = ChangeTracker::load(h.trackerPath());
+        QVERIFY(saved.seenActive.contains(QStringLiteral("old")));
+        QVERIFY(saved.seenCancelled.contains(QStringLiteral("gone")));
+    }
+
     // The refresh under way may have asked before the guest booked: the poll's
     // own refresh returns at once, and another follows as soon as it ends.
     void pollWithEventsDuringRefreshShowsTheBookingWhenItEnds()

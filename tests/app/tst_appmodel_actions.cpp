@@ -208,6 +208,211 @@ private Q_SLOTS:
                  QStringLiteral("b1"));
     }
 
+    // The retry key runs the first banner that offers a Retry, past one above
+    // that offers none.
+    void theRetryKeyRunsTheFirstRetryOffered()
+    {
+        ModelHarness h;
+        const Booking ann = h.booking(QStringLiteral("b1"), QStringLiteral("intro"), 60);
+        const Booking bo = h.booking(QStringLiteral("b2"), QStringLiteral("intro"), 120, 30, BookingStatus::confirmed,
+                                     QStringLiteral("Bo Chen"));
+        auto model = refreshed(h, {ann, bo});
+        const QString path = QStringLiteral("sync/cancel");
+        h.transport->respond("POST", path, 404, R"({"error":"gone"})");
+        model->cancel(ann);
+        QTRY_VERIFY(model->banner());
+        QVERIFY(!model->banner()->retry);
+        h.transport->respond("POST", path, 503, R"({"error":"busy"})");
+        model->cancel(bo);
+        QTRY_COMPARE(model->banners().size(), 2);
+        QVERIFY(model->banners().at(1).banner.retry);
+
+        h.transport->respond("POST", path, 200, "{}");
+        h.scriptRefresh({ann});
+        model->retry();
+        QTRY_COMPARE(h.transport->count("POST", path), 3);
+        QCOMPARE(QJsonDocument::fromJson(*h.transport->requests("POST", path).last().body)
+                     .object()
+                     .value(QStringLiteral("id"))
+                     .toString(),
+                 QStringLiteral("b2"));
+        QTRY_VERIFY(!model->loading());
+        model->retry(); // the one left offers none
+        QTest::qWait(20);
+        QCOMPARE(h.transport->count("POST", path), 3);
+    }
+
+    // An action that failed, once or again, and is then done by any way in (its
+    // own button, the menu, the palette: each one model call) is said no
+    // more: its banner and Retry go, nothing is sent again, and sign-out has
+    // nothing of it to let go. A second failure takes the first one's place.
+    // The same action on another item stays said.
+    void aFailureGoesOnceTheSameActionIsDone_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("failures");
+        QTest::addColumn<bool>("failedValue");
+        QTest::addColumn<bool>("doneValue");
+        QTest::newRow("cancel") << QStringLiteral("sync/cancel") << 1 << true << true;
+        QTest::newRow("cancel, failed twice") << QStringLiteral("sync/cancel") << 2 << true << true;
+        QTest::newRow("no-show marked") << QStringLiteral("sync/noshow") << 2 << true << true;
+        // The service holds the host's latest choice: the failed mark is over.
+        QTest::newRow("no-show cleared after a failed mark")
+            << QStringLiteral("sync/noshow") << 1 << true << false;
+        QTest::newRow("poll deleted") << QStringLiteral("sync/polls/delete") << 2 << true << true;
+    }
+    void aFailureGoesOnceTheSameActionIsDone()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, failures);
+        QFETCH(bool, failedValue);
+        QFETCH(bool, doneValue);
+        ModelHarness h;
+        const Booking ann = h.booking(QStringLiteral("b1"), QStringLiteral("intro"), -120);
+        const Booking bo = h.booking(QStringLiteral("b2"), QStringLiteral("intro"), -240, 30,
+                                     BookingStatus::confirmed, QStringLiteral("Bo Chen"));
+        auto model = refreshed(h, {ann, bo});
+        const auto pollOf = [](const QString &item) {
+            Poll poll;
+            poll.id = item;
+            poll.title = QStringLiteral("Team sync ") + item;
+            return poll;
+        };
+        const auto act = [&](const QString &item, bool value) {
+            if (path == QLatin1String("sync/cancel"))
+                model->cancel(item == QLatin1String("b1") ? ann : bo);
+            else if (path == QLatin1String("sync/noshow"))
+                model->setNoShow(item == QLatin1String("b1") ? ann : bo, value);
+            else
+                model->deletePoll(pollOf(item));
+        };
+        const auto actions = [&] {
+            QList<BannerState::Entry> out;
+            for (const BannerState::Entry &entry : model->banners()) {
+                if (entry.banner.subject == Banner::Subject::action)
+                    out.append(entry);
+            }
+            return out;
+        };
+        const auto sentFor = [&](const QString &item) {
+            int n = 0;
+            for (const ScriptedTransport::Entry &sent : h.transport->requests("POST", path)) {
+                const QJsonObject body = QJsonDocument::fromJson(*sent.body).object();
+                n += body.value(QStringLiteral("id")).toString() == item;
+            }
+            return n;
+        };
+
+        // The same action on another item, which nothing here does.
+        h.transport->respond("POST", path, 503, R"({"error":"busy"})");
+        act(QStringLiteral("b2"), failedValue);
+        QTRY_COMPARE(actions().size(), 1);
+        const auto answered = [&] {
+            return !model->signOutLosses().join(QLatin1Char('\n')).contains(QLatin1String("still waiting"));
+        };
+        for (int i = 1; i <= failures; ++i) {
+            h.transport->respond("POST", path, 503, R"({"error":"busy"})");
+            act(QStringLiteral("b1"), failedValue);
+            QTRY_COMPARE(sentFor(QStringLiteral("b1")), i);
+            QTRY_VERIFY(answered());
+            QCOMPARE(actions().size(), 2);
+        }
+        const QString failedKey = actions().last().key;
+        QVERIFY(actions().last().banner.retry);
+        QCOMPARE(model->signOutLosses().size(), 2);
+
+        h.transport->respond("POST", path, 200, "{}");
+        // The refresh after it shows the other item as it was (before its own empty list of polls).
+        const QJsonArray polls{pollOf(QStringLiteral("b2")).toJson()};
+        h.transport->respond("GET", QStringLiteral("sync/polls"), 200,
+                             ModelHarness::json(QJsonObject{{QStringLiteral("polls"), polls}}));
+        h.scriptRefresh({ann, bo});
+        act(QStringLiteral("b1"), doneValue);
+        QTRY_COMPARE(actions().size(), 1);
+        QTRY_VERIFY(!model->loading());
+        const QString stays = actions().first().banner.message;
+        QVERIFY2(stays.contains(path == QLatin1String("sync/polls/delete") ? QLatin1String("Team sync b2")
+                                                                            : QLatin1String("Bo Chen")),
+                 qPrintable(stays));
+        QCOMPARE(model->signOutLosses().size(), 1);
+        model->retryBanner(failedKey);
+        QTest::qWait(20);
+        QCOMPARE(sentFor(QStringLiteral("b1")), failures + 1);
+    }
+
+    // Done on the web, or taken by the service though its answer was lost: the
+    // next refresh shows it, and the failure goes with its Retry. Not shown
+    // done, it stays.
+    void aFailureGoesOnceTheServiceShowsItDone_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("shownDone");
+        QTest::newRow("cancelled") << QStringLiteral("sync/cancel") << true;
+        QTest::newRow("not cancelled") << QStringLiteral("sync/cancel") << false;
+        QTest::newRow("marked a no-show") << QStringLiteral("sync/noshow") << true;
+        QTest::newRow("not marked") << QStringLiteral("sync/noshow") << false;
+        QTest::newRow("poll deleted") << QStringLiteral("sync/polls/delete") << true;
+    }
+    void aFailureGoesOnceTheServiceShowsItDone()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, shownDone);
+        ModelHarness h;
+        const Booking ann =
+            h.booking(QStringLiteral("b1"), QStringLiteral("intro"), path.endsWith(u"noshow") ? -90 : 90);
+        auto model = refreshed(h, {ann});
+        Poll poll;
+        poll.id = QStringLiteral("p1");
+        poll.title = QStringLiteral("Team sync");
+        h.transport->fail("POST", path);
+        if (path == QLatin1String("sync/cancel"))
+            model->cancel(ann);
+        else if (path == QLatin1String("sync/noshow"))
+            model->setNoShow(ann, true);
+        else
+            model->deletePoll(poll);
+        QTRY_VERIFY(model->banner() && model->banner()->retry);
+
+        Booking shown = ann;
+        if (shownDone && path == QLatin1String("sync/cancel"))
+            shown.status = BookingStatus::cancelled;
+        if (shownDone && path == QLatin1String("sync/noshow"))
+            shown.noShow = true;
+        // Answered before the refresh's own (empty) list of polls.
+        const bool deleted = shownDone && path == QLatin1String("sync/polls/delete");
+        const QJsonArray polls = deleted ? QJsonArray() : QJsonArray{poll.toJson()};
+        h.transport->respond("GET", QStringLiteral("sync/polls"), 200,
+                             ModelHarness::json(QJsonObject{{QStringLiteral("polls"), polls}}));
+        h.scriptRefresh({shown});
+        run(model->refresh(false));
+        QCOMPARE(model->banner().has_value(), !shownDone);
+        QCOMPARE(model->signOutLosses().isEmpty(), shownDone);
+    }
+
+    // A Retry while the same action is on its way from another way in sends
+    // nothing more: the one on its way is the host's newest word.
+    void aRetryWaitsForTheSameActionUnderWay()
+    {
+        ModelHarness h;
+        const Booking ann = h.booking(QStringLiteral("b1"), QStringLiteral("intro"), 60);
+        auto model = refreshed(h, {ann});
+        h.transport->respond("POST", QStringLiteral("sync/cancel"), 503, R"({"error":"busy"})");
+        model->cancel(ann);
+        QTRY_VERIFY(model->banner() && model->banner()->retry);
+        const QString failedKey = model->banners().first().key;
+        const ScriptedTransport::Reply taken = ScriptedTransport::Reply::json(200, "{}");
+        const int held = h.transport->hold("POST", QStringLiteral("sync/cancel"), taken);
+        model->cancel(ann);
+        QTRY_COMPARE(h.transport->inFlight("POST", QStringLiteral("sync/cancel")), 1);
+        model->retryBanner(failedKey);
+        QTest::qWait(20);
+        QCOMPARE(h.transport->count("POST", QStringLiteral("sync/cancel")), 2);
+        h.scriptRefresh({ann});
+        h.transport->release(held);
+        QTRY_VERIFY(!model->loading() && model->banner() && model->banner()->kind == Banner::Kind::info);
+        QCOMPARE(h.transport->count("POST", QStringLiteral("sync/cancel")), 2);
+    }
+
     // A sign-in while a cancel is on its way: its answer is not waited for,
     // and the host is told it may not have happened.
     void anActionUnderWayAtASignInIsSaid()
@@ -450,6 +655,38 @@ private Q_SLOTS:
         QTRY_VERIFY(!model->saving());
         QCOMPARE(model->draftSettings()->horizonDays, 44);
         QCOMPARE(model->snapshot().settings->horizonDays, 14);
+    }
+
+    // A save that goes through, sent by another edit, ends what said the
+    // edits had not gone: the kept edit's banner, however often it failed,
+    // and its Retry go, and sign-out has nothing of it to let go.
+    void aSaveThatGoesThroughEndsItsFailures()
+    {
+        ModelHarness h;
+        auto model = refreshed(h);
+        const QString path = QStringLiteral("sync/settings");
+        for (int i = 1; i <= 2; ++i) {
+            h.transport->respond("PUT", path, 500, R"({"error":"boom"})");
+            if (i == 1)
+                model->editSettings([](HostSettings &s) { s.horizonDays = 44; });
+            else
+                model->retry();
+            QTRY_COMPARE(h.transport->count("PUT", path), i);
+            QTRY_VERIFY(!model->saving());
+            QCOMPARE(model->banners().size(), 1);
+            QCOMPARE(model->banners().first().banner.subject, Banner::Subject::unsavedChanges);
+        }
+        QVERIFY(!model->signOutLosses().isEmpty());
+
+        h.transport->echoAlways("PUT", path);
+        model->editSettings([](HostSettings &s) { s.minNoticeMinutes = 240; });
+        QTRY_COMPARE(h.transport->count("PUT", path), 3);
+        QTRY_VERIFY(!model->saving() && !model->hasUnsavedChanges());
+        for (const BannerState::Entry &entry : model->banners())
+            QCOMPARE(entry.banner.kind, Banner::Kind::info);
+        QVERIFY(model->signOutLosses().isEmpty());
+        QCOMPARE(model->snapshot().settings->horizonDays, 44);
+        QCOMPARE(model->snapshot().settings->minNoticeMinutes, 240);
     }
 
     // MARK: sign-in, sign-out and reminders

@@ -107,9 +107,12 @@ private Q_SLOTS:
         model->deletePoll(poll());
         model->createPoll(QStringLiteral("Sync"), QStringLiteral("intro"));
         model->connectGoogle();
+        // A link would carry the former account's handle as this one's.
+        model->copyLink(ModelHarness::eventType(QStringLiteral("intro"), QStringLiteral("Intro Call")));
         QTest::qWait(20);
         QCOMPARE(writes(h), 0);
         QVERIFY(actions(*model).isEmpty());
+        QVERIFY(h.desktop->copies.isEmpty());
 
         h.scriptEmptyChanges();
         h.transport->release(held);
@@ -117,6 +120,8 @@ private Q_SLOTS:
         QVERIFY(!model->accountLoading());
         QVERIFY(model->lastRefresh());
         QTRY_VERIFY(!model->loading());
+        model->copyLink(ModelHarness::eventType(QStringLiteral("intro"), QStringLiteral("Intro Call")));
+        QCOMPARE(h.desktop->copies.size(), 1);
         h.transport->respond("POST", QString::fromLatin1(cancelPath), 200, "{}");
         model->cancel(booking);
         QTRY_COMPARE(h.transport->count("POST", QString::fromLatin1(cancelPath)), 1);
@@ -125,17 +130,21 @@ private Q_SLOTS:
     }
 
     // A failed action's Retry waits while the account is unknown; once another
-    // account shows, the failure stays said but can no longer run for it.
+    // account shows, or the same account's number on another server, the
+    // failure stays said but can no longer run for it.
     void aFailedActionWaitsForItsOwnAccount_data()
     {
         QTest::addColumn<qint64>("newAccount");
+        QTest::addColumn<bool>("otherAddress");
         QTest::addColumn<bool>("retryAfter");
-        QTest::newRow("the same account again") << qint64(1) << true;
-        QTest::newRow("another account") << qint64(2) << false;
+        QTest::newRow("the same account again") << qint64(1) << false << true;
+        QTest::newRow("another account") << qint64(2) << false << false;
+        QTest::newRow("the same account id on another server") << qint64(1) << true << false;
     }
     void aFailedActionWaitsForItsOwnAccount()
     {
         QFETCH(qint64, newAccount);
+        QFETCH(bool, otherAddress);
         QFETCH(bool, retryAfter);
         ModelHarness h;
         const Booking booking = h.booking(QStringLiteral("b1"), QStringLiteral("intro"), 60);
@@ -146,7 +155,7 @@ private Q_SLOTS:
         QVERIFY(actions(*model).first().banner.retry);
         const QString said = actions(*model).first().banner.message;
 
-        const int held = signInHeld(h, *model, false, newAccount);
+        const int held = signInHeld(h, *model, otherAddress, newAccount);
         QTRY_COMPARE(h.transport->inFlight("GET", QStringLiteral("sync/me")), 1);
         QCOMPARE(actions(*model).size(), 1);
         QVERIFY(!actions(*model).first().banner.retry);
@@ -170,6 +179,55 @@ private Q_SLOTS:
         QCOMPARE(h.transport->count("POST", QString::fromLatin1(cancelPath)), retryAfter ? 2 : 1);
         model->dismissBanner(actions(*model).value(0).key);
         QTRY_VERIFY(actions(*model).isEmpty());
+    }
+
+    // A start after a sign-in, or another address, whose answers never came
+    // knows no more than the run that quit: the account the cache holds is not
+    // taken for the token's, and nothing acts on its bookings, until the
+    // service answers. Confirmed, the next start takes it at once.
+    void aStartWaitsForTheAccountTheLastRunNeverHeard_data()
+    {
+        QTest::addColumn<bool>("otherAddress");
+        QTest::newRow("a sign-in") << false;
+        QTest::newRow("a sign-in at another address") << true;
+    }
+    void aStartWaitsForTheAccountTheLastRunNeverHeard()
+    {
+        QFETCH(bool, otherAddress);
+        ModelHarness h;
+        const Booking booking = h.booking(QStringLiteral("b1"), QStringLiteral("intro"), 60);
+        h.cacheAccount({booking});
+        {
+            auto quitting = h.make();
+            QVERIFY(quitting->canAct());
+            signInHeld(h, *quitting, otherAddress, 2);
+            QTRY_COMPARE(h.transport->inFlight("GET", QStringLiteral("sync/me")), 1);
+        }
+
+        auto model = h.make();
+        QCOMPARE(model->snapshot().upcoming.size(), 1); // the former account's, still shown
+        QVERIFY(!model->needsSignIn());
+        QVERIFY(!model->canAct());
+        QVERIFY(model->accountLoading());
+        QVERIFY(!model->draftSettings());
+        model->cancel(booking);
+        model->setNoShow(booking, true);
+        model->deletePoll(poll());
+        model->copyLink(ModelHarness::eventType(QStringLiteral("intro"), QStringLiteral("Intro Call")));
+        QTest::qWait(20);
+        QCOMPARE(writes(h), 0);
+        QVERIFY(h.desktop->copies.isEmpty());
+
+        h.scriptRefresh({});
+        h.scriptEmptyChanges();
+        run(model->refresh(false));
+        QCOMPARE(h.transport->requests("GET", QStringLiteral("sync/me")).last().header("Authorization"),
+                 QByteArray("Bearer tok2"));
+        QVERIFY(model->canAct());
+        QVERIFY(!model->accountLoading());
+        QTRY_VERIFY(!model->loading());
+        model.reset();
+        QVERIFY(h.make()->canAct());
     }
 
     // The sign-out's account of what it lets go, as things stand; afterwards an

@@ -405,7 +405,11 @@ private Q_SLOTS:
         BackgroundStart start(h);
         AppModel &next = *start.model;
         QCOMPARE(next.snapshot().settings->horizonDays, 33);
-        QCOMPARE(next.draftSettings()->horizonDays, 33);
+        // After a sign-in never answered, whose settings the cache holds is not known: no draft on them.
+        if (signIn)
+            QVERIFY(!next.draftSettings());
+        else
+            QCOMPARE(next.draftSettings()->horizonDays, 33);
         QCOMPARE(ids(next.snapshot().upcoming), ids(whole.upcoming));
         next.allBookings();
         QTRY_VERIFY(start.load.history.isFinished());

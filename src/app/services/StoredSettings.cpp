@@ -24,6 +24,7 @@ const Declaration &declaration(StoredSettings::Key key)
         {QStringLiteral("reminderMinutes"), 5, &StoredSettings::reminderMinutesChanged},
         {QStringLiteral("serverURL"), QString::fromUtf8(BuildInfo::defaultServer), &StoredSettings::serverURLChanged},
         {QStringLiteral("signOutPending"), false, &StoredSettings::signOutPendingChanged},
+        {QStringLiteral("ownerUnconfirmed"), false, &StoredSettings::ownerUnconfirmedChanged},
     };
     return table[int(key)];
 }
@@ -91,6 +92,16 @@ void StoredSettings::setSignOutPending(bool value)
 {
     write(Key::signOutPending, value);
     // On disk at once: a crash must not bring the old sign-in back.
+    m_settings->sync();
+}
+
+bool StoredSettings::ownerUnconfirmed() const { return value(Key::ownerUnconfirmed).toBool(); }
+void StoredSettings::setOwnerUnconfirmed(bool value)
+{
+    if (ownerUnconfirmed() == value)
+        return;
+    write(Key::ownerUnconfirmed, value);
+    // On disk at once: a crash before the answer must not make the cache's account the token's.
     m_settings->sync();
 }
 

@@ -33,6 +33,11 @@ public:
     bool signOutPending() const;
     void setSignOutPending(bool value);
 
+    // A sign-in or another address has not been answered yet: the account the
+    // cache holds is not known to be the token's, at the next start too.
+    bool ownerUnconfirmed() const;
+    void setOwnerUnconfirmed(bool value);
+
     // The text under the older key "publicBaseURL", when any.
     QString legacyServerURL() const;
 
@@ -49,9 +54,18 @@ Q_SIGNALS:
     void reminderMinutesChanged();
     void serverURLChanged();
     void signOutPendingChanged();
+    void ownerUnconfirmedChanged();
 
 public:
-    enum class Key { menuBarShowsNext, notifyBookings, notifyReminders, reminderMinutes, serverURL, signOutPending };
+    enum class Key {
+        menuBarShowsNext,
+        notifyBookings,
+        notifyReminders,
+        reminderMinutes,
+        serverURL,
+        signOutPending,
+        ownerUnconfirmed
+    };
 
 private:
     QVariant value(Key key) const;

@@ -48,7 +48,7 @@ std::optional<SeenIDs> readIDs(const QJsonObject &object, const QString &key)
 ChangeTracker::ChangeTracker(QDateTime cursor) : cursor(std::move(cursor)) {}
 
 QList<ChangeEvent> ChangeTracker::ingest(const QList<Booking> &changes, std::optional<QDateTime> serverTime,
-                                         bool prime)
+                                         bool prime, const QDateTime &now)
 {
     QList<const Booking *> ordered;
     ordered.reserve(changes.size());
@@ -59,18 +59,19 @@ QList<ChangeEvent> ChangeTracker::ingest(const QList<Booking> &changes, std::opt
 
     QList<ChangeEvent> events;
     for (const Booking *booking : std::as_const(ordered)) {
+        const bool quiet = prime || (now.isValid() && booking->end < now);
         switch (booking->status.value()) {
         case BookingStatus::pending:
         case BookingStatus::confirmed: {
             const bool isNew = seenActive.insert(booking->id);
-            if (isNew && !prime)
+            if (isNew && !quiet)
                 events.append(ChangeEvent{ChangeEvent::Kind::booked, *booking});
             break;
         }
         case BookingStatus::cancelled: {
             seenActive.insert(booking->id);
             const bool isNew = seenCancelled.insert(booking->id);
-            if (isNew && !prime)
+            if (isNew && !quiet)
                 events.append(ChangeEvent{ChangeEvent::Kind::cancelled, *booking});
             break;
         }

@@ -32,7 +32,11 @@ struct ChangeTracker {
 
     // Learns one answer of the service and gives the events to announce, in
     // the order the bookings changed. With `prime` it learns without events.
-    QList<ChangeEvent> ingest(const QList<Booking> &changes, std::optional<QDateTime> serverTime, bool prime);
+    // A booking that ended before `now` (when given) is learnt without an
+    // event: a change to it is no news, and one older than the first poll's
+    // window would otherwise read as a new booking or a new cancellation.
+    QList<ChangeEvent> ingest(const QList<Booking> &changes, std::optional<QDateTime> serverTime, bool prime,
+                              const QDateTime &now = {});
 
     // The tracker file: {"seenActive": [...], "seenCancelled": [...], "cursor": seconds since 2001-01-01Z},
     // identifiers written oldest first so a restart keeps their order.

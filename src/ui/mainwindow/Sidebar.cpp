@@ -197,9 +197,11 @@ Sidebar::Sidebar(AppModel *model, QWidget *parent)
     footerBox->addWidget(m_footer);
     outer->addLayout(footerBox);
 
-    // The badges follow the snapshot and the clock, the share links also the address.
+    // The badges follow the snapshot and the clock, the share links also the
+    // address and whether the account in use is known.
     connect(model, &AppModel::snapshotChanged, m_pending, &ViewRefresh::schedule);
     connect(model, &AppModel::serverURLChanged, m_pending, &ViewRefresh::schedule);
+    connect(model, &AppModel::canActChanged, m_pending, &ViewRefresh::schedule);
     connect(model, &AppModel::ticked, m_pending, &ViewRefresh::schedule);
     connect(model, &AppModel::sectionChanged, this, &Sidebar::selectCurrent);
     refresh();
@@ -242,7 +244,7 @@ QList<Sidebar::ShareLink> sidebarShareLinks(const AppModel &model)
 {
     QList<Sidebar::ShareLink> links;
     for (const EventType &type : model.activeTypes())
-        links.append({type, model.link(type)});
+        links.append({type, model.link(type), model.canAct()});
     return links;
 }
 
@@ -287,6 +289,7 @@ public:
         m_hasShown = true;
         m_shown = link;
         setProperty("typeId", link.type.id);
+        setEnabled(link.enabled);
         m_dot->setColor(HexColor::fromHex(link.type.colorHex));
         m_title->setFullText(link.type.title);
         m_title->setAccessibleName(QString());

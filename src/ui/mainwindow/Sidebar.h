@@ -30,6 +30,8 @@ public:
     struct ShareLink {
         EventType type;
         QString link;
+        // The link copies: the account in use is known.
+        bool enabled = true;
         bool operator==(const ShareLink &) const = default;
     };
 

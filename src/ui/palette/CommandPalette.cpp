@@ -143,9 +143,11 @@ CommandPalette::CommandPalette(AppModel *model, CommandRegistry *commands, QWidg
             m_redraw->start();
         });
     }
-    // The rest of the table reads the clock's minute and the service address.
+    // The rest of the table reads the clock's minute, the service address and
+    // whether the account in use is known.
     connect(model, &AppModel::ticked, m_redraw, qOverload<>(&QTimer::start));
     connect(model, &AppModel::serverURLChanged, m_redraw, qOverload<>(&QTimer::start));
+    connect(model, &AppModel::canActChanged, m_redraw, qOverload<>(&QTimer::start));
 
     render();
 }

@@ -113,14 +113,20 @@ QList<PaletteCommand> build(AppModel *model, CommandRegistry *commands, const QL
                            }));
     }
 
-    // Every link is the same address up to the slug: ask the model once, not per type.
-    EventType bare;
-    const QString linkPrefix = model->link(bare);
-    for (const EventType &type : active) {
-        table.append(entry(QStringLiteral("Copy link: ") + type.title, linkPrefix + type.slug, "link", [guard, type] {
-            if (guard)
-                guard->copyLink(type);
-        }));
+    // The types and the handle are those of the account in use only once it
+    // is known: until then no link is offered.
+    if (model->canAct()) {
+        // Every link is the same address up to the slug: ask the model once, not per type.
+        EventType bare;
+        const QString linkPrefix = model->link(bare);
+        for (const EventType &type : active) {
+            const QString link = linkPrefix + type.slug;
+            table.append(entry(QStringLiteral("Copy link: ") + type.title, link, "link", [guard, type, link] {
+                // What the row showed, or nothing: another account may have come since.
+                if (guard && guard->link(type) == link)
+                    guard->copyLink(type);
+            }));
+        }
     }
 
     // The first type with a slug names it, active or not, as the model's own lookup does.

@@ -91,13 +91,21 @@ void BannerStack::setEntries(const QList<BannerState::Entry> &entries)
     if (arrival)
         showOnceIn(arrival);
 
-    BannerView *top = m_boxes.isEmpty() ? nullptr : viewOf(m_boxes.widgets().first());
-    if (m_commands && top != m_keyHolder) {
+    // The key goes to the first banner that offers a Retry: one above without
+    // it (a former account's failure, a notice) does not take it away.
+    BannerView *holder = nullptr;
+    for (const QWidget *box : m_boxes.widgets()) {
+        if (BannerView *view = viewOf(box); view->banner().retry) {
+            holder = view;
+            break;
+        }
+    }
+    if (m_commands && holder != m_keyHolder) {
         if (m_keyHolder)
             m_keyHolder->setRetryKey(nullptr);
-        if (top)
-            top->setRetryKey(m_commands);
-        m_keyHolder = top;
+        if (holder)
+            holder->setRetryKey(m_commands);
+        m_keyHolder = holder;
     }
 }
 

@@ -25,7 +25,7 @@ class QScrollArea;
 class BannerStack : public QWidget {
     Q_OBJECT
 public:
-    // With `commands`, the retry key runs the top banner's Retry. `margins`
+    // With `commands`, the retry key runs the first banner's Retry that has one. `margins`
     // surround each banner, so a banner slides with its own space.
     BannerStack(CommandRegistry *commands, const QMargins &margins, QWidget *parent = nullptr);
 
@@ -80,6 +80,6 @@ private:
     QPointer<QWidget> m_parent;
     std::optional<int> m_room;
     KeyedChildren<QString, QWidget> m_boxes;
-    // The banner whose Retry the retry key runs.
+    // The banner whose Retry the retry key runs: the first that offers one.
     QPointer<BannerView> m_keyHolder;
 };

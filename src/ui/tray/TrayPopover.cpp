@@ -106,7 +106,7 @@ TrayPopover::TrayPopover(AppModel *model, CommandRegistry *commands, bool asPopu
     addAction(commands->action(Command::trayShare));
 
     for (auto shown : {&AppModel::snapshotChanged, &AppModel::ticked, &AppModel::needsSignInChanged,
-                       &AppModel::bannerChanged})
+                       &AppModel::bannerChanged, &AppModel::canActChanged})
         connect(model, shown, this, &TrayPopover::refresh);
     refresh();
 }
@@ -386,6 +386,8 @@ void TrayPopover::updateCells()
         ids, [this, &types](qsizetype i) { return makeCell(types.at(i)); },
         [this, &types](QPushButton *cell, qsizetype i) {
             const EventType &type = types.at(i);
+            // A link copies the account in use's handle: not while that account is unknown.
+            cell->setEnabled(m_model->canAct());
             const QString name = TrayLogic::copyName(type.title);
             if (cell->accessibleName() != name)
                 cell->setAccessibleName(name);

@@ -119,6 +119,26 @@ private Q_SLOTS:
         QCOMPARE(summary(events), expected);
     }
 
+    // A booking that ended before now is learnt without an event, whatever it
+    // reports and however often; one still to come, or ending just now, is news.
+    void anEndedBookingIsNoNews()
+    {
+        using B = BookingStatus;
+        // Bookings start 600 minutes after t0 and last 30.
+        const QDateTime now = t0.addSecs(630 * 60);
+        ChangeTracker tracker;
+        const QList<Booking> batch{booking("past", B::confirmed, std::nullopt, 500),
+                                   booking("gone", B::cancelled, std::nullopt, 500),
+                                   booking("ending", B::confirmed),
+                                   booking("next", B::pending, std::nullopt, 700)};
+        const QList<ChangeEvent> events = tracker.ingest(batch, now, false, now);
+        QCOMPARE(summary(events), (Events{{Kind::booked, "ending"}, {Kind::booked, "next"}}));
+        QVERIFY(tracker.seenActive.contains("past"));
+        QVERIFY(tracker.seenCancelled.contains("gone"));
+        const Booking pastCancelled = booking("past", B::cancelled, std::nullopt, 500);
+        QVERIFY(tracker.ingest({pastCancelled}, now, false, now).isEmpty());
+    }
+
     void eventCarriesBookingAsReceived()
     {
         ChangeTracker tracker;

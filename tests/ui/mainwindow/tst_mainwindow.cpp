@@ -374,6 +374,42 @@ private Q_SLOTS:
         QCOMPARE(cancelled().size(), 4);
     }
 
+    // The retry key goes to the first banner that offers a Retry: one above
+    // that offers none (here a cancel the service refused) does not hold it.
+    void theRetryKeyRunsTheFirstRetryOffered()
+    {
+        const Booking ann = h->booking(QStringLiteral("a"), QStringLiteral("intro"), 60);
+        const Booking bo = h->booking(QStringLiteral("b"), QStringLiteral("intro"), 120, 30, BookingStatus::confirmed,
+                                      QStringLiteral("Bo Chen"));
+        load({ann, bo});
+        MainWindow window(model.get(), nullptr);
+        window.resize(1180, 760);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const QString cancel = QStringLiteral("sync/cancel");
+        h->transport->respond("POST", cancel, 404, R"({"error":"gone"})");
+        model->cancel(ann);
+        QTRY_COMPARE(window.bannerStack()->views().size(), 1);
+        h->transport->respond("POST", cancel, 503, R"({"error":"down"})");
+        model->cancel(bo);
+        QTRY_COMPARE(window.bannerStack()->views().size(), 2);
+        const QList<BannerView *> shown = window.bannerStack()->views();
+        QVERIFY(!shown.at(0)->banner().retry);
+        QVERIFY(shown.at(1)->banner().retry);
+        auto *retry = shown.at(1)->findChild<QPushButton *>(QStringLiteral("bannerRetry"));
+        QVERIFY(retry->toolTip().contains(CommandRegistry::shortcutLabel(Command::retry)));
+
+        h->transport->respond("POST", cancel, 200, "{}");
+        h->scriptRefresh({ann});
+        QTRY_VERIFY(!shown.at(1)->parentWidget()->graphicsEffect());
+        QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_COMPARE(h->transport->count("POST", cancel), 3);
+        const QJsonObject last = QJsonDocument::fromJson(*h->transport->requests("POST", cancel).last().body).object();
+        QCOMPARE(last.value(QStringLiteral("id")).toString(), QStringLiteral("b"));
+        QTRY_VERIFY(!model->loading());
+    }
+
     void everyBannerReadsWholeAtTheLeastSize_data()
     {
         QTest::addColumn<int>("section");
@@ -669,6 +705,25 @@ private Q_SLOTS:
         links.first()->click();
         QCOMPARE(h->desktop->clipboard(), model->link(model->activeTypes().first()));
         QCOMPARE(model->section(), AppSection(AppSection::availability));
+    }
+
+    // While the account in use is unknown a share link would carry the former
+    // account's handle: the rows wait for the new account's answer.
+    void shareLinksWaitForTheAccountInUse()
+    {
+        load({});
+        MainWindow window(model.get(), nullptr);
+        window.show();
+        QPointer<QPushButton> link = window.findChild<QPushButton *>(QStringLiteral("shareLink"));
+        QVERIFY(link && link->isEnabled());
+        const int held = h->signInHeld(*model);
+        QTRY_VERIFY(!link->isEnabled());
+        link->click();
+        QVERIFY(h->desktop->copies.isEmpty());
+        h->transport->release(held);
+        QTRY_VERIFY(link && link->isEnabled());
+        link->click();
+        QCOMPARE(h->desktop->copies.size(), 1);
     }
 
     void noActiveTypeMeansNoShareLinks()

@@ -212,29 +212,45 @@ private Q_SLOTS:
     }
 
     // "New poll" waits for the account in use, as its key and menu item do;
-    // what stays on the computer still runs.
-    void newPollWaitsForTheAccountInUse()
+    // no link is offered meanwhile, as it would carry the former account's
+    // handle, and a link offered before copies nothing once another account
+    // has come. What stays on the computer still runs.
+    void newPollAndLinksWaitForTheAccountInUse()
     {
         load({});
-        const int held = h->signInHeld(*model);
-        QVERIFY(!commands->action(Command::newPoll)->isEnabled());
-        const auto run = [&](const QString &title) {
+        const auto find = [&](const QString &title) -> std::optional<PaletteCommand> {
             for (const PaletteCommand &c : table()) {
                 if (c.title == title)
-                    return c.run();
+                    return c;
             }
-            QFAIL(qPrintable(title));
+            return std::nullopt;
         };
-        run(QStringLiteral("New poll"));
+        const std::optional<PaletteCommand> formerLink = find(QStringLiteral("Copy link: Intro Call"));
+        QVERIFY(formerLink);
+        const QJsonObject bo{{QStringLiteral("id"), 2},
+                             {QStringLiteral("email"), QStringLiteral("bo@example.com")},
+                             {QStringLiteral("handle"), QStringLiteral("bo")}};
+        const int held = h->signInHeld(*model, {}, true, ModelHarness::json(bo));
+        QVERIFY(!commands->action(Command::newPoll)->isEnabled());
+        find(QStringLiteral("New poll"))->run();
         QVERIFY(!model->showNewPoll());
-        run(QStringLiteral("Copy link: Intro Call"));
-        QCOMPARE(h->desktop->copies.size(), 1);
+        QVERIFY(!find(QStringLiteral("Copy link: Intro Call")));
+        formerLink->run();
+        find(QStringLiteral("Go to Bookings"))->run();
+        QCOMPARE(model->section(), AppSection::bookings);
 
         h->transport->release(held);
         QTRY_VERIFY(model->canAct());
         QVERIFY(commands->action(Command::newPoll)->isEnabled());
-        run(QStringLiteral("New poll"));
+        find(QStringLiteral("New poll"))->run();
         QVERIFY(model->showNewPoll());
+        // Another account's handle now: the former row's link is not this one's.
+        formerLink->run();
+        QVERIFY(h->desktop->copies.isEmpty());
+        const std::optional<PaletteCommand> link = find(QStringLiteral("Copy link: Intro Call"));
+        QVERIFY(link);
+        link->run();
+        QCOMPARE(h->desktop->copies, QStringList{link->subtitle});
     }
 
     void entriesAct()

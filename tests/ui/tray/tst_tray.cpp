@@ -404,6 +404,30 @@ private Q_SLOTS:
         QTRY_VERIFY(popover->findChild<QWidget *>(QStringLiteral("linkGrid"))->findChildren<QPushButton *>().isEmpty());
     }
 
+    // While the account in use is unknown (a sign-in whose answer has not
+    // come) a link would carry the former account's handle: the cells wait.
+    void popoverLinksWaitForTheAccountInUse()
+    {
+        load({});
+        TrayController tray(model.get(), windows->commands(), false);
+        TrayPopover *popover = tray.popover();
+        popover->showAt(QRect(900, 0, 20, 20));
+        QVERIFY(QTest::qWaitForWindowExposed(popover));
+        QVERIFY(!popover->linkCells().isEmpty());
+        QVERIFY(popover->linkCells().first()->isEnabled());
+
+        const int held = h->signInHeld(*model);
+        QTRY_VERIFY(!popover->linkCells().first()->isEnabled());
+        popover->linkCells().first()->click();
+        QVERIFY(h->desktop->copies.isEmpty());
+
+        h->transport->release(held);
+        QTRY_VERIFY(model->canAct());
+        QTRY_VERIFY(popover->linkCells().first()->isEnabled());
+        popover->linkCells().first()->click();
+        QCOMPARE(h->desktop->copies.size(), 1);
+    }
+
     // The popover follows the minute tick and a sign-in that lapses while it is open.
     void popoverFollowsTheTickAndTheSignIn()
     {
