@@ -29,8 +29,10 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -81,16 +83,44 @@ QPushButton *actionButton(const QString &title, const QString &symbol, const QSt
 }
 
 // The zone in brackets at the end stays on one line: a narrow pane wraps
-// before "(Europe/Oslo)", never inside it.
-QString unbroken(const QString &theirTime)
+// before "(Europe/Oslo)", never inside it. A zone too long for a line of its
+// own breaks after a slash, never inside a name.
+QString unbroken(const QString &theirTime, bool atSlashes = false)
 {
     const qsizetype open = theirTime.lastIndexOf(QLatin1String(" ("));
     if (open < 0)
         return theirTime;
     QString zone = theirTime.mid(open + 1);
     zone.replace(QLatin1Char(' '), QChar(0x00A0));
-    zone.replace(QLatin1Char('/'), QStringLiteral("/\u2060"));
+    if (!atSlashes)
+        zone.replace(QLatin1Char('/'), QStringLiteral("/\u2060"));
     return theirTime.left(open + 1) + zone;
+}
+
+QString zoneOf(const QString &theirTime)
+{
+    const qsizetype open = theirTime.lastIndexOf(QLatin1String(" ("));
+    return open < 0 ? QString() : theirTime.mid(open + 1);
+}
+
+// The lines `text` takes at `width` broken between words only; the most
+// there are when a word alone is wider.
+int wordLines(const QString &text, const QFont &font, int width)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    int count = 0;
+    bool whole = true;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(0, width));
+        whole = whole && line.naturalTextWidth() <= width;
+        ++count;
+    }
+    layout.endLayout();
+    return whole ? count : std::numeric_limits<int>::max();
 }
 
 template <typename T>
@@ -225,15 +255,16 @@ void BookingDetail::build()
     m_facts->setVerticalSpacing(8);
     m_facts->setColumnStretch(1, 1);
     auto addFact = [&](int row, const QString &title, const QString &symbol, QWidget *value) {
-        m_facts->addWidget(factLabel(title, symbol, facts), row, 0, Qt::AlignLeft | Qt::AlignTop);
-        m_facts->addWidget(value, row, 1);
+        m_factTitles.at(row) = factLabel(title, symbol, facts);
+        m_factValues.at(row) = value;
     };
-    m_when = elidedLabel(QStringLiteral("factWhen"), facts);
     // Facts wrap on a narrow pane rather than lose their end.
-    m_when->setMaximumLines(3);
+    constexpr int everyLine = std::numeric_limits<int>::max();
+    m_when = elidedLabel(QStringLiteral("factWhen"), facts);
+    m_when->setMaximumLines(everyLine);
     addFact(whenRow, tr("When"), QStringLiteral("clock"), m_when);
     m_theirTime = elidedLabel(QStringLiteral("factTheirTime"), facts);
-    m_theirTime->setMaximumLines(3);
+    m_theirTime->setMaximumLines(everyLine);
     addFact(theirTimeRow, tr("Their time"), QStringLiteral("globe"), m_theirTime);
     m_meet = new ElidedButton(QString(), facts);
     m_meet->setObjectName(QStringLiteral("factMeet"));
@@ -250,8 +281,9 @@ void BookingDetail::build()
     connect(m_meet, &QPushButton::clicked, this, [this] { m_model->join(m_booking); });
     addFact(meetRow, tr("Meet"), QStringLiteral("video"), m_meet);
     m_booked = elidedLabel(QStringLiteral("factBooked"), facts);
-    m_booked->setMaximumLines(3);
+    m_booked->setMaximumLines(everyLine);
     addFact(bookedRow, tr("Booked"), QStringLiteral("sparkles"), m_booked);
+    placeFacts(false);
     stack->addWidget(facts);
 
     // Answers: rows are filled when the answers change.
@@ -326,8 +358,10 @@ void BookingDetail::build()
 
 bool BookingDetail::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize) {
+        fitFacts();
         fitActions();
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -337,6 +371,57 @@ void BookingDetail::changeEvent(QEvent *event)
     if (event->type() == QEvent::PaletteChange) {
         tuneSwitch();
         tuneColors();
+    }
+}
+
+void BookingDetail::fitFacts()
+{
+    const QMargins page = m_scroll->widget()->layout()->contentsMargins();
+    const QMargins card = m_facts->parentWidget()->contentsMargins();
+    const int across = m_scroll->viewport()->width() - page.left() - page.right() - card.left() - card.right();
+    int titles = 0;
+    for (QWidget *title : m_factTitles) {
+        if (!title->isHidden())
+            titles = std::max(titles, title->sizeHint().width());
+    }
+    const int beside = across - titles - m_facts->horizontalSpacing();
+    const QString zoneWhole = unbroken(m_theirTimeText);
+    const auto reads = [beside](const ElidedLabel *fact, const QString &text) {
+        return fact->isHidden() || wordLines(text, fact->font(), beside) <= 2;
+    };
+    const bool stacked = !(reads(m_when, m_when->fullText()) && reads(m_theirTime, zoneWhole) &&
+                           reads(m_booked, m_booked->fullText()));
+    const int room = stacked ? across : beside;
+    const bool zoneFits = wordLines(zoneOf(zoneWhole), m_theirTime->font(), room) == 1;
+    const QString theirTime = zoneFits ? zoneWhole : unbroken(m_theirTimeText, true);
+    if (m_theirTime->fullText() != theirTime) {
+        m_theirTime->setFullText(theirTime);
+        m_theirTime->setAccessibleName(m_theirTimeText);
+    }
+    if (stacked != m_factsStacked)
+        placeFacts(stacked);
+}
+
+void BookingDetail::placeFacts(bool stacked)
+{
+    m_factsStacked = stacked;
+    // Under its title a value sits close to it, and the next fact a little apart.
+    constexpr int apart = 8;
+    constexpr int close = 2;
+    m_facts->setVerticalSpacing(stacked ? close : apart);
+    for (int row = whenRow; row <= bookedRow; ++row) {
+        QWidget *title = m_factTitles.at(row);
+        QWidget *value = m_factValues.at(row);
+        m_facts->removeWidget(title);
+        m_facts->removeWidget(value);
+        title->layout()->setContentsMargins(0, stacked && row != whenRow ? apart - close : 0, 0, 0);
+        if (stacked) {
+            m_facts->addWidget(title, 2 * row, 0, 1, 2, Qt::AlignLeft | Qt::AlignTop);
+            m_facts->addWidget(value, 2 * row + 1, 0, 1, 2);
+        } else {
+            m_facts->addWidget(title, row, 0, Qt::AlignLeft | Qt::AlignTop);
+            m_facts->addWidget(value, row, 1);
+        }
     }
 }
 
@@ -468,22 +553,24 @@ void BookingDetail::apply(const Shown &shown, bool first)
     if (changed(b.start, was.start) || changed(b.end, was.end))
         m_when->setFullText(whenText(b));
     if (changed(b.start, was.start) || changed(b.tz, was.tz)) {
-        const QString text = theirTime(b);
-        m_theirTime->setFullText(unbroken(text));
-        m_theirTime->setAccessibleName(text);
+        m_theirTimeText = theirTime(b);
+        m_theirTime->setFullText(unbroken(m_theirTimeText));
+        m_theirTime->setAccessibleName(m_theirTimeText);
     }
     if (changed(b.meet, was.meet)) {
         const bool link = b.meetURL().has_value();
         m_meet->setFullText(link ? *b.meet : QString());
         ServiceText::setToolTip(m_meet, link ? *b.meet : QString());
         setShown(m_meet, link);
-        setShown(m_facts->itemAtPosition(meetRow, 0)->widget(), link);
+        setShown(m_factTitles.at(meetRow), link);
     }
     if (changed(shown.booked, old.booked) || changed(b.created().has_value(), was.created().has_value())) {
         m_booked->setFullText(shown.booked);
         setShown(m_booked, b.created().has_value());
-        setShown(m_facts->itemAtPosition(bookedRow, 0)->widget(), b.created().has_value());
+        setShown(m_factTitles.at(bookedRow), b.created().has_value());
     }
+    if (!first)
+        fitFacts();
 
     if (changed(b.answers(), was.answers())) {
         const bool any = b.answers() && !b.answers()->isEmpty();

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <array>
+
 class AppModel;
 class CommandRegistry;
 class ElidedButton;
@@ -74,6 +76,10 @@ private:
     // of room, stacked only when even that would not fit.
     void fitActions();
     void showActionIcons(bool shown, bool force = false);
+    // Keeps the facts beside their titles while each reads in two lines there;
+    // on a narrower pane (or a larger font) each goes under its title.
+    void fitFacts();
+    void placeFacts(bool stacked);
     // Keeps the no-show box's outline visible on a dark window.
     void tuneSwitch();
     // The Cancel red and the link blue for this window's palette.
@@ -91,6 +97,12 @@ private:
     WrappedText *m_email = nullptr;
     Pill *m_pill = nullptr;
     QGridLayout *m_facts = nullptr;
+    // Each fact's title (symbol and text) and value, by row.
+    std::array<QWidget *, 4> m_factTitles{};
+    std::array<QWidget *, 4> m_factValues{};
+    bool m_factsStacked = false;
+    // The guest's time as it reads, before it is kept from breaking badly.
+    QString m_theirTimeText;
     ElidedLabel *m_when = nullptr;
     ElidedLabel *m_theirTime = nullptr;
     ElidedButton *m_meet = nullptr;

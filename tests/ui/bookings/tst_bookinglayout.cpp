@@ -287,6 +287,92 @@ private Q_SLOTS:
         QVERIFY(window.rect().contains(pageAt));
     }
 
+    void factsReadWhole_data()
+    {
+        QTest::addColumn<qreal>("points");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("desktop font, least size") << 0.0 << QSize(940, 620);
+        QTest::newRow("desktop font, default size") << 0.0 << QSize(1180, 760);
+        QTest::newRow("14 pt, least size") << 14.0 << QSize(940, 620);
+        QTest::newRow("14 pt, default size") << 14.0 << QSize(1180, 760);
+    }
+    // A long day, month and zone: when the meeting is and the guest's time
+    // read whole, at a larger font too, and the window keeps its size.
+    void factsReadWhole()
+    {
+        QFETCH(qreal, points);
+        QFETCH(QSize, size);
+        const QFont desktopFont = QApplication::font();
+        const auto restoreFont = qScopeGuard([desktopFont] { QApplication::setFont(desktopFont); });
+        if (points > 0) {
+            QFont font = desktopFont;
+            font.setPointSizeF(points);
+            QApplication::setFont(font);
+        }
+        Booking b = h->booking("b1", "intro", 0, 45, BookingStatus::confirmed, QStringLiteral("Ann Lee"),
+                               QStringLiteral("https://meet.example.com/") + QString(80, QLatin1Char('x')));
+        b.start = QDateTime(QDate(2025, 9, 17), QTime(9, 55), Qt::UTC); // a Wednesday in September
+        b.end = b.start.addSecs(45 * 60);
+        b.tz = QStringLiteral("America/Argentina/Buenos_Aires");
+        b.setCreated(h->now().addDays(-1));
+        load({b});
+        MainWindow window(model.get(), nullptr);
+        BookingsView *page = showDetail(window, size, b.id);
+        QVERIFY(page);
+        QCOMPARE(window.size(), size);
+
+        BookingDetail *detail = page->detail();
+        auto *viewport = detail->findChild<QScrollArea *>()->viewport();
+        const auto inSight = [viewport](const QWidget *w) {
+            const QRect at(w->mapTo(viewport, QPoint(0, 0)), w->size());
+            return at.left() >= 0 && at.right() < viewport->width();
+        };
+        for (const char *name : {"factWhen", "factTheirTime", "factBooked"}) {
+            auto *fact = detail->findChild<ElidedLabel *>(QLatin1String(name));
+            QVERIFY2(fact && fact->isVisible(), name);
+            const QString shown = fact->text();
+            QVERIFY2(!shown.contains(QChar(0x2026)), qPrintable(shown));
+            // Only broken into lines: every character of the text is there.
+            const auto bare = [](QString s) {
+                return s.remove(QLatin1Char('\n'))
+                    .remove(QLatin1Char(' '))
+                    .remove(QChar(0x00A0))
+                    .remove(QChar(0x2060));
+            };
+            QCOMPARE(bare(shown), bare(fact->fullText()));
+            // Broken between words, or after a slash of a zone too long for a line, never inside a name.
+            const QString full = fact->fullText();
+            const QFontMetrics metrics(fact->font());
+            qsizetype at = 0;
+            for (const QString &line : shown.split(QLatin1Char('\n'))) {
+                QVERIFY2(metrics.horizontalAdvance(line) <= fact->contentsRect().width(), qPrintable(line));
+                const qsizetype start = full.indexOf(line, at);
+                QVERIFY2(start >= 0, qPrintable(line));
+                const QString gap = full.mid(at, start - at);
+                const bool betweenWords = gap == QLatin1String(" ");
+                const bool afterSlash = gap.isEmpty() && full.at(start - 1) == QLatin1Char('/');
+                QVERIFY2(at == 0 || betweenWords || afterSlash, qPrintable(shown));
+                at = start + line.size();
+            }
+            QVERIFY2(fact->height() >= fact->heightForWidth(fact->width()), name);
+            QVERIFY2(inSight(fact), name);
+        }
+        // The titles beside them read whole too.
+        auto *facts = detail->findChild<QWidget *>(QStringLiteral("factsCard"));
+        for (QLabel *title : facts->findChildren<QLabel *>()) {
+            if (qobject_cast<ElidedLabel *>(title) || Decorative::is(title) || !title->isVisible())
+                continue;
+            QVERIFY2(title->width() >= title->sizeHint().width(), qPrintable(title->text()));
+            QVERIFY2(inSight(title), qPrintable(title->text()));
+        }
+        // The link alone is cut, in its middle, to the room it has.
+        auto *meet = detail->findChild<ElidedButton *>(QStringLiteral("factMeet"));
+        QVERIFY(meet->isVisible() && inSight(meet));
+        const QString link = meet->text();
+        QVERIFY2(link.startsWith(QStringLiteral("https://")) && link.endsWith(QLatin1Char('x')), qPrintable(link));
+        QVERIFY(meet->fontMetrics().horizontalAdvance(meet->text()) <= meet->width());
+    }
+
     void filterSegmentsElideWhenNarrow()
     {
         load({});
