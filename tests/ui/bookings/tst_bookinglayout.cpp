@@ -350,7 +350,7 @@ private Q_SLOTS:
                 QVERIFY2(start >= 0, qPrintable(line));
                 const QString gap = full.mid(at, start - at);
                 const bool betweenWords = gap == QLatin1String(" ");
-                const bool afterSlash = gap.isEmpty() && full.at(start - 1) == QLatin1Char('/');
+                const bool afterSlash = gap.isEmpty() && start > 0 && full.at(start - 1) == QLatin1Char('/');
                 QVERIFY2(at == 0 || betweenWords || afterSlash, qPrintable(shown));
                 at = start + line.size();
             }
