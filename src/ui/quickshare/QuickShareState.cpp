@@ -6,6 +6,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 QuickShareState::QuickShareState(AppModel *model, QObject *parent)
     : QObject(parent)
     , m_model(model)
@@ -16,6 +18,9 @@ QuickShareState::QuickShareState(AppModel *model, QObject *parent)
     // (a refresh begun, or the account known) only once the change is over.
     for (auto moved : {&AppModel::keyringAnswered, &AppModel::accountLoadingChanged, &AppModel::loadingChanged})
         connect(model, moved, this, &QuickShareState::resume, Qt::QueuedConnection);
+    // Another account may also come in one step, with its snapshot.
+    for (auto moved : {&AppModel::needsSignInChanged, &AppModel::canActChanged, &AppModel::snapshotChanged})
+        connect(model, moved, this, &QuickShareState::accountMoved, Qt::QueuedConnection);
 }
 
 QuickShareState::~QuickShareState()
@@ -32,6 +37,9 @@ std::optional<EventType> QuickShareState::type() const
 
 std::optional<QString> QuickShareState::typeLink() const
 {
+    // The snapshot may still be the former account's: its handle is not this one's.
+    if (!m_model || !m_model->canAct())
+        return std::nullopt;
     const std::optional<EventType> found = type();
     if (!found)
         return std::nullopt;
@@ -45,15 +53,27 @@ QString QuickShareState::shareText() const
 
 void QuickShareState::takeDefaultType()
 {
-    if (m_typeSlug.isEmpty() && m_model) {
-        m_typeSlug = DefaultType::defaultTypeSlug(m_model->activeTypes());
-        if (!m_typeSlug.isEmpty())
-            Q_EMIT typeSlugChanged();
+    if (!m_model)
+        return;
+    const QList<EventType> types = m_model->activeTypes();
+    QString slug = m_typeSlug;
+    if (m_typeOfFormerAccount && OwnerInUse::of(*m_model).owner) {
+        m_typeOfFormerAccount = false;
+        if (std::none_of(types.begin(), types.end(), [&slug](const EventType &t) { return t.slug == slug; }))
+            slug.clear();
     }
+    if (slug.isEmpty())
+        slug = DefaultType::defaultTypeSlug(types);
+    if (slug == m_typeSlug)
+        return;
+    m_typeSlug = slug;
+    Q_EMIT typeSlugChanged();
 }
 
 void QuickShareState::appear()
 {
+    if (m_model)
+        m_whose = OwnerInUse::of(*m_model);
     takeDefaultType();
     load();
 }
@@ -61,6 +81,30 @@ void QuickShareState::appear()
 void QuickShareState::disappear()
 {
     stopRunning();
+    m_whose.reset();
+}
+
+void QuickShareState::accountMoved()
+{
+    if (!m_model || !m_whose)
+        return;
+    const OwnerInUse now = OwnerInUse::of(*m_model);
+    if (m_whose->sameAs(now))
+        return;
+    m_whose = now;
+    // Nothing of the former account's may be copied, nor land later.
+    stopRunning();
+    setError(std::nullopt);
+    setPicked({});
+    setSlots({});
+    setLink(QString());
+    m_typeOfFormerAccount = true;
+    takeDefaultType();
+    // Without a type only the account on its way can bring one.
+    if (m_typeSlug.isEmpty() && !waitsForAccount())
+        setLoading(false);
+    else
+        load();
 }
 
 void QuickShareState::chooseType(const QString &slug)
@@ -109,6 +153,7 @@ void QuickShareState::resume()
     if (!m_waiting || !m_model || waitsForAccount())
         return;
     m_waiting = false;
+    m_whose = OwnerInUse::of(*m_model);
     // The account's types are known now.
     takeDefaultType();
     if (m_typeSlug.isEmpty()) {

@@ -3,6 +3,7 @@
 #include "core/api/BrindaroAPI.h"
 #include "core/api/CancelToken.h"
 #include "core/models/Slot.h"
+#include "ui/shared/OwnerInUse.h"
 
 #include <QList>
 #include <QObject>
@@ -18,7 +19,8 @@ class AppModel;
 
 // What the quick share window holds: the chosen type, the loaded times, the
 // picks and the link. Only the newest load writes; an overtaken, cancelled or
-// orphaned one ends without a word.
+// orphaned one ends without a word. All of it belongs to the account in use:
+// when another account (or none) comes, it goes, and that account's times load.
 class QuickShareState : public QObject {
     Q_OBJECT
 public:
@@ -70,6 +72,10 @@ private:
     bool waitsForAccount() const;
     // A load waiting for the account goes once it may.
     void resume();
+    // Another account, or none, is in use: what showed for the former one goes.
+    void accountMoved();
+    // An empty type takes the default one; once the account in use is
+    // known, a type chosen for a former account stays only if this one has it.
     void takeDefaultType();
     std::optional<QString> typeLink() const;
 
@@ -91,4 +97,9 @@ private:
     quint64 m_run = 0;
     // A load has begun and waits for the keyring or the account.
     bool m_waiting = false;
+    // Whose times show, or are on their way; none while off screen.
+    std::optional<OwnerInUse> m_whose;
+    // The type was chosen for a former account: the next account that is
+    // known keeps it only when it has such a type.
+    bool m_typeOfFormerAccount = false;
 };

@@ -1,6 +1,7 @@
 #include "ui/shared/AccountGate.h"
 
 #include "app/AppModel.h"
+#include "ui/shared/OwnerInUse.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -12,12 +13,19 @@ namespace {
 
 template <typename Control> void gate(Control *control, AppModel *model)
 {
-    control->setEnabled(model->canAct());
+    const std::optional<OwnerInUse::Owner> builtFor = OwnerInUse::of(*model).owner;
+    control->setEnabled(builtFor.has_value());
+    if (!builtFor)
+        return;
+    // The account may go unknown first, or another one may come in one step
+    // with its own snapshot.
     QPointer<AppModel> guard(model);
-    QObject::connect(model, &AppModel::canActChanged, control, [guard, control] {
-        if (guard && !guard->canAct())
+    const auto follow = [guard, control, owner = *builtFor] {
+        if (guard && !OwnerInUse::same(OwnerInUse::of(*guard).owner, owner))
             control->setEnabled(false);
-    });
+    };
+    QObject::connect(model, &AppModel::canActChanged, control, follow);
+    QObject::connect(model, &AppModel::snapshotChanged, control, follow);
 }
 
 } // namespace

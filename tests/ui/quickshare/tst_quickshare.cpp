@@ -51,7 +51,22 @@ HostSettings twoTypes()
     s.eventTypes = {ModelHarness::eventType(QStringLiteral("intro"), QStringLiteral("Intro")), deep};
     return s;
 }
+
+// Another account's types: no "deep", and a 30-minute "chat" after a 45-minute "call".
+HostSettings otherTypes()
+{
+    HostSettings s = ModelHarness::hostSettings(QStringLiteral("bo"));
+    EventType call = ModelHarness::eventType(QStringLiteral("call"), QStringLiteral("Call"));
+    call.minutes = 45;
+    s.eventTypes = {call, ModelHarness::eventType(QStringLiteral("chat"), QStringLiteral("Chat"))};
+    return s;
+}
+
+// How the account in use changes under an open window.
+enum class Move { signIn, signOutThenSignIn, oneStep };
 } // namespace
+
+Q_DECLARE_METATYPE(Move)
 
 class TestQuickShare : public ModelTestCase {
     Q_OBJECT
@@ -70,6 +85,28 @@ private:
         h->scriptEmptyChanges();
         ModelTest::run(model->refresh(false));
         QVERIFY(model->settings());
+    }
+
+    // Everything of another account's refresh but its own answer, "sync/me".
+    void scriptOtherAccount(const HostSettings &settings)
+    {
+        h->transport->respond("GET", QStringLiteral("sync/settings"), 200, ModelHarness::json(settings.toJson()));
+        h->transport->keepDocument(QStringLiteral("sync/settings"), ModelHarness::json(settings.toJson()));
+        for (const char *list : {"sync/bookings", "sync/history"})
+            h->transport->respond("GET", QString::fromLatin1(list), 200, R"({"bookings":[]})");
+        h->transport->respond("GET", QStringLiteral("sync/polls"), 200, R"({"polls":[]})");
+        h->transport->respond("GET", QStringLiteral("sync/google"), 200, R"({"connected":true})");
+        h->scriptEmptyChanges();
+    }
+    // A sign-in as account 2 with `settings`, whose own answer is held.
+    int signInHeld(const HostSettings &settings)
+    {
+        const int held = h->transport->hold("GET", QStringLiteral("sync/me"),
+                                            ScriptedTransport::Reply::json(200, ModelHarness::otherAccountJson()));
+        scriptOtherAccount(settings);
+        h->tokens->store(QStringLiteral("tok2"), model->baseURL());
+        model->signedIn();
+        return held;
     }
 
     static QString page(QuickShareView &view)
@@ -294,6 +331,133 @@ private Q_SLOTS:
         h->transport->respond("GET", SlotsPath, 200, slotsJson({}));
         view.findChild<QPushButton *>(QStringLiteral("shareRetry"))->click();
         QTRY_COMPARE(page(view), QStringLiteral("shareEmpty"));
+    }
+
+    // When another account comes (or none), nothing of the former one's
+    // times, picks or link stays to be copied; once the new account is known
+    // its times load once, for the type chosen when it has one, else for its
+    // default type.
+    void followsTheAccountInUse_data()
+    {
+        QTest::addColumn<Move>("move");
+        QTest::addColumn<bool>("hasTheType");
+        QTest::newRow("a sign-in as an account with the type") << Move::signIn << true;
+        QTest::newRow("a sign-in as an account without it") << Move::signIn << false;
+        QTest::newRow("a sign-out, then a sign-in") << Move::signOutThenSignIn << false;
+        // The keyring's token named another account than the one in use.
+        QTest::newRow("another account in one step") << Move::oneStep << false;
+    }
+    void followsTheAccountInUse()
+    {
+        QFETCH(Move, move);
+        QFETCH(bool, hasTheType);
+        signIn();
+        h->transport->respond("GET", SlotsPath, 200, slotsJson({at(4, 9, 0, 1)}, QStringLiteral("https://one/intro")));
+        h->transport->respond("GET", SlotsPath, 200, slotsJson({at(5, 9, 0, 1)}, QStringLiteral("https://one/deep")));
+        QuickShareView view(model.get(), commands.get());
+        view.resize(560, 560);
+        view.show();
+        QTRY_COMPARE(chips(view).size(), 1);
+        auto *picker = view.findChild<QComboBox *>(QStringLiteral("typePicker"));
+        picker->setCurrentIndex(1);
+        Q_EMIT picker->activated(1);
+        QTRY_COMPARE(view.state()->link(), QStringLiteral("https://one/deep"));
+        chips(view).first()->click();
+        auto *preview = view.findChild<QLabel *>(QStringLiteral("sharePreview"));
+        for (const char *name : {"suggestBest", "copyLink", "copyTimes"})
+            QVERIFY(button(view, name)->isEnabled());
+        const auto dropped = [&] {
+            QVERIFY(view.state()->slots().isEmpty());
+            QVERIFY(view.state()->picked().isEmpty());
+            QVERIFY(view.state()->link().isEmpty());
+            QVERIFY(chips(view).isEmpty());
+            for (const char *name : {"suggestBest", "copyLink", "copyTimes"})
+                QVERIFY2(!button(view, name)->isEnabled(), name);
+            QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+            QVERIFY(h->desktop->copies.isEmpty());
+        };
+        QCOMPARE(h->transport->count("GET", SlotsPath), 2);
+
+        const HostSettings next = hasTheType ? twoTypes() : otherTypes();
+        const QString nextType = hasTheType ? QStringLiteral("deep") : QStringLiteral("chat");
+        h->transport->respond("GET", SlotsPath, 200, slotsJson({at(6, 9, 0, 1), at(6, 10, 0, 2)}));
+        if (move == Move::signOutThenSignIn) {
+            model->signOut();
+            QTRY_COMPARE(page(view), QStringLiteral("shareError"));
+            QCOMPARE(view.findChild<QLabel *>(QStringLiteral("shareErrorText"))->text(),
+                     APIError::notSignedIn().errorDescription());
+            dropped();
+            QTRY_VERIFY(!preview->isVisible());
+            QCOMPARE(h->transport->count("GET", SlotsPath), 2); // nothing asked without a token
+        }
+        if (move == Move::oneStep) {
+            QSignalSpy unknown(model.get(), &AppModel::canActChanged);
+            h->transport->respond("GET", QStringLiteral("sync/me"), 200, ModelHarness::otherAccountJson());
+            scriptOtherAccount(next);
+            ModelTest::run(model->refresh(false));
+            QCOMPARE(unknown.size(), 0);
+            QCOMPARE(model->account()->id, 2);
+        } else {
+            const int held = signInHeld(next);
+            QTRY_COMPARE(page(view), QStringLiteral("sharePlaceholderPage"));
+            dropped();
+            QTRY_VERIFY(!preview->isVisible());
+            QCOMPARE(h->transport->count("GET", SlotsPath), 2); // nothing asked for an unknown account
+            h->transport->release(held);
+        }
+
+        QTRY_COMPARE(page(view), QStringLiteral("shareDays"));
+        QTRY_VERIFY(!model->loading());
+        QTest::qWait(30);
+        QCOMPARE(h->transport->count("GET", SlotsPath), 3);
+        const auto asked = h->transport->requests("GET", SlotsPath).last();
+        QCOMPARE(asked.query.queryItemValue(QStringLiteral("type")), nextType);
+        QCOMPARE(asked.header("Authorization"), QByteArray(move == Move::oneStep ? "Bearer tok" : "Bearer tok2"));
+        QCOMPARE(view.state()->typeSlug(), nextType);
+        QCOMPARE(picker->currentData().toString(), nextType);
+        QCOMPARE(chips(view).size(), 2);
+        QVERIFY(view.state()->picked().isEmpty());
+        // The new account's own link, from its own type.
+        QCOMPARE(view.state()->link(), model->link(*model->type(nextType)));
+        button(view, "copyLink")->click();
+        QCOMPARE(h->desktop->clipboard(), view.state()->link());
+    }
+
+    // A load asked for the former account never lands: it ends with the
+    // sign-in. While the new account has not answered, a load that goes (its
+    // refresh ended without it) has no former account's link to fall back on.
+    void aFormerAccountsLoadNeverLands()
+    {
+        signIn();
+        const int former = h->transport->hold(
+            "GET", SlotsPath,
+            ScriptedTransport::Reply::json(200, slotsJson({at(4, 9, 0, 1)}, QStringLiteral("https://one/intro"))));
+        QuickShareView view(model.get(), commands.get());
+        view.show();
+        QTRY_COMPARE(h->transport->inFlight("GET", SlotsPath), 1);
+
+        // The new account's own answer fails, on both tries.
+        const int held = h->transport->hold("GET", QStringLiteral("sync/me"), ScriptedTransport::Reply::failure());
+        h->transport->fail("GET", QStringLiteral("sync/me"));
+        scriptOtherAccount(twoTypes());
+        h->tokens->store(QStringLiteral("tok2"), model->baseURL());
+        model->signedIn();
+        QTRY_COMPARE(h->transport->inFlight("GET", SlotsPath), 0);
+        h->transport->release(former);
+        QTest::qWait(30);
+        QCOMPARE(page(view), QStringLiteral("sharePlaceholderPage"));
+        QVERIFY(view.state()->slots().isEmpty());
+        QVERIFY(view.state()->link().isEmpty());
+        QCOMPARE(h->transport->count("GET", SlotsPath), 1);
+
+        for (int attempt = 0; attempt < 2; ++attempt)
+            h->transport->respond("GET", SlotsPath, 503, R"({"error":"busy"})");
+        h->transport->release(held);
+        QTRY_COMPARE(page(view), QStringLiteral("shareError"));
+        QVERIFY(model->accountLoading());
+        QCOMPARE(h->transport->requests("GET", SlotsPath).last().header("Authorization"), QByteArray("Bearer tok2"));
+        QVERIFY(view.state()->link().isEmpty());
+        QVERIFY(!button(view, "copyLink")->isEnabled());
     }
 
     void badAnswersShowTheDecodingError_data()
