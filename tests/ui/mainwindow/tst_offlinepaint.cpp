@@ -57,11 +57,20 @@ PoolActivity poolActivity()
 PoolActivity quietPool()
 {
     // Not waitForDone(): that ends the pool's threads, and their figures with them.
-    PoolActivity activity;
-    const bool quiet = QTest::qWaitFor([&activity] {
-        activity = poolActivity();
-        return QThreadPool::globalInstance()->activeThreadCount() == 0 && activity.asleep;
-    });
+    // A thread that has just ended a task may still be switched out once on
+    // its way to sleep; on a busy machine that takes a while, so the figures
+    // count only once they have held still across a few readings.
+    PoolActivity activity = poolActivity();
+    int still = 0;
+    const bool quiet = QTest::qWaitFor(
+        [&activity, &still] {
+            const PoolActivity now = poolActivity();
+            const bool same = now.threads == activity.threads && now.switches == activity.switches;
+            activity = now;
+            still = same && now.asleep && QThreadPool::globalInstance()->activeThreadCount() == 0 ? still + 1 : 0;
+            return still >= 3;
+        },
+        10000);
     if (!quiet)
         qWarning("The thread pool did not go quiet; its figures may still move.");
     return activity;
