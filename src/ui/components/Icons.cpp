@@ -209,6 +209,12 @@ void apply(QLabel *label, const QString &symbol, qreal pointSize, const QColor &
     }
 }
 
+void apply(QLabel *label, const QString &symbol, qreal pointSize, Style::Tone tone, const QString &meaning)
+{
+    apply(label, symbol, pointSize, QColor(), meaning);
+    Style::setForeground(label, std::move(tone));
+}
+
 } // namespace Icons
 
 namespace {
