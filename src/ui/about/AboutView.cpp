@@ -79,7 +79,7 @@ AboutView::AboutView(DesktopServices *desktop, QWidget *parent) : QWidget(parent
     auto *version = centredLabel(versionLine(QString::fromUtf8(BuildInfo::version), QString::fromUtf8(BuildInfo::build)),
                                  Style::body(), this);
     version->setObjectName(QStringLiteral("aboutVersion"));
-    Style::setForeground(version, Style::secondaryText(this));
+    Style::setForeground(version, Style::secondaryText);
     layout->addWidget(version);
 
     auto *description = centredLabel(QStringLiteral("Smart scheduling links for your Google Calendar."),
@@ -100,7 +100,7 @@ AboutView::AboutView(DesktopServices *desktop, QWidget *parent) : QWidget(parent
 
     auto *closing = centredLabel(notice(), Style::caption(), this);
     closing->setObjectName(QStringLiteral("aboutNotice"));
-    Style::setForeground(closing, Style::secondaryText(this));
+    Style::setForeground(closing, Style::secondaryText);
     layout->addWidget(closing);
     layout->addSpacerItem(yielding());
 }
@@ -199,7 +199,7 @@ QWidget *AboutView::authorCard()
 
     auto *remark = centredLabel(QString::fromUtf8(MakerInfo::remark), Style::callout(), card);
     remark->setObjectName(QStringLiteral("makerRemark"));
-    Style::setForeground(remark, Style::secondaryText(this));
+    Style::setForeground(remark, Style::secondaryText);
     layout->addWidget(remark);
 
     layout->addWidget(linkRow(makerLinks()));

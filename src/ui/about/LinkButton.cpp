@@ -1,6 +1,7 @@
 #include "ui/about/LinkButton.h"
 
 #include "ui/components/ClickAccessible.h"
+#include "ui/components/PaletteFollow.h"
 #include "ui/components/Style.h"
 
 #include <QAccessible>
@@ -38,7 +39,9 @@ LinkButton::LinkButton(const QString &text, QWidget *parent)
     Q_UNUSED(installed);
     setFlat(true);
     setCursor(Qt::PointingHandCursor);
-    setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; color: %1; }"
-                                 "QPushButton:hover { text-decoration: underline; }")
-                      .arg(Style::linkText(parent ? parent : this).name()));
+    PaletteFollow::setStyleSheet(this, [](const QWidget *surroundings) {
+        return QStringLiteral("QPushButton { border: none; padding: 0; color: %1; }"
+                              "QPushButton:hover { text-decoration: underline; }")
+            .arg(Style::linkText(surroundings).name());
+    });
 }

@@ -8,6 +8,7 @@
 #include "ui/components/AccessibleRole.h"
 #include "ui/components/EmptyState.h"
 #include "ui/components/Icons.h"
+#include "ui/components/PaletteFollow.h"
 #include "ui/components/Presence.h"
 #include "ui/components/SkeletonList.h"
 #include "ui/components/Style.h"
@@ -97,7 +98,7 @@ AvailabilityView::AvailabilityView(AppModel *model, CommandRegistry *commands, Q
     m_previewLine->setTextFormat(Qt::PlainText);
     m_previewLine->setWordWrap(true);
     m_previewLine->setFont(Style::caption());
-    Style::setForeground(m_previewLine, Style::secondaryText(m_previewLine));
+    Style::setForeground(m_previewLine, Style::secondaryText);
     m_previewShown = new Presence(m_previewLine, Presence::Slide::height);
     stack->addWidget(m_previewLine);
 
@@ -125,10 +126,12 @@ AvailabilityView::AvailabilityView(AppModel *model, CommandRegistry *commands, Q
         AccessibleRole::makeChoice(segment);
         segment->setChecked(mode == m_mode);
         const bool first = mode == Mode::hours;
-        segment->setStyleSheet(look.arg(first ? 1 : 0)
-                                   .arg(first ? 6 : 0)
-                                   .arg(first ? 0 : 6)
-                                   .arg(Style::selectionFill(picker).name()));
+        PaletteFollow::setStyleSheet(segment, [look, first](const QWidget *surroundings) {
+            return look.arg(first ? 1 : 0)
+                .arg(first ? 6 : 0)
+                .arg(first ? 0 : 6)
+                .arg(Style::selectionFill(surroundings).name());
+        });
         m_modes->addButton(segment, int(mode));
         segments->addWidget(segment, 1);
     }
@@ -142,7 +145,7 @@ AvailabilityView::AvailabilityView(AppModel *model, CommandRegistry *commands, Q
     m_total = new QLabel(canvas);
     m_total->setObjectName(QStringLiteral("weeklyTotal"));
     m_total->setFont(Style::callout());
-    Style::setForeground(m_total, Style::secondaryText(m_total));
+    Style::setForeground(m_total, Style::secondaryText);
     modeRow->addWidget(m_total);
     m_saving = new QProgressBar(canvas);
     m_saving->setObjectName(QStringLiteral("savingIndicator"));
@@ -158,7 +161,7 @@ AvailabilityView::AvailabilityView(AppModel *model, CommandRegistry *commands, Q
     m_caption->setObjectName(QStringLiteral("modeCaption"));
     m_caption->setWordWrap(true);
     m_caption->setFont(Style::caption());
-    Style::setForeground(m_caption, Style::secondaryText(m_caption));
+    Style::setForeground(m_caption, Style::secondaryText);
     stack->addWidget(m_caption);
 
     m_grid = new WeekGrid(model, canvas);

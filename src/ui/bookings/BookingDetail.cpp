@@ -63,9 +63,9 @@ QWidget *factLabel(const QString &title, const QString &symbol, QWidget *parent)
     row->setSpacing(6);
     auto *icon = new QLabel(box);
     Decorative::mark(icon); // before any text: screen readers may already be asking
-    Icons::apply(icon, symbol, Style::body().pointSizeF(), Style::secondaryText(parent));
+    Icons::apply(icon, symbol, Style::body().pointSizeF(), Style::secondaryText);
     auto *text = plainLabel(title, box);
-    Style::setForeground(text, Style::secondaryText(parent));
+    Style::setForeground(text, Style::secondaryText);
     row->addWidget(icon);
     row->addWidget(text);
     row->addStretch();
@@ -228,7 +228,7 @@ void BookingDetail::build()
     typeRow->addWidget(m_dot);
     m_type = elidedLabel(QStringLiteral("detailType"), content);
     m_type->setFont(Style::callout());
-    Style::setForeground(m_type, Style::secondaryText(this));
+    Style::setForeground(m_type, Style::secondaryText);
     typeRow->addWidget(m_type, 1);
     names->addLayout(typeRow);
     m_name = new WrappedText(content);
@@ -237,7 +237,7 @@ void BookingDetail::build()
     names->addWidget(m_name);
     m_email = new WrappedText(content);
     m_email->setObjectName(QStringLiteral("detailEmail"));
-    Style::setForeground(m_email, Style::secondaryText(this));
+    Style::setForeground(m_email, Style::secondaryText);
     names->addWidget(m_email);
     header->addLayout(names, 1);
     m_pill = new Pill(QString(), QColor(), content);
@@ -517,7 +517,7 @@ void BookingDetail::fillAnswers(const QList<Answer> &answers)
             column->setSpacing(2);
             auto *q = new WrappedText(pair, false);
             q->setFont(Style::caption());
-            Style::setForeground(q, Style::secondaryText(this));
+            Style::setForeground(q, Style::secondaryText);
             column->addWidget(q);
             column->addWidget(new WrappedText(pair));
             return pair;

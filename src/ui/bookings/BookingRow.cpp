@@ -171,7 +171,8 @@ void BookingRow::paint(QPainter *p, const QStyleOptionViewItem &option, const QM
         } else {
             p->fillPath(capsule, Style::withAlpha(label->color, 0.15));
         }
-        const QColor pillText = selected ? text : Style::pillText(label->color, option.palette.color(QPalette::Base));
+        const QColor pillText =
+            selected ? text : Style::pillText(label->color, option.palette.color(QPalette::Window));
         drawText(p, pill.adjusted(7, 0, -7, 0), pillFont, pillText, label->text, struck, faint);
     }
 

@@ -142,9 +142,8 @@ BookingsView::BookingsView(AppModel *model, CommandRegistry *commands, QWidget *
     m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_view->setMouseTracking(true);
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
-    QPalette palette = m_view->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
-    m_view->setPalette(palette);
+    // The list lies on the window itself, in whatever palette is in force.
+    m_view->viewport()->setBackgroundRole(QPalette::Window);
     connect(m_view, &QWidget::customContextMenuRequested, this, &BookingsView::showContextMenu);
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (m_updating)

@@ -16,7 +16,7 @@ EmptyState::EmptyState(const QString &title, const QString &symbol, const QStrin
 
     auto *icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("emptyStateSymbol"));
-    Icons::apply(icon, symbol, Style::largeTitle().pointSizeF() * 1.4, Style::secondaryText(this));
+    Icons::apply(icon, symbol, Style::largeTitle().pointSizeF() * 1.4, Style::secondaryText);
     layout->addWidget(icon, 0, Qt::AlignHCenter);
 
     auto *titleLabel = new QLabel(this);
@@ -35,7 +35,7 @@ EmptyState::EmptyState(const QString &title, const QString &symbol, const QStrin
     descriptionLabel->setFont(Style::callout());
     descriptionLabel->setAlignment(Qt::AlignCenter);
     descriptionLabel->setWordWrap(true);
-    Style::setForeground(descriptionLabel, Style::secondaryText(this));
+    Style::setForeground(descriptionLabel, Style::secondaryText);
     layout->addWidget(descriptionLabel);
 
     layout->addStretch();

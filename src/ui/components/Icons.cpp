@@ -209,13 +209,18 @@ void apply(QLabel *label, const QString &symbol, qreal pointSize, const QColor &
     }
 }
 
+void apply(QLabel *label, const QString &symbol, qreal pointSize, Style::Tone tone, const QString &meaning)
+{
+    apply(label, symbol, pointSize, QColor(), meaning);
+    Style::setForeground(label, std::move(tone));
+}
+
 } // namespace Icons
 
 namespace {
 
-QPixmap drawGlyph(const QString &symbol, const QColor &color, int pixelSize)
+QPixmap drawGlyph(const QString &symbol, const QColor &ink, int pixelSize)
 {
-    const QColor ink = color.isValid() ? color : QApplication::palette().color(QPalette::WindowText);
     QPixmap pixmap(pixelSize, pixelSize);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
@@ -246,8 +251,13 @@ public:
     }
     QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
     {
-        if (m_base.isNull())
-            m_base = drawGlyph(m_symbol, m_color, m_pixelSize);
+        // Without a colour of its own it wears the palette's text, which a
+        // desktop turning dark changes under it.
+        const QColor ink = m_color.isValid() ? m_color : QApplication::palette().color(QPalette::WindowText);
+        if (m_base.isNull() || ink != m_baseInk) {
+            m_base = drawGlyph(m_symbol, ink, m_pixelSize);
+            m_baseInk = ink;
+        }
         QPixmap shown = m_base;
         const QSize wanted = actualSize(size, mode, state);
         if (wanted != shown.size())
@@ -275,6 +285,7 @@ private:
     QColor m_color;
     int m_pixelSize;
     QPixmap m_base;
+    QColor m_baseInk;
 };
 
 } // namespace

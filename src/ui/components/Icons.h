@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/components/Style.h"
+
 #include <QColor>
 #include <QFont>
 #include <QIcon>
@@ -34,6 +36,9 @@ QFont font(qreal pointSize);
 // A label showing the symbol at this size, in `color` when valid. Screen readers
 // hear `meaning` when given; otherwise the glyph is decorative and hidden from them.
 void apply(QLabel *label, const QString &symbol, qreal pointSize, const QColor &color = QColor(),
+           const QString &meaning = QString());
+// The same in a tone of the palette around the label, followed as it changes.
+void apply(QLabel *label, const QString &symbol, qreal pointSize, Style::Tone tone,
            const QString &meaning = QString());
 // The symbol drawn into an icon (for buttons and actions); `color` invalid means the palette's text.
 QIcon icon(const QString &symbol, const QColor &color = QColor(), int pixelSize = 32);

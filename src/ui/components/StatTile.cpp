@@ -25,12 +25,12 @@ StatTile::StatTile(const QString &title, const QString &value, const QString &sy
     titleRow->setSpacing(4);
     auto *icon = new QLabel(this);
     const QFont caption = Style::caption();
-    Icons::apply(icon, symbol, caption.pointSizeF() + 1, Style::secondaryText(this));
+    Icons::apply(icon, symbol, caption.pointSizeF() + 1, Style::secondaryText);
     m_title->setTextFormat(Qt::PlainText);
     m_title->setText(title);
     m_title->setFont(caption);
     m_title->setObjectName(QStringLiteral("statTileTitle"));
-    Style::setForeground(m_title, Style::secondaryText(this));
+    Style::setForeground(m_title, Style::secondaryText);
     titleRow->addWidget(icon);
     titleRow->addWidget(m_title);
     titleRow->addStretch();

@@ -1,5 +1,7 @@
 #include "ui/components/Style.h"
 
+#include "ui/components/PaletteFollow.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QPainter>
@@ -119,13 +121,31 @@ QColor withAlpha(QColor color, qreal alpha)
     return color;
 }
 
-void setForeground(QWidget *widget, const QColor &color)
+namespace {
+
+void paintText(QWidget *widget, const QColor &color)
 {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, color);
     palette.setColor(QPalette::Text, color);
     palette.setColor(QPalette::ButtonText, color);
     widget->setPalette(palette);
+}
+
+} // namespace
+
+void setForeground(QWidget *widget, const QColor &color)
+{
+    PaletteFollow::follow(widget, PaletteFollow::Aspect::text, {});
+    paintText(widget, color);
+}
+
+void setForeground(QWidget *widget, Tone tone)
+{
+    PaletteFollow::follow(widget, PaletteFollow::Aspect::text,
+                          [tone = std::move(tone)](QWidget *label, const QWidget *surroundings) {
+                              paintText(label, tone(surroundings));
+                          });
 }
 
 namespace {

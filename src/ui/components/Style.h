@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QFont>
 
+#include <functional>
+
 class QAbstractButton;
 class QPainter;
 class QRectF;
@@ -42,8 +44,16 @@ QColor secondaryBackground(const QWidget *widget);
 
 QColor withAlpha(QColor color, qreal alpha);
 
+// A colour worked out from the palette a widget sits on: its parent's, or the
+// application's for a window (`secondaryText`, `linkText`, ...).
+using Tone = std::function<QColor(const QWidget *surroundings)>;
+
 // Sets the label's or widget's text colour through its palette.
 void setForeground(QWidget *widget, const QColor &color);
+// The same in a tone, worked out again whenever the palette around the widget
+// changes (a desktop turning dark): a colour derived once would keep the old
+// palette's shade. A later call, in a tone or a colour, replaces it.
+void setForeground(QWidget *widget, Tone tone);
 
 // WCAG contrast ratio of two opaque colours (1 to 21).
 qreal contrast(const QColor &a, const QColor &b);

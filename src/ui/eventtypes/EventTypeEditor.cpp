@@ -52,7 +52,7 @@ QLabel *note(const QString &text, QWidget *parent)
     QLabel *label = plainLabel(text, parent);
     label->setFont(Style::caption());
     label->setWordWrap(true);
-    Style::setForeground(label, Style::secondaryText(parent));
+    Style::setForeground(label, Style::secondaryText);
     return label;
 }
 
@@ -80,7 +80,7 @@ QLabel *problemLabel(const QString &name, QWidget *parent)
     label->setObjectName(name);
     label->setFont(Style::caption());
     label->setWordWrap(true);
-    Style::setForeground(label, Style::destructiveText(parent));
+    Style::setForeground(label, Style::destructiveText);
     label->hide();
     return label;
 }
@@ -185,7 +185,7 @@ EventTypeEditor::EventTypeEditor(AppModel *model, const EventType &type, QWidget
     slugRow->addStretch(1);
     m_prefix = plainLabel(QString(), linkCard);
     m_prefix->setObjectName(QStringLiteral("slugPrefix"));
-    Style::setForeground(m_prefix, Style::secondaryText(linkCard));
+    Style::setForeground(m_prefix, Style::secondaryText);
     slugRow->addWidget(m_prefix);
     m_slug = new QLineEdit(linkCard);
     m_slug->setObjectName(QStringLiteral("slugField"));
@@ -209,7 +209,7 @@ EventTypeEditor::EventTypeEditor(AppModel *model, const EventType &type, QWidget
     mono.setFamily(QStringLiteral("monospace"));
     m_link->setFont(mono);
     m_link->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    Style::setForeground(m_link, Style::secondaryText(linkCard));
+    Style::setForeground(m_link, Style::secondaryText);
     m_link->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     linkRow->addWidget(m_link, 1);
     auto *copy = new QPushButton(QStringLiteral("Copy"), linkCard);
@@ -503,7 +503,7 @@ void EventTypeEditor::displayQuestions()
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
         auto *glyph = new QLabel(row);
-        Icons::apply(glyph, QStringLiteral("questionmark.bubble"), Style::body().pointSizeF(), Style::secondaryText(row));
+        Icons::apply(glyph, QStringLiteral("questionmark.bubble"), Style::body().pointSizeF(), Style::secondaryText);
         layout->addWidget(glyph);
         auto *text = plainLabel(QString(), row);
         text->setObjectName(QStringLiteral("questionText"));

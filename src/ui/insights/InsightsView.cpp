@@ -161,7 +161,7 @@ InsightsView::InsightsView(AppModel *model, CommandRegistry *, QWidget *parent)
     m_busiest->setObjectName(QStringLiteral("busiestCaption"));
     m_busiest->setTextFormat(Qt::PlainText);
     m_busiest->setFont(Style::caption());
-    Style::setForeground(m_busiest, Style::secondaryText(heatCard));
+    Style::setForeground(m_busiest, Style::secondaryText);
     heatCard->body()->addWidget(m_busiest);
     heatCard->body()->addStretch();
     row->addWidget(heatCard, 1, Qt::AlignTop);
@@ -185,7 +185,7 @@ InsightsView::InsightsView(AppModel *model, CommandRegistry *, QWidget *parent)
     closing->setObjectName(QStringLiteral("insightsFootnote"));
     closing->setWordWrap(true);
     closing->setFont(Style::caption());
-    Style::setForeground(closing, Style::secondaryText(m_data));
+    Style::setForeground(closing, Style::secondaryText);
     data->addWidget(closing);
 
     // Many model changes arrive together; compute once after them. The minute

@@ -128,7 +128,7 @@ AccountFooter::AccountFooter(AppModel *model, QWidget *parent)
     statusRow->addWidget(m_statusDot, 0, Qt::AlignTop);
     m_status->setObjectName(QStringLiteral("accountStatus"));
     m_status->setFont(Style::caption2());
-    Style::setForeground(m_status, Style::secondaryText(this));
+    Style::setForeground(m_status, Style::secondaryText);
     // A narrow sidebar wraps the state to a second line rather than cutting it.
     m_status->setMaximumLines(2);
     statusRow->addWidget(m_status, 1);

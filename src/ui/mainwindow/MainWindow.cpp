@@ -165,7 +165,7 @@ MainWindow::MainWindow(AppModel *model, CommandRegistry *commands, QWidget *pare
     m_title->setFont(Style::headline());
     m_subtitle->setObjectName(QStringLiteral("windowSubtitle"));
     m_subtitle->setFont(Style::caption());
-    Style::setForeground(m_subtitle, Style::secondaryText(this));
+    Style::setForeground(m_subtitle, Style::secondaryText);
     // The subtitle's line is there from the start, so "Updated …" arriving does not move the toolbar.
     m_subtitle->setMinimumHeight(QFontMetrics(m_subtitle->font()).height());
     headingLayout->addWidget(m_title);

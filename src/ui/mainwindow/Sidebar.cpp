@@ -185,7 +185,7 @@ Sidebar::Sidebar(AppModel *model, QWidget *parent)
     header->setObjectName(QStringLiteral("shareLinksHeader"));
     header->setFont(Style::weighted(Style::caption(), QFont::DemiBold));
     header->setContentsMargins(rowPadding, 0, 0, 0);
-    Style::setForeground(header, Style::secondaryText(this));
+    Style::setForeground(header, Style::secondaryText);
     m_shareLayout->addWidget(header);
     layout->addWidget(m_shareLinks);
     layout->addStretch();

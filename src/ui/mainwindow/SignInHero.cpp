@@ -43,7 +43,7 @@ SignInHero::SignInHero(AppModel *model, QWidget *parent)
     sentence->setFixedWidth(420);
     // Wrapped labels report one line to a centring layout; reserve what the text needs.
     sentence->setMinimumHeight(sentence->heightForWidth(420));
-    Style::setForeground(sentence, Style::secondaryText(this));
+    Style::setForeground(sentence, Style::secondaryText);
     layout->addWidget(sentence, 0, Qt::AlignHCenter);
 
     // Centred by stretches, not by alignment: an aligned item is asked for its height at

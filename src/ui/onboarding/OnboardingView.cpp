@@ -50,7 +50,8 @@ QVBoxLayout *pageLayout(QWidget *page)
     return layout;
 }
 
-QWidget *symbolLine(const QString &symbol, const QString &value, const QColor &color, const QString &name,
+// Without a tone, the symbol and the text wear the palette's own text colour.
+QWidget *symbolLine(const QString &symbol, const QString &value, const Style::Tone &tone, const QString &name,
                     QWidget *parent)
 {
     auto *line = new QWidget(parent);
@@ -59,11 +60,14 @@ QWidget *symbolLine(const QString &symbol, const QString &value, const QColor &c
     row->setSpacing(8);
     auto *icon = new QLabel(line);
     Decorative::mark(icon);
-    Icons::apply(icon, symbol, Style::callout().pointSizeF() + 3, color);
+    if (tone)
+        Icons::apply(icon, symbol, Style::callout().pointSizeF() + 3, tone);
+    else
+        Icons::apply(icon, symbol, Style::callout().pointSizeF() + 3);
     row->addWidget(icon, 0, Qt::AlignTop);
     QLabel *label = text(name, value, Style::callout(), line);
-    if (color.isValid())
-        Style::setForeground(label, color);
+    if (tone)
+        Style::setForeground(label, tone);
     row->addWidget(label, 1);
     return line;
 }
@@ -141,7 +145,7 @@ QWidget *OnboardingView::makeWelcome()
                                        "first, and every meeting lands on Google Calendar with a Meet link."),
                         Style::body(), page);
     body->setAlignment(Qt::AlignHCenter);
-    Style::setForeground(body, Style::secondaryText(page));
+    Style::setForeground(body, Style::secondaryText);
     layout->addWidget(body);
     layout->addStretch(1);
     return page;
@@ -154,7 +158,7 @@ QWidget *OnboardingView::makeSignIn()
     QVBoxLayout *layout = pageLayout(m_signInPage);
     layout->addWidget(title(QStringLiteral("Sign in"), Style::title(), m_signInPage));
     m_signedIn = symbolLine(QStringLiteral("checkmark.circle.fill"), QString(),
-                            Style::successText(m_signInPage), QStringLiteral("signedInText"), m_signInPage);
+                            Style::successText, QStringLiteral("signedInText"), m_signInPage);
     m_signedInText = m_signedIn->findChild<QLabel *>(QStringLiteral("signedInText"));
     // One line, centred: a wrapping label would be squeezed to its narrowest.
     m_signedInText->setWordWrap(false);
@@ -198,13 +202,13 @@ QWidget *OnboardingView::makeTips()
     tips->addWidget(symbolLine(QStringLiteral("command"),
                                CommandRegistry::shortcutLabel(Command::palette)
                                    + QStringLiteral(" opens the command palette"),
-                               QColor(), QStringLiteral("paletteTip"), page));
+                               {}, QStringLiteral("paletteTip"), page));
     tips->addWidget(symbolLine(QStringLiteral("paperplane"),
                                CommandRegistry::globalShareLabel()
                                    + QStringLiteral(" shares a few open times from anywhere"),
-                               QColor(), QStringLiteral("shareTip"), page));
+                               {}, QStringLiteral("shareTip"), page));
     tips->addWidget(symbolLine(QStringLiteral("menubar.rectangle"), QStringLiteral("The tray shows your next meeting"),
-                               QColor(), QStringLiteral("trayTip"), page));
+                               {}, QStringLiteral("trayTip"), page));
     // Short lines: kept whole, the block centred.
     for (QLabel *label : page->findChildren<QLabel *>(QRegularExpression(QStringLiteral("Tip$"))))
         label->setWordWrap(false);

@@ -4,6 +4,7 @@
 #include "ui/components/AccessibleRole.h"
 #include "ui/components/Icons.h"
 #include "ui/components/Motion.h"
+#include "ui/components/PaletteFollow.h"
 #include "ui/components/Style.h"
 #include "ui/palette/PaletteCommands.h"
 #include "ui/palette/PaletteRow.h"
@@ -59,7 +60,7 @@ CommandPalette::CommandPalette(AppModel *model, CommandRegistry *commands, QWidg
     auto *searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(14, 14, 14, 14);
     auto *glass = new QLabel(m_panel);
-    Icons::apply(glass, QStringLiteral("magnifyingglass"), Style::title3().pointSizeF(), Style::secondaryText(this));
+    Icons::apply(glass, QStringLiteral("magnifyingglass"), Style::title3().pointSizeF(), Style::secondaryText);
     searchRow->addWidget(glass);
     m_field->setObjectName(QStringLiteral("paletteSearch"));
     m_field->setPlaceholderText(QStringLiteral("Type a command or search bookings\u2026"));
@@ -73,11 +74,11 @@ CommandPalette::CommandPalette(AppModel *model, CommandRegistry *commands, QWidg
     auto *divider = new QWidget(m_panel);
     divider->setFixedHeight(1);
     divider->setAutoFillBackground(true);
-    {
-        QPalette p = divider->palette();
-        p.setColor(QPalette::Window, Style::quaternaryFill(this));
-        divider->setPalette(p);
-    }
+    PaletteFollow::follow(divider, PaletteFollow::Aspect::fill, [](QWidget *line, const QWidget *surroundings) {
+        QPalette p = line->palette();
+        p.setColor(QPalette::Window, Style::quaternaryFill(surroundings));
+        line->setPalette(p);
+    });
 
     auto *listLayout = new QVBoxLayout(m_list);
     listLayout->setContentsMargins(ListPadding, ListPadding, ListPadding, ListPadding);
@@ -95,7 +96,7 @@ CommandPalette::CommandPalette(AppModel *model, CommandRegistry *commands, QWidg
     m_list->setObjectName(PaletteRow::listName());
     m_list->setAccessibleName(QStringLiteral("Results"));
     m_empty->setObjectName(QStringLiteral("paletteNoMatches"));
-    Style::setForeground(m_empty, Style::secondaryText(this));
+    Style::setForeground(m_empty, Style::secondaryText);
     m_empty->setContentsMargins(8, 8, 8, 8);
     m_empty->hide();
     listLayout->addWidget(m_empty);

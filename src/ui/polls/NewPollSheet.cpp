@@ -55,7 +55,7 @@ NewPollSheet::NewPollSheet(AppModel *model, QWidget *parent)
         QStringLiteral("Brindaro picks your 4 best open times. The link is copied when it's ready."), this);
     caption->setWordWrap(true);
     caption->setFont(Style::caption());
-    Style::setForeground(caption, Style::secondaryText(this));
+    Style::setForeground(caption, Style::secondaryText);
     stack->addWidget(caption);
 
     auto *buttons = new QHBoxLayout;

@@ -85,7 +85,7 @@ PollCard::PollCard(AppModel *model, const Poll &poll, QWidget *parent)
     m_minutes->setObjectName(QStringLiteral("pollMinutes"));
     m_minutes->setTextFormat(Qt::PlainText);
     m_minutes->setFont(Style::caption());
-    Style::setForeground(m_minutes, Style::secondaryText(this));
+    Style::setForeground(m_minutes, Style::secondaryText);
     header->addWidget(m_minutes);
     stack->addLayout(header);
 
@@ -97,7 +97,7 @@ PollCard::PollCard(AppModel *model, const Poll &poll, QWidget *parent)
     m_voters->setTextFormat(Qt::PlainText);
     m_voters->setWordWrap(true);
     m_voters->setFont(Style::caption());
-    Style::setForeground(m_voters, Style::secondaryText(this));
+    Style::setForeground(m_voters, Style::secondaryText);
     stack->addWidget(m_voters);
 
     auto *footer = new QHBoxLayout;

@@ -42,7 +42,7 @@ PollsView::PollsView(AppModel *model, CommandRegistry *commands, QWidget *parent
                              column);
     intro->setObjectName(QStringLiteral("pollsIntro"));
     intro->setWordWrap(true);
-    Style::setForeground(intro, Style::secondaryText(column));
+    Style::setForeground(intro, Style::secondaryText);
     header->addWidget(intro, 1);
     auto *newPoll = new QPushButton(Icons::icon(QStringLiteral("plus"), Qt::white), QStringLiteral("New Poll"), column);
     newPoll->setObjectName(QStringLiteral("newPollButton"));

@@ -6,6 +6,7 @@
 #include "ui/components/AccessibleRole.h"
 #include "ui/components/EmptyState.h"
 #include "ui/components/Icons.h"
+#include "ui/components/PaletteFollow.h"
 #include "ui/components/Presence.h"
 #include "ui/components/SkeletonList.h"
 #include "ui/components/Style.h"
@@ -42,7 +43,7 @@ public:
         layout->setSpacing(6);
         m_header->setObjectName(QStringLiteral("dayHeader"));
         m_header->setFont(Style::weighted(Style::caption(), QFont::DemiBold));
-        Style::setForeground(m_header, Style::secondaryText(this));
+        Style::setForeground(m_header, Style::secondaryText);
         layout->addWidget(m_header);
         layout->addWidget(m_flow);
     }
@@ -80,7 +81,7 @@ QuickShareView::QuickShareView(AppModel *model, CommandRegistry *commands, QWidg
     auto *header = new QHBoxLayout;
     auto *symbol = new QLabel(this);
     Icons::apply(symbol, QStringLiteral("paperplane.fill"), Style::title3().pointSizeF(),
-                 palette().color(QPalette::Highlight));
+                 [](const QWidget *around) { return around->palette().color(QPalette::Highlight); });
     symbol->setAccessibleName(QString());
     header->addWidget(symbol);
     auto *title = new QLabel(QStringLiteral("Share times"), this);
@@ -99,7 +100,7 @@ QuickShareView::QuickShareView(AppModel *model, CommandRegistry *commands, QWidg
     auto *caption = new QLabel(QStringLiteral("Pick up to 3 times (best-ranked first). Press Ctrl+C to copy."), this);
     caption->setObjectName(QStringLiteral("shareCaption"));
     caption->setFont(Style::caption());
-    Style::setForeground(caption, Style::secondaryText(this));
+    Style::setForeground(caption, Style::secondaryText);
     layout->addWidget(caption);
 
     m_content = new QStackedWidget(this);
@@ -146,9 +147,10 @@ QuickShareView::QuickShareView(AppModel *model, CommandRegistry *commands, QWidg
     m_preview->setWordWrap(true);
     m_preview->setFont(Style::callout());
     m_preview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    const QColor fill = Style::secondaryBackground(this);
-    m_preview->setStyleSheet(QStringLiteral("QLabel#sharePreview { background: %1; border-radius: 10px; padding: 10px; }")
-                                 .arg(fill.name(QColor::HexArgb)));
+    PaletteFollow::setStyleSheet(m_preview, [](const QWidget *surroundings) {
+        return QStringLiteral("QLabel#sharePreview { background: %1; border-radius: 10px; padding: 10px; }")
+            .arg(Style::secondaryBackground(surroundings).name(QColor::HexArgb));
+    });
     // Rises from the buttons while it fades in.
     m_previewShown = new Presence(m_preview, Presence::Slide::height);
     layout->addWidget(m_preview);
@@ -221,7 +223,7 @@ QWidget *QuickShareView::buildErrorPage()
     layout->addStretch();
     auto *symbol = new QLabel(page);
     Icons::apply(symbol, QStringLiteral("wifi.exclamationmark"), Style::largeTitle().pointSizeF() * 1.4,
-                 Style::secondaryText(page));
+                 Style::secondaryText);
     symbol->setAccessibleName(QString());
     layout->addWidget(symbol, 0, Qt::AlignHCenter);
     auto *title = new QLabel(QStringLiteral("Couldn't load times"), page);
@@ -236,7 +238,7 @@ QWidget *QuickShareView::buildErrorPage()
     m_errorText->setWordWrap(true);
     m_errorText->setAlignment(Qt::AlignCenter);
     m_errorText->setFont(Style::callout());
-    Style::setForeground(m_errorText, Style::secondaryText(page));
+    Style::setForeground(m_errorText, Style::secondaryText);
     layout->addWidget(m_errorText);
     auto *retry = new QPushButton(QStringLiteral("Retry"), page);
     retry->setObjectName(QStringLiteral("shareRetry"));

@@ -58,7 +58,7 @@ GeneralSettings::GeneralSettings(AppModel *model, LoginItemAccess loginItem, QWi
         value->setObjectName(QStringLiteral("shortcut%1").arg(index++));
         value->setTextFormat(Qt::PlainText);
         value->setText(keysText);
-        Style::setForeground(value, Style::secondaryText(this));
+        Style::setForeground(value, Style::secondaryText);
         keys->addLayout(SettingsForm::valueRow(label, value));
     }
 

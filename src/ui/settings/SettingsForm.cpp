@@ -82,7 +82,9 @@ QLabel *SettingsForm::caption(const QString &name, const QString &text, const QC
     label->setWordWrap(true);
     label->setFont(Style::caption());
     // A tint (orange, red) is deepened until it reads on the card.
-    Style::setForeground(label, color.isValid() ? Style::readableOn(color, Style::secondaryBackground(parent))
-                                                : Style::secondaryText(parent));
+    Style::setForeground(label, [color](const QWidget *card) {
+        return color.isValid() ? Style::readableOn(color, Style::secondaryBackground(card))
+                               : Style::secondaryText(card);
+    });
     return label;
 }

@@ -4,6 +4,7 @@
 #include "ui/components/AccessibleRole.h"
 #include "ui/components/Decorative.h"
 #include "ui/components/Icons.h"
+#include "ui/components/PaletteFollow.h"
 #include "ui/components/Style.h"
 
 #include <QEvent>
@@ -69,7 +70,10 @@ BannerView::BannerView(const Banner &banner, CommandRegistry *commands, QWidget 
     m_dismiss->setAutoRaise(true);
     m_dismiss->setAccessibleName(QStringLiteral("Dismiss"));
     m_dismiss->setToolTip(QStringLiteral("Dismiss"));
-    m_dismiss->setIcon(Icons::icon(QStringLiteral("xmark"), Style::secondaryText(this), 24));
+    PaletteFollow::follow(m_dismiss, PaletteFollow::Aspect::icon, [](QWidget *button, const QWidget *surroundings) {
+        const QColor ink = Style::secondaryText(surroundings);
+        static_cast<QToolButton *>(button)->setIcon(Icons::icon(QStringLiteral("xmark"), ink, 24));
+    });
     m_dismiss->setIconSize(QSize(12, 12));
     layout->addWidget(m_dismiss);
     connect(m_dismiss, &QToolButton::clicked, this, &BannerView::dismissRequested);

@@ -130,13 +130,13 @@ NextMeetingCard::NextMeetingCard(AppModel *model, CommandRegistry *commands, con
     texts->addWidget(m_title);
     m_time->setObjectName(QStringLiteral("nextMeetingTime"));
     m_time->setWordWrap(true);
-    Style::setForeground(m_time, Style::secondaryText(this));
+    Style::setForeground(m_time, Style::secondaryText);
     texts->addWidget(m_time);
     row->addWidget(m_texts, 1);
 
     m_emptySymbol->setObjectName(QStringLiteral("nextMeetingEmptySymbol"));
     Icons::apply(m_emptySymbol, QStringLiteral("calendar.badge.checkmark"), Style::title().pointSizeF(),
-                 Style::secondaryText(this));
+                 Style::secondaryText);
     row->addWidget(m_emptySymbol);
     auto *emptyTexts = new QVBoxLayout(m_emptyTexts);
     emptyTexts->setContentsMargins(0, 0, 0, 0);
@@ -145,7 +145,7 @@ NextMeetingCard::NextMeetingCard(AppModel *model, CommandRegistry *commands, con
     emptyTitle->setObjectName(QStringLiteral("nextMeetingEmptyTitle"));
     emptyTexts->addWidget(emptyTitle);
     auto *hint = plainLabel(QStringLiteral("New bookings show up here automatically."), Style::callout(), m_emptyTexts);
-    Style::setForeground(hint, Style::secondaryText(this));
+    Style::setForeground(hint, Style::secondaryText);
     emptyTexts->addWidget(hint);
     row->addWidget(m_emptyTexts, 1);
 
@@ -255,9 +255,12 @@ void NextMeetingCard::display(const Content &content)
     if (first || before.countdown != content.countdown) {
         m_countdown->setText(content.countdown.text);
         m_countdown->setProperty("happeningNow", content.countdown.happeningNow);
-        Style::setForeground(m_countdown, content.countdown.happeningNow
-                                              ? Style::readableOn(Style::green(), material(this))
-                                              : Style::secondaryText(this));
+        if (content.countdown.happeningNow)
+            Style::setForeground(m_countdown, [this](const QWidget *) {
+                return Style::readableOn(Style::green(), material(this));
+            });
+        else
+            Style::setForeground(m_countdown, Style::secondaryText);
     }
     if (first || before.title != content.title)
         m_title->setFullText(content.title);

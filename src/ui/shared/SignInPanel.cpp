@@ -20,7 +20,7 @@ bool running(const DeviceSignIn::Phase &phase)
 }
 
 // A symbol and a text in one colour; the text wraps and takes the height its lines need.
-QWidget *symbolLine(const QString &symbol, const QString &text, const QColor &color, const QString &name,
+QWidget *symbolLine(const QString &symbol, const QString &text, const Style::Tone &tone, const QString &name,
                     QWidget *parent)
 {
     auto *line = new QWidget(parent);
@@ -29,7 +29,7 @@ QWidget *symbolLine(const QString &symbol, const QString &text, const QColor &co
     row->setSpacing(6);
     auto *icon = new QLabel(line);
     Decorative::mark(icon); // before any text: screen readers may already be asking
-    Icons::apply(icon, symbol, Style::body().pointSizeF() + 2, color);
+    Icons::apply(icon, symbol, Style::body().pointSizeF() + 2, tone);
     row->addWidget(icon, 0, Qt::AlignTop);
     auto *label = new QLabel(line);
     label->setObjectName(name);
@@ -39,7 +39,7 @@ QWidget *symbolLine(const QString &symbol, const QString &text, const QColor &co
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     policy.setHeightForWidth(true);
     label->setSizePolicy(policy);
-    Style::setForeground(label, color);
+    Style::setForeground(label, tone);
     row->addWidget(label, 1);
     return line;
 }
@@ -163,7 +163,7 @@ QWidget *SignInPanel::makeStartFace()
                             face);
     hint->setWordWrap(true);
     hint->setFont(Style::caption());
-    Style::setForeground(hint, Style::secondaryText(this));
+    Style::setForeground(hint, Style::secondaryText);
     layout->addWidget(hint);
     return face;
 }
@@ -259,7 +259,7 @@ void SignInPanel::showBrowserOpened(bool opened)
 QWidget *SignInPanel::makeDoneFace()
 {
     QWidget *face = symbolLine(QStringLiteral("checkmark.circle.fill"), QStringLiteral("Signed in"),
-                               Style::successText(this), QStringLiteral("signInDoneText"), this);
+                               Style::successText, QStringLiteral("signInDoneText"), this);
     face->setObjectName(QStringLiteral("signInDoneFace"));
     face->setAccessibleName(QStringLiteral("Signed in"));
     return face;
@@ -272,8 +272,8 @@ QWidget *SignInPanel::makeFailedFace()
     auto *layout = new QVBoxLayout(face);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    QWidget *line = symbolLine(QStringLiteral("exclamationmark.triangle.fill"), QString(), Style::orange(),
-                               QStringLiteral("signInMessage"), face);
+    QWidget *line = symbolLine(QStringLiteral("exclamationmark.triangle.fill"), QString(),
+                               [](const QWidget *) { return Style::orange(); }, QStringLiteral("signInMessage"), face);
     m_failure = line->findChild<QLabel *>(QStringLiteral("signInMessage"));
     layout->addWidget(line);
     auto *retry = new QPushButton(QStringLiteral("Try Again"), face);

@@ -90,7 +90,7 @@ public:
         m_time->setFont(Style::callout());
         m_time->setFixedWidth(timeWidth(m_time->font()));
         m_time->setAlignment(Qt::AlignRight | Qt::AlignTop);
-        Style::setForeground(m_time, Style::secondaryText(this));
+        Style::setForeground(m_time, Style::secondaryText);
         layout->addWidget(m_time, 0, Qt::AlignTop);
 
         m_marker->setObjectName(QStringLiteral("timelineMarker"));
@@ -104,7 +104,7 @@ public:
         texts->addWidget(m_name);
         m_summary->setObjectName(QStringLiteral("timelineSummary"));
         m_summary->setFont(Style::caption());
-        Style::setForeground(m_summary, Style::secondaryText(this));
+        Style::setForeground(m_summary, Style::secondaryText);
         texts->addWidget(m_summary);
         layout->addLayout(texts, 1);
         layout->setAlignment(texts, Qt::AlignTop);

@@ -6,6 +6,7 @@
 #include "ui/components/AccessibleRole.h"
 #include "ui/components/AppIcon.h"
 #include "ui/components/FocusRing.h"
+#include "ui/components/PaletteFollow.h"
 #include "ui/components/ViewRefresh.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/onboarding/OnboardingView.h"
@@ -84,6 +85,7 @@ WindowManager::WindowManager(AppModel *model, QObject *parent)
 {
     connect(this, &WindowManager::mainAppeared, this, &setApplicationIcon);
     FocusRing::install();
+    PaletteFollow::install();
     setFactory(QStringLiteral("main"), [](WindowManager &manager) -> QWidget * {
         // Titled by its section from the start; the desktop adds " — Brindaro".
         auto *window = new MainWindow(manager.model(), manager.commands());

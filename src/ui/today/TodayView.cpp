@@ -41,7 +41,7 @@ Card *makeCalendarPrompt(AppModel *model, QWidget *parent)
                               card);
     detail->setFont(Style::callout());
     detail->setWordWrap(true);
-    Style::setForeground(detail, Style::secondaryText(card));
+    Style::setForeground(detail, Style::secondaryText);
     texts->addWidget(detail);
     row->addLayout(texts, 1);
     auto *connectButton = new QPushButton(QStringLiteral("Connect\u2026"), card);

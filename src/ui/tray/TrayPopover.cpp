@@ -8,6 +8,7 @@
 #include "ui/components/ElidedLabel.h"
 #include "ui/components/HexColor.h"
 #include "ui/components/Icons.h"
+#include "ui/components/PaletteFollow.h"
 #include "ui/components/Presence.h"
 #include "ui/components/Style.h"
 #include "ui/components/Tween.h"
@@ -53,7 +54,7 @@ QLabel *sectionHeading(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setFont(Style::weighted(Style::caption(), QFont::DemiBold));
-    Style::setForeground(label, Style::secondaryText(parent));
+    Style::setForeground(label, Style::secondaryText);
     return label;
 }
 
@@ -127,7 +128,7 @@ QWidget *TrayPopover::makeHeader()
     m_date->setObjectName(QStringLiteral("popoverDate"));
     m_date->setTextFormat(Qt::PlainText);
     m_date->setFont(Style::caption());
-    Style::setForeground(m_date, Style::secondaryText(this));
+    Style::setForeground(m_date, Style::secondaryText);
     layout->addWidget(icon);
     layout->addWidget(name);
     layout->addStretch();
@@ -178,7 +179,7 @@ QWidget *TrayPopover::makeContent()
     m_noMeetings->setObjectName(QStringLiteral("noMeetingsToday"));
     m_noMeetings->setFont(Style::callout());
     m_noMeetings->setContentsMargins(0, 4, 0, 4);
-    Style::setForeground(m_noMeetings, Style::secondaryText(this));
+    Style::setForeground(m_noMeetings, Style::secondaryText);
     todayLayout->addWidget(m_noMeetings);
     // On a busy day the list scrolls, so the parts below it stay on screen.
     m_todayScroll = new QScrollArea(today);
@@ -229,7 +230,7 @@ QWidget *TrayPopover::makeContent()
     m_caption->setTextFormat(Qt::PlainText);
     m_caption->setWordWrap(true);
     m_caption->setFont(Style::caption());
-    Style::setForeground(m_caption, Style::successText(m_content));
+    Style::setForeground(m_caption, Style::successText);
     layout->addWidget(m_caption);
     m_captionShown = new Presence(m_caption, Presence::Slide::height);
     // The popover's height follows it while it comes and goes.
@@ -339,13 +340,16 @@ QPushButton *TrayPopover::makeCell(const EventType &type)
     cell->setObjectName(QStringLiteral("linkCell"));
     cell->setFlat(true);
     cell->setCursor(Qt::PointingHandCursor);
-    const QColor fill = Style::withAlpha(Style::quaternaryFill(this), Style::quaternaryFill(this).alphaF() * 0.5);
-    cell->setStyleSheet(QStringLiteral("QPushButton#linkCell { background: rgba(%1, %2, %3, %4); border: none;"
-                                       " border-radius: 7px; }")
-                            .arg(fill.red())
-                            .arg(fill.green())
-                            .arg(fill.blue())
-                            .arg(fill.alphaF()));
+    PaletteFollow::setStyleSheet(cell, [](const QWidget *surroundings) {
+        const QColor faint = Style::quaternaryFill(surroundings);
+        const QColor fill = Style::withAlpha(faint, faint.alphaF() * 0.5);
+        return QStringLiteral("QPushButton#linkCell { background: rgba(%1, %2, %3, %4); border: none;"
+                              " border-radius: 7px; }")
+            .arg(fill.red())
+            .arg(fill.green())
+            .arg(fill.blue())
+            .arg(fill.alphaF());
+    });
     auto *layout = new QHBoxLayout(cell);
     layout->setContentsMargins(8, 6, 8, 6);
     layout->setSpacing(6);
@@ -357,7 +361,8 @@ QPushButton *TrayPopover::makeCell(const EventType &type)
     auto *minutes = new QLabel(cell);
     minutes->setObjectName(QStringLiteral("cellMinutes"));
     minutes->setFont(Style::callout());
-    Style::setForeground(minutes, Style::secondaryText(this));
+    // Read on the popover: the cell's style sheet fills its own palette's window.
+    Style::setForeground(minutes, [this](const QWidget *) { return Style::secondaryText(this); });
     for (QWidget *child : {static_cast<QWidget *>(dot), static_cast<QWidget *>(title), static_cast<QWidget *>(minutes)})
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(dot);
