@@ -14,8 +14,8 @@ namespace PaletteFollow {
 
 // Once for the application; later calls do nothing. Qt 6.4 hands a change of
 // the application's palette from each window down to its children, but passes
-// over every widget with a style sheet, and all below it (QTBUG-112966): they
-// would keep the palette they were polished in. This hands it to them too.
+// over every widget with a style sheet, and all below it: they would keep
+// the palette they were polished in. This hands it to them too.
 void install();
 
 enum class Aspect { text, fill, icon, styleSheet };
