@@ -127,13 +127,15 @@ private Q_SLOTS:
         QVERIFY(service.admin(QStringLiteral("faults?drop=1")));
         model.cancel(target);
         QTRY_VERIFY(model.banner());
-        QCOMPARE(model.banner()->message, QStringLiteral("The booking with Lea Fischer wasn't cancelled: you're offline."));
+        QCOMPARE(model.banner()->message,
+                 QStringLiteral("The booking with ") + target.name + QStringLiteral(" wasn't cancelled: you're offline."));
         QVERIFY(model.banner()->retry);
         QVERIFY(model.offline());
         // The minute's refresh answers, and the failed cancel is still said.
         run(model.refresh(true));
         QVERIFY(!model.offline());
-        QCOMPARE(model.banner()->message, QStringLiteral("The booking with Lea Fischer wasn't cancelled: the connection was lost."));
+        QCOMPARE(model.banner()->message, QStringLiteral("The booking with ") + target.name
+                                              + QStringLiteral(" wasn't cancelled: the connection was lost."));
 
         model.retry();
         QTRY_COMPARE(model.banner().value_or(AppModel::Banner{}).message,
