@@ -307,6 +307,11 @@ QColor successText(const QWidget *widget)
     return readableOnSurfaces(green(), widget);
 }
 
+QColor warningText(const QWidget *widget)
+{
+    return readableOnSurfaces(orange(), widget);
+}
+
 void makeFilled(QAbstractButton *button, const QColor &tint)
 {
     applyFilled(button, filled(tint));

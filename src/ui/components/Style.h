@@ -80,6 +80,9 @@ QColor destructiveText(const QWidget *widget);
 // The green of text and symbols that say something went well ("Signed in"),
 // readable at 4.5:1 on the widget's window, its cards and its buttons.
 QColor successText(const QWidget *widget);
+// The orange of text and symbols that say something went wrong ("The code
+// expired"), readable at 4.5:1 on the widget's window, its cards and its buttons.
+QColor warningText(const QWidget *widget);
 
 // A button filled with `tint`, deepened until its white title reads, in the
 // shape and size of the plain buttons beside it.

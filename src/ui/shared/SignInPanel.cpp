@@ -272,8 +272,8 @@ QWidget *SignInPanel::makeFailedFace()
     auto *layout = new QVBoxLayout(face);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    QWidget *line = symbolLine(QStringLiteral("exclamationmark.triangle.fill"), QString(),
-                               [](const QWidget *) { return Style::orange(); }, QStringLiteral("signInMessage"), face);
+    QWidget *line = symbolLine(QStringLiteral("exclamationmark.triangle.fill"), QString(), Style::warningText,
+                               QStringLiteral("signInMessage"), face);
     m_failure = line->findChild<QLabel *>(QStringLiteral("signInMessage"));
     layout->addWidget(line);
     auto *retry = new QPushButton(QStringLiteral("Try Again"), face);

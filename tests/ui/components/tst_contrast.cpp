@@ -26,6 +26,7 @@
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/onboarding/OnboardingView.h"
 #include "ui/shell/WindowManager.h"
+#include "ui/shared/SignInPanel.h"
 
 #include <QApplication>
 #include <QImage>
@@ -439,6 +440,27 @@ private Q_SLOTS:
             ++checked;
         }
         QVERIFY(checked > 3);
+    }
+
+    void signInFailure_data() { bothPalettes(); }
+    // The orange line of a sign-in that could not start.
+    void signInFailure()
+    {
+        usePalette(QTest::currentDataTag());
+        ModelHarness h;
+        auto model = h.make();
+        SignInPanel panel(model.get());
+        panel.resize(420, 300);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        h.transport->respond("POST", QStringLiteral("auth/device/start"), 500, "{}");
+        panel.startSignIn();
+        QLabel *message = nullptr;
+        QTRY_VERIFY((message = panel.findChild<QLabel *>(QStringLiteral("signInMessage"))) && message->isVisible()
+                    && !message->text().isEmpty());
+        const QImage image = grab(&panel);
+        const QRect area(message->mapTo(&panel, message->contentsRect().topLeft()), message->contentsRect().size());
+        checkText(image, area, commonest(image, area), "sign-in failure");
     }
 
     void everyTextOfTheGuide_data() { bothPalettes(); }
