@@ -141,6 +141,12 @@ public:
     // Booking and poll actions, their Retry and the account's own commands
     // run: the account they would act for is known.
     bool canAct() const { return m_account->canAct(); }
+    // The account the model acts for, on the address in use; none while not
+    // known. Another account may come in one step, with its snapshot.
+    std::optional<SettingsEdit::Owner> ownerInUse() const
+    {
+        return canAct() ? std::optional(owner(m_snapshot.account)) : std::nullopt;
+    }
     // What signing out would let go, one sentence each, as things stand now:
     // a kept settings edit, failed actions, actions still under way.
     QStringList signOutLosses() const;

@@ -6,12 +6,7 @@ OwnerInUse OwnerInUse::of(const AppModel &model)
 {
     OwnerInUse whose;
     whose.signedIn = !model.needsSignIn();
-    // While the model can act, it acts for the account its snapshot shows, on the address in use.
-    if (model.canAct()) {
-        const std::optional<Account> account = model.account();
-        whose.owner = Owner{model.baseURL().toString(QUrl::FullyEncoded),
-                            account ? std::optional<qint64>(account->id) : std::nullopt};
-    }
+    whose.owner = model.ownerInUse();
     return whose;
 }
 
